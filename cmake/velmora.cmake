@@ -1,0 +1,34 @@
+# Build helpers shared by every folder.
+
+function(velmora_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# One native plug-in library: lib<id>_plugin.so beside the program.
+function(add_native_plugin id)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${id}_plugin SHARED ${ARG_SOURCES})
+    target_link_libraries(${id}_plugin PRIVATE engine ${ARG_LIBS})
+    target_include_directories(${id}_plugin PRIVATE ${PROJECT_SOURCE_DIR}/plugins/include)
+    set_target_properties(${id}_plugin PROPERTIES CXX_VISIBILITY_PRESET hidden BUILD_RPATH "$ORIGIN")
+    velmora_warnings(${id}_plugin)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGINS ${id}_plugin)
+endfunction()
+
+# One test program per file group, run by CTest. Widget tests render off screen.
+#   add_app_test(name SOURCES a.cpp [LIBS ...] [ENV VAR=value ...] [LABELS ...])
+function(add_app_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    add_executable(test_${name} ${ARG_SOURCES})
+    target_link_libraries(test_${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    velmora_warnings(test_${name})
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${ARG_ENV}"
+        TIMEOUT 300)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the engine offers the application code that it loads (Qt side).
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+#define VELMORA_APP_ENTRY extern "C" __attribute__((visibility("default")))
+
+namespace engine {
+
+// The symbol the engine calls when EngineProject::entryPoint is empty.
+inline constexpr const char *defaultEntryPoint = "app_main";
+// Optional symbol the engine calls before it unloads the view, so the application can release
+// what it owns while the toolkit still runs.
+inline constexpr const char *shutdownEntryPoint = "app_shutdown";
+
+using AppEntry = void (*)();
+
+// Shows root as the view's only content, replacing (and deleting) the previous root.
+void runApp(QWidget *root);
+QWidget *rootWidget();
+// The engine's view, the parent of every overlay the application puts above its pages.
+QWidget *view();
+const std::vector<std::string> &entryArguments();
+// Absolute path of the asset folder.
+QString assetsDirectory();
+// Absolute path of the data folder beside the program.
+QString dataDirectory();
+void scheduleFrame();
+// Runs callback once after the next frame has been drawn.
+void addPostFrameCallback(std::function<void()> callback);
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+// The engine's client layer as the host program sees it. Free of Qt so that the host's Windows
+// sources compile against it as well.
+
+#include "engine/engine_project.h"
+#include "engine/service.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ViewController;
+class Engine;
+class View;
+
+using NativeWindow = void *;  // HWND on Windows, the view's QWidget on Linux
+using MonitorHandle = void *; // HMONITOR on Windows, a QScreen on Linux
+
+// Starts the engine with the project and creates a view of the given physical size. On failure
+// the controller has no engine and no view, and "Failed to create view controller." has been
+// written to standard error.
+ViewController *CreateViewController(int width, int height, const EngineProject &project);
+Engine *GetEngine(ViewController *controller);
+View *GetView(ViewController *controller);
+NativeWindow GetNativeWindow(View *view);
+PluginRegistrar *GetRegistrarForPlugin(Engine *engine, const char *pluginName);
+void SetNextFrameCallback(Engine *engine, std::function<void()> callback);
+void ForceRedraw(ViewController *controller);
+std::optional<std::intptr_t> HandleTopLevelWindowMessage(ViewController *controller, NativeWindow window,
+                                                         unsigned message, std::uintptr_t wparam,
+                                                         std::intptr_t lparam);
+void ReloadSystemFonts(Engine *engine);
+void DestroyViewController(ViewController *controller);
+void ResyncOutputStreams();
+unsigned GetDpiForMonitor(MonitorHandle monitor);
+
+// Names of the plug-ins whose registrar was asked for, in order (diagnostics and tests).
+std::vector<std::string> RegisteredPluginNames();
+
+} // namespace engine

@@ -1,0 +1,338 @@
+#include "engine_internal.h"
+
+#include "engine/app_api.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
+#include <iostream>
+
+namespace engine {
+
+namespace {
+
+Engine *g_engine = nullptr;
+std::vector<std::string> g_registeredPlugins;
+const std::vector<std::string> g_noArguments;
+
+bool tracing()
+{
+    static const bool on = qEnvironmentVariableIsSet("VELMORA_ENGINE_TRACE");
+    return on;
+}
+
+void trace(const QString &line)
+{
+    if (tracing())
+        std::fprintf(stderr, "engine: %s\n", qPrintable(line));
+}
+
+// The host joins folder names with backslashes; resolve them against the program's folder.
+QString resolve(const QString &programDir, const std::wstring &relative)
+{
+    QString path = QString::fromStdWString(relative);
+    path.replace(u'\\', u'/');
+    return QFileInfo(path).isAbsolute() ? path : QDir(programDir).filePath(path);
+}
+
+} // namespace
+
+// ---- View ------------------------------------------------------------------------------------
+
+View::View(QSize size) : m_layout(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("engineView"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    resize(size);
+}
+
+void View::setRoot(QWidget *root)
+{
+    QWidget *old = m_root;
+    m_root = root;
+    if (root) {
+        m_layout->addWidget(root);
+        m_layout->setCurrentWidget(root);
+    }
+    if (old) {
+        m_layout->removeWidget(old);
+        old->deleteLater();
+    }
+    scheduleFrame();
+}
+
+void View::scheduleFrame()
+{
+    if (m_frameScheduled)
+        return;
+    m_frameScheduled = true;
+    QTimer::singleShot(0, this, [this] { drawFrame(); });
+}
+
+void View::addPostFrameCallback(std::function<void()> callback)
+{
+    m_postFrame.push_back(std::move(callback));
+}
+
+void View::drawFrame()
+{
+    m_frameScheduled = false;
+    if (!m_root)
+        return; // the application has not shown anything yet: no frame
+    if (isVisible()) {
+        update();
+        return;
+    }
+    QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_rendering = true;
+    render(&offscreen);
+    m_rendering = false;
+    runPostFrameCallbacks();
+}
+
+void View::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_rendering && m_root)
+        QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+}
+
+void View::runPostFrameCallbacks()
+{
+    auto callbacks = std::move(m_postFrame);
+    m_postFrame.clear();
+    if (!callbacks.empty())
+        trace(QStringLiteral("frame drawn"));
+    for (auto &callback : callbacks)
+        callback();
+}
+
+// ---- Engine ----------------------------------------------------------------------------------
+
+Engine::Engine(EngineProject p, QString dir) : project(std::move(p)), programDir(std::move(dir))
+{
+    dataDir = resolve(programDir, L"data");
+    assetsDir = resolve(programDir, project.assetsPath);
+}
+
+Engine::~Engine()
+{
+    shutdown();
+}
+
+bool Engine::start(View *v)
+{
+    view = v;
+    const QString icuData = resolve(programDir, project.icuDataPath);
+    if (!QFileInfo(icuData).isReadable()) {
+        trace(QStringLiteral("ICU data file missing: %1").arg(icuData));
+        return false;
+    }
+    const QString code = resolve(programDir, project.codePath);
+    // Never unloaded: Qt keeps pointers into the library's meta-objects until the process ends.
+    m_library = dlopen(QFile::encodeName(code).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!m_library) {
+        trace(QStringLiteral("cannot load %1: %2").arg(code, QString::fromLocal8Bit(dlerror())));
+        return false;
+    }
+    const std::string entryName = project.entryPoint.empty() ? defaultEntryPoint : project.entryPoint;
+    auto entry = reinterpret_cast<AppEntry>(dlsym(m_library, entryName.c_str()));
+    if (!entry) {
+        trace(QStringLiteral("no entry %1 in %2").arg(QString::fromStdString(entryName), code));
+        return false;
+    }
+    g_engine = this;
+    entry();
+    return true;
+}
+
+void Engine::shutdown()
+{
+    if (!m_library)
+        return;
+    if (auto shutdownApp = reinterpret_cast<AppEntry>(dlsym(m_library, shutdownEntryPoint)))
+        shutdownApp();
+    m_library = nullptr;
+    if (g_engine == this)
+        g_engine = nullptr;
+}
+
+PluginRegistrar *Engine::registrar(const std::string &name)
+{
+    auto &slot = m_registrars[name];
+    if (!slot) {
+        slot = std::make_unique<PluginRegistrar>(name);
+        g_registeredPlugins.push_back(name);
+        trace(QStringLiteral("plugin registrar %1").arg(QString::fromStdString(name)));
+    }
+    return slot.get();
+}
+
+Engine *currentEngine()
+{
+    return g_engine;
+}
+
+// ---- client layer ----------------------------------------------------------------------------
+
+ViewController *CreateViewController(int width, int height, const EngineProject &project)
+{
+    auto *controller = new ViewController;
+    auto engine = std::make_unique<Engine>(project, QCoreApplication::applicationDirPath());
+    auto *view = new View(QSize(width, height));
+    if (!engine->start(view)) {
+        delete view;
+        std::cerr << "Failed to create view controller." << std::endl;
+        return controller;
+    }
+    controller->engine = std::move(engine);
+    controller->view = view;
+    return controller;
+}
+
+Engine *GetEngine(ViewController *controller)
+{
+    return controller ? controller->engine.get() : nullptr;
+}
+
+View *GetView(ViewController *controller)
+{
+    return controller ? controller->view : nullptr;
+}
+
+NativeWindow GetNativeWindow(View *view)
+{
+    return static_cast<QWidget *>(view);
+}
+
+PluginRegistrar *GetRegistrarForPlugin(Engine *engine, const char *pluginName)
+{
+    return engine ? engine->registrar(pluginName) : nullptr;
+}
+
+void SetNextFrameCallback(Engine *engine, std::function<void()> callback)
+{
+    if (engine && engine->view)
+        engine->view->addPostFrameCallback(std::move(callback));
+}
+
+void ForceRedraw(ViewController *controller)
+{
+    if (controller && controller->view)
+        controller->view->scheduleFrame();
+}
+
+std::optional<std::intptr_t> HandleTopLevelWindowMessage(ViewController *, NativeWindow, unsigned, std::uintptr_t,
+                                                         std::intptr_t)
+{
+    // Qt delivers its own events to the view; no top-level message needs the engine here.
+    return std::nullopt;
+}
+
+void ReloadSystemFonts(Engine *engine)
+{
+    if (!engine || !engine->view)
+        return;
+    // Widgets pick up newly installed fonts once the font database has been refreshed and they
+    // are laid out again.
+    QFontDatabase::families();
+    engine->view->updateGeometry();
+    engine->view->scheduleFrame();
+}
+
+void DestroyViewController(ViewController *controller)
+{
+    if (!controller)
+        return;
+    if (controller->view) {
+        // The application releases its controllers while its pages still exist.
+        if (controller->engine)
+            controller->engine->shutdown();
+        delete controller->view;
+        controller->view = nullptr;
+    }
+    controller->engine.reset();
+    delete controller;
+}
+
+void ResyncOutputStreams()
+{
+    std::ios::sync_with_stdio(true);
+}
+
+unsigned GetDpiForMonitor(MonitorHandle monitor)
+{
+    auto *screen = static_cast<QScreen *>(monitor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    // The desktop's scale is what Windows calls the monitor's DPI: Qt's logical DPI times the
+    // device pixel ratio; an X server without a scale setting reports it through the physical
+    // size it was started with.
+    double dpi = screen->logicalDotsPerInch() * screen->devicePixelRatio();
+    if (std::lround(dpi) == 96 && screen->physicalDotsPerInch() > 0)
+        dpi = screen->physicalDotsPerInch();
+    const long rounded = std::lround(dpi);
+    return rounded > 0 ? static_cast<unsigned>(rounded) : 96u;
+}
+
+std::vector<std::string> RegisteredPluginNames()
+{
+    return g_registeredPlugins;
+}
+
+// ---- application side ------------------------------------------------------------------------
+
+void runApp(QWidget *root)
+{
+    if (g_engine && g_engine->view)
+        g_engine->view->setRoot(root);
+}
+
+QWidget *rootWidget()
+{
+    return g_engine && g_engine->view ? g_engine->view->root() : nullptr;
+}
+
+QWidget *view()
+{
+    return g_engine ? g_engine->view : nullptr;
+}
+
+const std::vector<std::string> &entryArguments()
+{
+    return g_engine ? g_engine->project.entryArguments : g_noArguments;
+}
+
+QString assetsDirectory()
+{
+    return g_engine ? g_engine->assetsDir : QString();
+}
+
+QString dataDirectory()
+{
+    return g_engine ? g_engine->dataDir : QString();
+}
+
+void scheduleFrame()
+{
+    if (g_engine && g_engine->view)
+        g_engine->view->scheduleFrame();
+}
+
+void addPostFrameCallback(std::function<void()> callback)
+{
+    if (g_engine && g_engine->view)
+        g_engine->view->addPostFrameCallback(std::move(callback));
+}
+
+} // namespace engine

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void DocumentOpenerPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void LocalNotificationsPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

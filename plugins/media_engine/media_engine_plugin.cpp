@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void MediaEnginePluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void PermissionsPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void ScreenBrightnessPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void ScreenGeometryPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

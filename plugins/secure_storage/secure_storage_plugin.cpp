@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void SecureStoragePluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void SharingPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void UrlLauncherPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void VideoPlaybackPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

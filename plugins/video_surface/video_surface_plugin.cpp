@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void VideoSurfacePluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void WebViewPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}

@@ -1,0 +1,6 @@
+#include "plugins/registration.h"
+
+void WindowManagerPluginRegisterWithRegistrar(engine::PluginRegistrar *registrar)
+{
+    (void)registrar;
+}
