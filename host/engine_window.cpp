@@ -2,7 +2,9 @@
 
 #include "plugin_registrant.h"
 
-EngineWindow::EngineWindow(const engine::EngineProject &p) : project(p) {}
+EngineWindow::EngineWindow(const engine::EngineProject &p)
+    : project(p)
+{}
 
 EngineWindow::~EngineWindow()
 {
@@ -20,7 +22,8 @@ bool EngineWindow::OnWindowCreated()
     const platform::Rect frame = ClientArea();
     if (viewController)
         engine::DestroyViewController(viewController);
-    viewController = engine::CreateViewController(frame.right - frame.left, frame.bottom - frame.top, project);
+    viewController =
+        engine::CreateViewController(frame.right - frame.left, frame.bottom - frame.top, project);
     engine::Engine *eng = engine::GetEngine(viewController);
     engine::View *view = engine::GetView(viewController);
     if (!eng || !view)

@@ -32,7 +32,8 @@ public:
 
 bool readAppOptions()
 {
-    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/firebase_options.json")));
+    QFile file(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/firebase_options.json")));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const std::string json = file.readAll().toStdString();

@@ -121,8 +121,8 @@ platform::LResult Win32Window::WindowProcedure(platform::WindowHandle window, un
     return platform::DefaultWindowProcedure(window, message, wparam, lparam);
 }
 
-platform::LResult Win32Window::HandleMessage(platform::WindowHandle window, unsigned message, platform::WParam wparam,
-                                             platform::LParam lparam)
+platform::LResult Win32Window::HandleMessage(platform::WindowHandle window, unsigned message,
+                                             platform::WParam wparam, platform::LParam lparam)
 {
     switch (message) {
     case platform::kDestroy:

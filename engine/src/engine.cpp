@@ -47,7 +47,8 @@ QString resolve(const QString &programDir, const std::wstring &relative)
 
 // ---- View ------------------------------------------------------------------------------------
 
-View::View(QSize size) : m_layout(new QStackedLayout(this))
+View::View(QSize size)
+    : m_layout(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("engineView"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +118,9 @@ void View::runPostFrameCallbacks()
 
 // ---- Engine ----------------------------------------------------------------------------------
 
-Engine::Engine(EngineProject p, QString dir) : project(std::move(p)), programDir(std::move(dir))
+Engine::Engine(EngineProject p, QString dir)
+    : project(std::move(p))
+    , programDir(std::move(dir))
 {
     dataDir = resolve(programDir, L"data");
     assetsDir = resolve(programDir, project.assetsPath);
@@ -150,6 +153,12 @@ bool Engine::start(View *v)
         return false;
     }
     g_engine = this;
+    if (tracing()) {
+        QStringList quoted;
+        for (const std::string &argument : project.entryArguments)
+            quoted << u'[' + QString::fromStdString(argument) + u']';
+        trace(QStringLiteral("entry arguments: %1").arg(quoted.join(QString())));
+    }
     entry();
     return true;
 }
@@ -230,8 +239,8 @@ void ForceRedraw(ViewController *controller)
         controller->view->scheduleFrame();
 }
 
-std::optional<std::intptr_t> HandleTopLevelWindowMessage(ViewController *, NativeWindow, unsigned, std::uintptr_t,
-                                                         std::intptr_t)
+std::optional<std::intptr_t> HandleTopLevelWindowMessage(ViewController *, NativeWindow, unsigned,
+                                                         std::uintptr_t, std::intptr_t)
 {
     // Qt delivers its own events to the view; no top-level message needs the engine here.
     return std::nullopt;
@@ -275,12 +284,9 @@ unsigned GetDpiForMonitor(MonitorHandle monitor)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 96;
-    // The desktop's scale is what Windows calls the monitor's DPI: Qt's logical DPI times the
-    // device pixel ratio; an X server without a scale setting reports it through the physical
-    // size it was started with.
-    double dpi = screen->logicalDotsPerInch() * screen->devicePixelRatio();
-    if (std::lround(dpi) == 96 && screen->physicalDotsPerInch() > 0)
-        dpi = screen->physicalDotsPerInch();
+    // What Windows calls the monitor's DPI is the desktop's scale setting: on X11 the Xft.dpi
+    // resource, which Qt reports as the logical DPI while its own scaling is off.
+    const double dpi = screen->logicalDotsPerInch() * screen->devicePixelRatio();
     const long rounded = std::lround(dpi);
     return rounded > 0 ? static_cast<unsigned>(rounded) : 96u;
 }

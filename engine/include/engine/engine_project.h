@@ -11,7 +11,7 @@ struct EngineProject {
     std::wstring assetsPath;
     std::wstring icuDataPath;
     std::wstring codePath;
-    std::string entryPoint;  // empty: the application's default entry
+    std::string entryPoint; // empty: the application's default entry
     std::vector<std::string> entryArguments;
 };
 

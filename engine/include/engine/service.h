@@ -43,7 +43,9 @@ template <class T> std::shared_ptr<T> service()
 // Handed to a plug-in's registration entry; whatever it publishes is filed under its name.
 class PluginRegistrar {
 public:
-    explicit PluginRegistrar(std::string pluginName) : m_pluginName(std::move(pluginName)) {}
+    explicit PluginRegistrar(std::string pluginName)
+        : m_pluginName(std::move(pluginName))
+    {}
     const std::string &pluginName() const { return m_pluginName; }
     void publish(std::shared_ptr<Service> service)
     {

@@ -67,7 +67,8 @@ QString registryFile()
 // The top-level window: Qt's events are turned into the messages the window procedure expects.
 class HostWindow : public QWidget {
 public:
-    HostWindow(WindowProcedure procedure) : m_procedure(procedure)
+    HostWindow(WindowProcedure procedure)
+        : m_procedure(procedure)
     {
         setAttribute(Qt::WA_DontShowOnScreen, false);
         // Windows tells a window when the colourisation changes; here a change of the stand-in
@@ -105,7 +106,8 @@ public:
             return;
         m_trackingScreen = true;
         m_screen = native->screen();
-        QObject::connect(native, &QWindow::screenChanged, this, [this](QScreen *screen) { screenChanged(screen); });
+        QObject::connect(native, &QWindow::screenChanged, this,
+                         [this](QScreen *screen) { screenChanged(screen); });
     }
 
 protected:
@@ -254,8 +256,8 @@ MonitorHandle MonitorFromPoint(long x, long y)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-WindowHandle CreateHiddenWindow(const wchar_t *className, const wchar_t *title, int x, int y, int width, int height,
-                                void *creationParameter)
+WindowHandle CreateHiddenWindow(const wchar_t *className, const wchar_t *title, int x, int y, int width,
+                                int height, void *creationParameter)
 {
     const WindowProcedure procedure = windowClasses().value(QString::fromWCharArray(className));
     if (!procedure)
@@ -303,7 +305,8 @@ LResult DefaultWindowProcedure(WindowHandle, unsigned, WParam, LParam)
 
 void PostQuitMessage(int code)
 {
-    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void SetWindowPosition(WindowHandle window, const Rect &rect)
@@ -322,7 +325,8 @@ Rect GetClientRect(WindowHandle window)
 void MoveWindow(WindowHandle window, const Rect &rect, bool repaint)
 {
     QWidget *widget = widgetOf(window);
-    widget->setGeometry(int(rect.left), int(rect.top), int(rect.right - rect.left), int(rect.bottom - rect.top));
+    widget->setGeometry(int(rect.left), int(rect.top), int(rect.right - rect.left),
+                        int(rect.bottom - rect.top));
     if (repaint)
         widget->update();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/service.h"
+
+class QWidget;
+
+namespace engine {
+
+class MediaPlayer;
+
+// Shows a player's picture with the standard controls (play and pause, seek bar, volume, full
+// screen). A player shows on the surface made for it last.
+class VideoSurface : public Service {
+public:
+    static constexpr const char *identifier = "video_surface";
+
+    // nullptr when the media backend cannot be loaded (the reason is printed).
+    virtual QWidget *createSurface(MediaPlayer *player, QWidget *parent = nullptr) = 0;
+};
+
+} // namespace engine

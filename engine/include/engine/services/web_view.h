@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/service.h"
+
+#include <QFlags>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+namespace engine {
+
+struct WebViewSettings {
+    bool javaScriptEnabled = true;
+    bool javaScriptCanOpenWindows = false; // a window a script opens replaces the current page
+    bool mediaPlaybackRequiresUserGesture = true;
+    bool localContentCanAccessFileUrls = false;
+    bool showScrollBars = true;
+};
+
+struct WebNavigationRequest {
+    QUrl url;
+    bool isMainFrame = true;
+};
+
+enum class WebResource { Camera = 0x1, Microphone = 0x2, ScreenCapture = 0x4, Other = 0x8 };
+Q_DECLARE_FLAGS(WebResources, WebResource)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WebResources)
+
+struct WebPermissionRequest {
+    QUrl origin;
+    WebResources resources;
+};
+
+// Callbacks of one web view. Each may be left empty.
+struct WebViewHandlers {
+    // Asked for every navigation. decide may be called at once or later; until it is called the
+    // navigation waits. A later "allow" resumes main-frame navigations only.
+    std::function<void(const WebNavigationRequest &, std::function<void(bool allow)> decide)> navigation;
+    // Asked for camera, microphone and screen capture requests of a page. Without a handler every
+    // request is denied.
+    std::function<void(const WebPermissionRequest &, std::function<void(bool grant)> answer)> permission;
+    std::function<void(const QUrl &)> loadStarted;
+    std::function<void(const QUrl &, bool ok)> loadFinished;
+    std::function<void(int percent)> progress;
+    std::function<void(const QUrl &)> urlChanged;
+};
+
+// An embedded browser widget; it belongs to its parent like any other widget.
+class WebView : public QWidget {
+public:
+    virtual void setHandlers(WebViewHandlers handlers) = 0;
+    virtual void load(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> result = {}) = 0;
+
+protected:
+    using QWidget::QWidget;
+};
+
+// Makes web views. The browser engine is loaded on the first create, not at start-up.
+class WebViewFactory : public Service {
+public:
+    static constexpr const char *identifier = "web_view";
+
+    // nullptr when the browser engine cannot be loaded (the reason is printed).
+    virtual WebView *create(const WebViewSettings &settings, QWidget *parent = nullptr) = 0;
+};
+
+} // namespace engine
