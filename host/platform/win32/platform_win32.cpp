@@ -16,7 +16,8 @@ namespace platform {
 // The suggested rectangle of WM_DPICHANGED is read through Rect, so both must share one layout.
 static_assert(sizeof(Rect) == sizeof(RECT));
 static_assert(offsetof(Rect, left) == offsetof(RECT, left) && offsetof(Rect, top) == offsetof(RECT, top) &&
-              offsetof(Rect, right) == offsetof(RECT, right) && offsetof(Rect, bottom) == offsetof(RECT, bottom));
+              offsetof(Rect, right) == offsetof(RECT, right) &&
+              offsetof(Rect, bottom) == offsetof(RECT, bottom));
 
 namespace {
 
@@ -83,13 +84,15 @@ std::optional<std::string> WideToUtf8(const wchar_t *text)
         return std::nullopt;
     // Length -1 counts the terminator; WC_ERR_INVALID_CHARS makes an unpaired surrogate fail the
     // query instead of turning into a replacement character.
-    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     const int length = size - 1;
     if (size == 0 || length == 0)
         return std::nullopt;
     std::string converted(static_cast<std::size_t>(length), '\0');
-    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(std::wcslen(text)),
-                                            converted.data(), length, nullptr, nullptr);
+    const int written =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(std::wcslen(text)),
+                            converted.data(), length, nullptr, nullptr);
     if (written == 0)
         return std::nullopt;
     return converted;
@@ -132,8 +135,8 @@ MonitorHandle MonitorFromPoint(long x, long y)
     return ::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
 }
 
-WindowHandle CreateHiddenWindow(const wchar_t *className, const wchar_t *title, int x, int y, int width, int height,
-                                void *creationParameter)
+WindowHandle CreateHiddenWindow(const wchar_t *className, const wchar_t *title, int x, int y, int width,
+                                int height, void *creationParameter)
 {
     return CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
                            programModule(), creationParameter);
@@ -198,7 +201,8 @@ Rect GetClientRect(WindowHandle window)
 
 void MoveWindow(WindowHandle window, const Rect &rect, bool repaint)
 {
-    ::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint ? TRUE : FALSE);
+    ::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 repaint ? TRUE : FALSE);
 }
 
 void SetFocus(WindowHandle window)
