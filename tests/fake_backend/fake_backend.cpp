@@ -1,0 +1,426 @@
+#include "fake_backend.h"
+
+#include "fake_store.h"
+
+#include <QUrl>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace fake {
+
+QByteArray RecordedRequest::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(QByteArrayView name) const
+{
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+namespace {
+
+// Headers that the HTTP library adds to a request for its own use.
+bool isLibraryHeader(const std::string &name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+quint16 portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return 0;
+}
+
+// The HTTP library hides the connection's socket from handlers; it is found among the
+// process's descriptors by its two ports and shut down, so that the client sees the
+// connection close before any byte of an answer.
+void dropConnection(const httplib::Request &request)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        if (portOf(local) == request.local_port && portOf(peer) == request.remote_port) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+Json requestToJson(const RecordedRequest &r)
+{
+    Json headers = Json::array();
+    for (const auto &[name, value] : r.headers)
+        headers.push_back(Json::array({name.toStdString(), value.toStdString()}));
+    Json fields = Json::array();
+    for (const FormField &f : r.fields) {
+        Json field{{"name", f.name.toStdString()},
+                   {"filename", f.fileName.toStdString()},
+                   {"content_type", f.contentType.toStdString()},
+                   {"size", f.value.size()}};
+        if (f.fileName.isEmpty())
+            field["value"] = f.value.toStdString();
+        fields.push_back(field);
+    }
+    return Json{{"method", r.method.toStdString()}, {"path", r.path.toStdString()},
+                {"query", r.query.toStdString()},   {"headers", headers},
+                {"body", r.body.toStdString()},     {"fields", fields}};
+}
+
+std::optional<RouteOverride> overrideFromJson(const Json &j)
+{
+    if (!j.is_object() || !j.contains("path") || !j["path"].is_string())
+        return std::nullopt;
+    RouteOverride route;
+    route.method = QByteArray::fromStdString(j.value("method", std::string()));
+    route.path = QString::fromStdString(j["path"].get<std::string>());
+    route.prefix = j.value("prefix", false);
+    if (j.contains("status") && j["status"].is_number_integer())
+        route.status = j["status"].get<int>();
+    if (j.contains("body"))
+        route.body = QByteArray::fromStdString(j["body"].is_string() ? j["body"].get<std::string>()
+                                                                     : j["body"].dump());
+    route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    const std::string failure = j.value("failure", std::string());
+    if (failure == "truncate")
+        route.failure = RouteOverride::Failure::TruncatedBody;
+    else if (failure == "drop")
+        route.failure = RouteOverride::Failure::DroppedConnection;
+    else if (!failure.empty())
+        return std::nullopt;
+    return route;
+}
+
+} // namespace
+
+class FakeBackend::Impl {
+public:
+    Config config;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    QString root;
+    QString error;
+    Store store;
+
+    mutable std::mutex mutex; // guards log, overrides and stopping
+    std::condition_variable stopped;
+    bool stopping = false;
+    QList<RecordedRequest> log;
+    QList<RouteOverride> overrides;
+
+    QString dataDir() const
+    {
+        return config.dataDir.isEmpty() ? QStringLiteral(FAKE_BACKEND_DATA_DIR) : config.dataDir;
+    }
+
+    void serve(RecordedRequest recorded, const httplib::Request &request, httplib::Response &response);
+    bool control(const RecordedRequest &recorded, httplib::Response &response);
+    std::optional<RouteOverride> overrideFor(const RecordedRequest &recorded) const;
+
+    bool reset()
+    {
+        const bool loaded = store.load(dataDir(), &error);
+        std::lock_guard lock(mutex);
+        log.clear();
+        overrides.clear();
+        return loaded;
+    }
+};
+
+static RecordedRequest recordHead(const httplib::Request &request)
+{
+    RecordedRequest r;
+    r.method = QByteArray::fromStdString(request.method);
+    // The target as sent keeps the client's percent-encoding and query order.
+    const std::string &target = request.target;
+    const auto mark = target.find('?');
+    r.path = QString::fromStdString(target.substr(0, mark));
+    if (mark != std::string::npos)
+        r.query = QString::fromStdString(target.substr(mark + 1));
+    for (const auto &[name, value] : request.headers) {
+        if (!isLibraryHeader(name))
+            r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    }
+    return r;
+}
+
+std::optional<RouteOverride> FakeBackend::Impl::overrideFor(const RecordedRequest &recorded) const
+{
+    std::lock_guard lock(mutex);
+    for (auto it = overrides.crbegin(); it != overrides.crend(); ++it) {
+        if (!it->method.isEmpty() && it->method != recorded.method)
+            continue;
+        if (it->prefix ? recorded.path.startsWith(it->path) : recorded.path == it->path)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &request,
+                              httplib::Response &response)
+{
+    if (config.controlRoutes && recorded.path.startsWith(u"/__control/") && control(recorded, response))
+        return;
+    {
+        std::lock_guard lock(mutex);
+        log.append(recorded);
+    }
+    const std::optional<RouteOverride> route = overrideFor(recorded);
+    if (route && route->delay.count() > 0) {
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, route->delay, [this] { return stopping; });
+    }
+    if (route && route->failure == RouteOverride::Failure::DroppedConnection) {
+        dropConnection(request);
+        response.set_header("Connection", "close");
+        return;
+    }
+
+    Answer answer;
+    if (route && (route->status || route->body)) {
+        answer.status = route->status.value_or(200);
+        answer.body =
+            route->body
+                ? route->body->toStdString()
+                : Json{{"success", answer.status == 200}, {"message", "Answer set by the test"}}.dump();
+    } else {
+        const QString path = QUrl::fromPercentEncoding(recorded.path.toUtf8());
+        if (path.startsWith(u"/api/"))
+            answer = store.api(recorded, path.mid(4));
+        else if (std::optional<Answer> file = store.file(path))
+            answer = *file;
+        else
+            answer = Answer{404, "application/json", R"({"success":false,"message":"Not found."})"};
+    }
+
+    response.status = answer.status;
+    if (route && route->failure == RouteOverride::Failure::TruncatedBody) {
+        // Announce the whole length and send half of it, then close.
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        const size_t half = body->size() / 2;
+        response.set_header("Connection", "close");
+        response.set_content_provider(body->size(), answer.contentType,
+                                      [body, half](size_t offset, size_t, httplib::DataSink &sink) {
+                                          if (offset < half)
+                                              sink.write(body->data() + offset, half - offset);
+                                          return offset < half;
+                                      });
+        return;
+    }
+    response.set_content(answer.body, answer.contentType);
+}
+
+bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Response &response)
+{
+    const QString command = recorded.path.mid(QStringLiteral("/__control/").size());
+    const auto done = [&](int status, const Json &body) {
+        response.status = status;
+        response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+        return true;
+    };
+    if (recorded.method == "GET" && command == u"requests") {
+        Json list = Json::array();
+        std::lock_guard lock(mutex);
+        for (const RecordedRequest &r : log)
+            list.push_back(requestToJson(r));
+        return done(200, list);
+    }
+    if (recorded.method != "POST")
+        return false;
+    if (command == u"clear-requests") {
+        std::lock_guard lock(mutex);
+        log.clear();
+        return done(200, Json{{"success", true}});
+    }
+    if (command == u"clear-routes") {
+        std::lock_guard lock(mutex);
+        overrides.clear();
+        return done(200, Json{{"success", true}});
+    }
+    if (command == u"route") {
+        const std::optional<RouteOverride> route =
+            overrideFromJson(Json::parse(recorded.body.toStdString(), nullptr, false));
+        if (!route)
+            return done(400, Json{{"success", false},
+                                  {"message", "Expected {\"path\": ...} with optional "
+                                              "method, prefix, status, body, delay_ms and "
+                                              "failure (\"truncate\" or \"drop\")."}});
+        std::lock_guard lock(mutex);
+        overrides.append(*route);
+        return done(200, Json{{"success", true}});
+    }
+    if (command == u"reset") {
+        if (!reset())
+            return done(500, Json{{"success", false}, {"message", error.toStdString()}});
+        return done(200, Json{{"success", true}});
+    }
+    return false;
+}
+
+FakeBackend::FakeBackend()
+    : FakeBackend(Config{})
+{}
+
+FakeBackend::FakeBackend(Config config)
+    : d(std::make_unique<Impl>())
+{
+    d->config = std::move(config);
+}
+
+FakeBackend::~FakeBackend()
+{
+    stop();
+}
+
+QString FakeBackend::start()
+{
+    if (d->server)
+        return d->root;
+    if (!d->store.load(d->dataDir(), &d->error))
+        return {};
+    // A dropped or truncated connection must not end the process that hosts the fake.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    d->server = std::make_unique<httplib::Server>();
+    httplib::Server &server = *d->server;
+    // An idle keep-alive connection holds up stop() for this long.
+    server.set_keep_alive_timeout(1);
+    server.Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
+        d->serve(recordHead(request), request, response);
+    });
+    server.Post(".*", [this](const httplib::Request &request, httplib::Response &response,
+                             const httplib::ContentReader &reader) {
+        RecordedRequest recorded = recordHead(request);
+        if (request.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData &part) {
+                    recorded.fields.append({QString::fromStdString(part.name),
+                                            {},
+                                            QString::fromStdString(part.filename),
+                                            QString::fromStdString(part.content_type)});
+                    return true;
+                },
+                [&](const char *data, size_t size) {
+                    recorded.fields.last().value.append(data, qsizetype(size));
+                    return true;
+                });
+        } else {
+            reader([&](const char *data, size_t size) {
+                recorded.body.append(data, qsizetype(size));
+                return true;
+            });
+        }
+        d->serve(std::move(recorded), request, response);
+    });
+
+    const int port = d->config.port ? (server.bind_to_port("127.0.0.1", d->config.port) ? d->config.port : -1)
+                                    : server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+        d->error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d->config.port);
+        d->server.reset();
+        return {};
+    }
+    d->root = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    d->store.setRootUrl(d->root);
+    d->store.setApiKey(d->config.apiKey);
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = false;
+    }
+    d->thread = std::thread([&server] { server.listen_after_bind(); });
+    // stop() only reaches a server that has entered its accept loop.
+    for (int i = 0; i < 500 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return d->root;
+}
+
+void FakeBackend::stop()
+{
+    if (!d->server)
+        return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->stopped.notify_all();
+    d->server->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->server.reset();
+    d->root.clear();
+}
+
+QString FakeBackend::rootUrl() const
+{
+    return d->root;
+}
+
+QString FakeBackend::apiUrl() const
+{
+    return d->root.isEmpty() ? QString() : d->root + QStringLiteral("/api");
+}
+
+QByteArray FakeBackend::apiKey() const
+{
+    return d->config.apiKey;
+}
+
+QString FakeBackend::lastError() const
+{
+    return d->error;
+}
+
+QList<RecordedRequest> FakeBackend::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+void FakeBackend::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+void FakeBackend::overrideRoute(const RouteOverride &route)
+{
+    std::lock_guard lock(d->mutex);
+    d->overrides.append(route);
+}
+
+void FakeBackend::clearOverrides()
+{
+    std::lock_guard lock(d->mutex);
+    d->overrides.clear();
+}
+
+void FakeBackend::reset()
+{
+    if (!d->reset())
+        qWarning("fake backend: %s", qPrintable(d->error));
+}
+
+} // namespace fake

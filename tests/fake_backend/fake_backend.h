@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace fake {
+
+// The seeded student of data/users.json.
+inline constexpr char studentEmail[] = "student@marvessa.test";
+inline constexpr char studentPassword[] = "student123";
+// A seeded account whose e-mail address was never verified.
+inline constexpr char unverifiedEmail[] = "unverified@marvessa.test";
+
+struct FormField {
+    QString name;
+    QByteArray value;
+    QString fileName; // empty for a plain text field
+    QString contentType;
+};
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;  // without the query
+    QString query; // the raw query text, in the order the client sent it
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body; // empty for multipart requests: their parts are in fields
+    QList<FormField> fields;
+
+    // First value of a header, compared case-insensitively; null when the header is missing.
+    QByteArray header(QByteArrayView name) const;
+    bool hasHeader(QByteArrayView name) const;
+};
+
+struct RouteOverride {
+    enum class Failure { None, TruncatedBody, DroppedConnection };
+
+    QByteArray method{}; // empty: any method
+    QString path{};      // the server path, e.g. "/api/get-lang" or "/uploads/"
+    bool prefix = false;
+    std::optional<int> status{};      // with status or body set, the seeded handler does not run
+    std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
+    std::chrono::milliseconds delay{0};
+    Failure failure = Failure::None;
+};
+
+class FakeBackend {
+public:
+    struct Config {
+        QString dataDir;                    // empty: the seeded data of the source tree
+        QByteArray apiKey = "test-api-key"; // expected "ApiKey" on the student's routes
+        quint16 port = 0;                   // 0: any free port
+        bool controlRoutes = false;         // serve "/__control/..." for out-of-process tests
+    };
+
+    FakeBackend();
+    explicit FakeBackend(Config config);
+    ~FakeBackend();
+    FakeBackend(const FakeBackend &) = delete;
+    FakeBackend &operator=(const FakeBackend &) = delete;
+
+    // Listens on 127.0.0.1 and returns the root URL ("http://127.0.0.1:PORT"); empty on failure.
+    QString start();
+    void stop();
+
+    QString rootUrl() const;
+    QString apiUrl() const; // rootUrl() + "/api", the client's base URL
+    QByteArray apiKey() const;
+    QString lastError() const;
+
+    QList<RecordedRequest> requests() const;
+    void clearRequests();
+
+    // The latest override that matches a request wins.
+    void overrideRoute(const RouteOverride &route);
+    void clearOverrides();
+
+    // Back to the seeded data: reloads the files, revokes every token, clears the log and the
+    // overrides.
+    void reset();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace fake

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "fake_backend.h"
+
+#include <QHash>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace fake {
+
+using Json = nlohmann::ordered_json;
+
+struct Answer {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+};
+
+// The backend's data and its REST routes. Seeded from the JSON files of a data folder; keys that
+// start with "_" are the fake's own bookkeeping and never leave it. Strings in the data may hold
+// "{root}" (the root URL) and whole-string times relative to the moment of the answer:
+// "{now-10m}" (local date-time), "{utc+2d}" (UTC date-time), "{date+1d}" (date) and
+// "{unix-90m}" (Unix seconds as text), with the units s, m, h and d.
+class Store {
+public:
+    bool load(const QString &dataDir, QString *error);
+    void setRootUrl(const QString &rootUrl);
+    void setApiKey(const QByteArray &apiKey);
+
+    // A request below "/api"; apiPath is the decoded path after "/api".
+    Answer api(const RecordedRequest &request, const QString &apiPath);
+    // A file below the root URL, such as "/uploads/courses/3.png"; nothing when unknown.
+    std::optional<Answer> file(const QString &path);
+
+private:
+    enum class Access { Public, Student, StudentWithoutApiKey };
+    struct Context;
+    using Handler = Answer (Store::*)(Context &);
+    struct Route {
+        const char *method;
+        const char *pattern; // "{}" stands for one path segment
+        Access access;
+        Handler handler;
+        const char *kind = nullptr;
+    };
+    struct FileEntry {
+        QString label;
+        QByteArray uploaded; // set for files that a client sent
+        std::string contentType;
+    };
+    static const Route routes[];
+
+    std::string expand(const std::string &text) const;
+    // Template expansion and "_" key removal, as every answer gets it.
+    Json render(const Json &value) const;
+    Answer reply(int status, const Json &body) const;
+    Answer ok(const QString &message, const Json &data = nullptr) const;
+    Answer refuse(int status, const QString &message) const;
+
+    Json *userById(int id);
+    Json *userByToken(const QByteArray &authorization);
+    Json *itemById(int id);
+    Json *attemptById(int id);
+    QString issueToken(int userId);
+    void registerFiles(const Json &value, const QString &label);
+
+    Json card(const Json &item) const;
+    Json studentCard(const Json &item, int userId) const;
+    Json details(const Json &item) const;
+    Json quizOfId(int quizId) const;
+    Json attemptResult(const Json &attempt) const;
+    bool enrolled(const Json &item, int userId) const;
+    qsizetype courseCount(const Json &categoryId) const;
+    Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
+    Answer listing(Context &c);
+    Answer popular(Context &c);
+    Answer studentList(Context &c);
+    Answer itemDetails(Context &c);
+
+    Answer settings(Context &c);
+    Answer login(Context &c);
+    Answer signup(Context &c);
+    Answer profile(Context &c);
+    Answer logout(Context &c);
+    Answer getLang(Context &c);
+    Answer setLang(Context &c);
+    Answer languages(Context &c);
+    Answer countries(Context &c);
+    Answer states(Context &c);
+    Answer cities(Context &c);
+    Answer updateProfile(Context &c);
+    Answer deleteAccount(Context &c);
+    Answer changePassword(Context &c);
+    Answer topCategories(Context &c);
+    Answer categories(Context &c);
+    Answer levels(Context &c);
+    Answer filterCourse(Context &c);
+    Answer lessonQuizDetails(Context &c);
+    Answer addToCart(Context &c);
+    Answer removeFromCart(Context &c);
+    Answer cartList(Context &c);
+    Answer applyCoupon(Context &c);
+    Answer buyNow(Context &c);
+    Answer submitReview(Context &c);
+    Answer paymentGateways(Context &c);
+    Answer paytmOrder(Context &c);
+    Answer quizStart(Context &c);
+    Answer quizSingleSubmit(Context &c);
+    Answer quizFinalSubmit(Context &c);
+    Answer quizResultPreview(Context &c);
+    Answer quizResult(Context &c);
+
+    mutable std::mutex mutex_;
+    QString rootUrl_;
+    QByteArray apiKey_;
+    Json settings_;
+    Json users_;
+    Json items_; // courses, classes and quizzes, each with "_kind"
+    Json categories_;
+    Json levels_;
+    Json languages_;
+    QHash<QString, Json> translations_; // by language code
+    Json countries_;
+    Json gateways_;
+    Json cart_;     // {"items": [...], "coupons": [...]}
+    Json attempts_; // quiz attempts with their answers
+    QHash<QString, int> tokens_;
+    QHash<QString, FileEntry> files_;
+    int nextId_ = 1000;
+};
+
+} // namespace fake

@@ -1,0 +1,86 @@
+// fake-backend: the learning platform's REST API on 127.0.0.1 with seeded data, for the demo and
+// the end-to-end run. Serves until SIGINT or SIGTERM.
+#include "fake_backend.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+int main(int argc, char *argv[])
+{
+    // The signals are taken by sigwait below; every thread started from here on inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Pictures are drawn with fonts, which need a GUI application but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fake-backend"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The learning platform's REST API with seeded data."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default: any free one)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"), QStringLiteral("Folder of the seeded JSON files."), QStringLiteral("DIR"));
+    const QCommandLineOption keyOption(
+        QStringLiteral("api-key"), QStringLiteral("Expected ApiKey header value."), QStringLiteral("KEY"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("write-settings"),
+        QStringLiteral("Write a client settings file pointing at this backend."), QStringLiteral("FILE"));
+    parser.addOptions({portOption, dataOption, keyOption, settingsOption});
+    parser.process(app);
+
+    fake::FakeBackend::Config config;
+    config.controlRoutes = true;
+    config.dataDir = parser.value(dataOption);
+    if (parser.isSet(keyOption))
+        config.apiKey = parser.value(keyOption).toUtf8();
+    if (parser.isSet(portOption)) {
+        bool ok = false;
+        const uint port = parser.value(portOption).toUInt(&ok);
+        if (!ok || port > 65535) {
+            std::fprintf(stderr, "fake-backend: --port needs a number from 0 to 65535\n");
+            return 1;
+        }
+        config.port = quint16(port);
+    }
+
+    fake::FakeBackend backend(config);
+    const QString root = backend.start();
+    if (root.isEmpty()) {
+        std::fprintf(stderr, "fake-backend: %s\n", qPrintable(backend.lastError()));
+        return 1;
+    }
+
+    if (parser.isSet(settingsOption)) {
+        QSaveFile file(parser.value(settingsOption));
+        const QJsonObject settings{{QStringLiteral("root_url"), root},
+                                   {QStringLiteral("api_key"), QString::fromUtf8(config.apiKey)}};
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
+            !file.commit()) {
+            std::fprintf(stderr, "fake-backend: cannot write %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+    }
+
+    std::printf("fake-backend listening on %s\n", qPrintable(root));
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    backend.stop();
+    return 0;
+}
