@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/http/http_headers.h"
+#include "core/http/http_reply.h"
+#include "core/json/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <variant>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// Text fields and files of a multipart/form-data request, sent in this order.
+struct MultipartForm {
+    struct Field {
+        QString name;
+        QString value;
+    };
+    struct File {
+        QString name;
+        QString path; // read when the request is sent
+    };
+    QList<Field> fields;
+    QList<File> files;
+};
+
+// The application's one HTTP client. Requests run on the calling thread's event loop; none has
+// a time-out and none is retried. Redirects are followed only within the request's origin, so
+// the backend's Authorization and ApiKey headers never reach another host. Certificates are
+// verified by the system's rules.
+class HttpClient {
+public:
+    HttpClient() = default;
+    ~HttpClient();
+    Q_DISABLE_COPY_MOVE(HttpClient)
+
+    // Arguments are taken by value: the coroutine outlives the caller's temporaries.
+    QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers = {});
+    QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, Json body);
+    QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers);
+    // Qt writes the multipart Content-Type with its boundary, so a "Content-Type" among headers
+    // is dropped.
+    QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, MultipartForm form);
+
+    // Trusts these CAs in addition to the system's for every later request (test servers).
+    void addCaCertificates(const QList<QSslCertificate> &certificates);
+
+    // The shared access manager, for loaders that need the raw API (images, downloads).
+    QNetworkAccessManager &manager();
+
+private:
+    // Nothing for GET, the bytes for POST, or a form.
+    using Body = std::variant<std::monostate, QByteArray, MultipartForm>;
+
+    QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers, Body body);
+    QNetworkRequest request(const QUrl &url, const HttpHeaders &headers) const;
+
+    QPointer<QNetworkAccessManager> m_manager;
+    QList<QSslCertificate> m_caCertificates;
+};
+
+HttpClient &http();
+
+// One path segment built from data, percent-encoded so that "/", "?", "#", blanks and
+// non-ASCII text stay inside the segment.
+QString percentEncodedSegment(QStringView segment);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/http/result.h"
+#include "core/json/json.h"
+#include "core/json/reader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One answer of the backend as it came: status, body, or why there was none.
+struct HttpReply {
+    // The HTTP status; 0 when no answer came.
+    int status = 0;
+    QByteArray reasonPhrase;
+    QByteArray body;
+    // Why no usable answer came (no connection, TLS failure, refused redirect); empty otherwise.
+    QString error;
+
+    bool answered() const { return error.isEmpty(); }
+    // The envelope's "message" when the body is a JSON object with a text there; else empty.
+    QString message() const;
+
+    // The whole body as JSON: Ok only for status 200 and a body that parses.
+    Result<Json> json() const;
+
+    // The whole body decoded by a model decoder: reply.decode(&QuizStartModel::fromJson).
+    template <class F> Result<json::detail::RecordOfDecoder<F>> decode(F &&decoder) const
+    {
+        return decoded<json::detail::RecordOfDecoder<F>>(
+            [&](const Json &body) { return decoder(body, json::Path()); });
+    }
+    // The envelope's "data" decoded by a model decoder: reply.decodeData(&CourseMain::fromJson).
+    template <class F> Result<json::detail::RecordOfDecoder<F>> decodeData(F &&decoder) const
+    {
+        return decoded<json::detail::RecordOfDecoder<F>>(
+            [&](const Json &body) { return decoder(dataOf(body), dataPath()); });
+    }
+    // The envelope's "data" as a list of records, in the server's order; a "data" that is no
+    // list, or one element that fails, makes it an Error.
+    template <class F> Result<QList<json::detail::RecordOfDecoder<F>>> decodeDataList(F &&decoder) const
+    {
+        return decoded<QList<json::detail::RecordOfDecoder<F>>>(
+            [&](const Json &body) { return json::decodeList(dataOf(body), dataPath(), decoder); });
+    }
+
+private:
+    static const Json &dataOf(const Json &body);
+    static json::Path dataPath();
+
+    // Status rule first, then parse, then decode: a decode failure is an Error.
+    template <class T, class D> Result<T> decoded(D &&decode) const
+    {
+        const Result<Json> body = json();
+        if (!body)
+            return Result<T>::failureOf(body);
+        Decoded<T> value = decode(*body);
+        if (!value)
+            return Result<T>::error(value.error().toString(), status);
+        return Result<T>::ok(std::move(value).value());
+    }
+};

@@ -1,0 +1,278 @@
+#include "core/json/reader.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace json {
+
+namespace {
+
+QString fromKey(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
+
+QString dumped(const Json &value)
+{
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Deepest nesting of objects and lists, counted outside strings; stops early past the limit.
+bool nestingWithin(QByteArrayView text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString keyPath(const Path &at, std::string_view key)
+{
+    return at.isEmpty() ? fromKey(key) : at + u'.' + fromKey(key);
+}
+
+QString indexPath(const Path &at, qsizetype index)
+{
+    return at + u'[' + QString::number(index) + u']';
+}
+
+QString describe(const Json &value)
+{
+    if (value.is_object())
+        return QStringLiteral("an object");
+    if (value.is_array())
+        return QStringLiteral("a list");
+    QString text = dumped(value);
+    constexpr qsizetype shown = 60;
+    if (text.size() > shown)
+        text = text.left(shown) + u"..."_s;
+    return text;
+}
+
+QString textOf(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    // nlohmann writes reals in their shortest round-trip form and keeps the ".0" of whole ones.
+    return dumped(value);
+}
+
+std::optional<qint64> parseInteger(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulated negatively so that the lowest qint64 fits.
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        const int digit = text[i].unicode() - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::optional<double> parseReal(QStringView text)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype mantissaDigits = digits();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Decoded<Json> parse(QByteArrayView text)
+{
+    if (!nestingWithin(text, maxNesting))
+        return DecodeError{Path(), QStringLiteral("JSON nested deeper than %1 levels").arg(maxNesting)};
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error &e) {
+        QString message = QString::fromUtf8(e.what());
+        // Drop the library's "[json.exception.parse_error.101] " tag.
+        if (const qsizetype end = message.indexOf(u"] "_s); message.startsWith(u'[') && end > 0)
+            message.remove(0, end + 2);
+        return DecodeError{Path(), message};
+    } catch (const std::exception &e) {
+        return DecodeError{Path(), QString::fromUtf8(e.what())};
+    }
+}
+
+namespace convert {
+
+QString text(const Json &value, QString &out)
+{
+    if (!value.is_string())
+        return u"expected a text, got "_s + describe(value);
+    out = QString::fromStdString(value.get_ref<const std::string &>());
+    return {};
+}
+
+QString integer(const Json &value, qint64 &out)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return u"integer out of range: "_s + describe(value);
+        out = qint64(u);
+        return {};
+    }
+    if (!value.is_number_integer())
+        return u"expected an integer, got "_s + describe(value);
+    out = value.get<qint64>();
+    return {};
+}
+
+QString integerFromText(const Json &value, qint64 &out)
+{
+    const std::optional<qint64> parsed = parseInteger(json::textOf(value));
+    if (!parsed)
+        return u"expected a decimal integer, got "_s + describe(value);
+    out = *parsed;
+    return {};
+}
+
+QString number(const Json &value, double &out)
+{
+    if (!value.is_number())
+        return u"expected a number, got "_s + describe(value);
+    out = value.get<double>();
+    return {};
+}
+
+QString realFromText(const Json &value, double &out)
+{
+    const std::optional<double> parsed = parseReal(json::textOf(value));
+    if (!parsed)
+        return u"expected a number text, got "_s + describe(value);
+    out = *parsed;
+    return {};
+}
+
+QString textOf(const Json &value, QString &out)
+{
+    out = json::textOf(value);
+    return {};
+}
+
+QString boolean(const Json &value, bool &out)
+{
+    if (!value.is_boolean())
+        return u"expected a boolean, got "_s + describe(value);
+    out = value.get<bool>();
+    return {};
+}
+
+QString dateTime(const Json &value, DateTime &out)
+{
+    if (!value.is_string())
+        return u"expected a date-time text, got "_s + describe(value);
+    const std::optional<DateTime> parsed =
+        DateTime::parse(QString::fromStdString(value.get_ref<const std::string &>()));
+    if (!parsed)
+        return u"not an ISO-8601 date-time: "_s + describe(value);
+    out = *parsed;
+    return {};
+}
+
+QString any(const Json &value, Json &out)
+{
+    out = value;
+    return {};
+}
+
+} // namespace convert
+
+Reader::Reader(const Json &j, Path at)
+    : m_json(j)
+    , m_at(std::move(at))
+{
+    if (!j.is_object())
+        m_error = DecodeError{m_at, u"expected an object, got "_s + describe(j)};
+}
+
+const Json *Reader::find(std::string_view key) const
+{
+    if (!m_json.is_object())
+        return nullptr;
+    const auto it = m_json.find(key);
+    if (it == m_json.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+void Reader::fail(std::string_view key, const QString &message)
+{
+    fail(DecodeError{keyPath(m_at, key), message});
+}
+
+void Reader::fail(const DecodeError &error)
+{
+    if (!m_error)
+        m_error = error;
+}
+
+} // namespace json
