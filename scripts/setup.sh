@@ -12,7 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # libraries
   nlohmann-json3-dev qcoro-qt6-dev qtkeychain-qt6-dev libzip-dev
-  libflatbuffers-dev flatbuffers-compiler libcpp-httplib-dev libssl-dev
+  libflatbuffers-dev flatbuffers-compiler libcpp-httplib-dev libssl-dev openssl
   # Windows cross-check
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   # headless runs and fonts

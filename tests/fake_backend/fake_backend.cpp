@@ -2,6 +2,7 @@
 
 #include "fake_store.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <httplib.h>
@@ -25,6 +26,21 @@ QByteArray RecordedRequest::header(QByteArrayView name) const
             return value;
     }
     return {};
+}
+
+QString testCaCertificatePath()
+{
+    return QStringLiteral(FAKE_BACKEND_TLS_DIR "/ca.pem");
+}
+
+QString testServerCertificatePath()
+{
+    return QStringLiteral(FAKE_BACKEND_TLS_DIR "/server.pem");
+}
+
+QString testServerKeyPath()
+{
+    return QStringLiteral(FAKE_BACKEND_TLS_DIR "/server.key");
 }
 
 bool RecordedRequest::hasHeader(QByteArrayView name) const
@@ -70,7 +86,10 @@ void dropConnection(const httplib::Request &request)
     }
 }
 
-Json requestToJson(const RecordedRequest &r)
+// The control route keeps the body as its text; the log file writes a JSON body as JSON.
+enum class BodyForm { Text, JsonWhereValid };
+
+Json requestToJson(const RecordedRequest &r, BodyForm form = BodyForm::Text)
 {
     Json headers = Json::array();
     for (const auto &[name, value] : r.headers)
@@ -85,9 +104,20 @@ Json requestToJson(const RecordedRequest &r)
             field["value"] = f.value.toStdString();
         fields.push_back(field);
     }
-    return Json{{"method", r.method.toStdString()}, {"path", r.path.toStdString()},
-                {"query", r.query.toStdString()},   {"headers", headers},
-                {"body", r.body.toStdString()},     {"fields", fields}};
+    Json body = r.body.toStdString();
+    if (form == BodyForm::JsonWhereValid) {
+        Json parsed = Json::parse(r.body.toStdString(), nullptr, false);
+        if (r.body.isEmpty())
+            body = nullptr;
+        else if (!parsed.is_discarded())
+            body = std::move(parsed);
+    }
+    return Json{{"method", r.method.toStdString()},
+                {"path", r.path.toStdString()},
+                {"query", r.query.toStdString()},
+                {"headers", headers},
+                {"body", body},
+                {"fields", fields}};
 }
 
 std::optional<RouteOverride> overrideFromJson(const Json &j)
@@ -125,10 +155,11 @@ public:
     QString error;
     Store store;
 
-    mutable std::mutex mutex; // guards log, overrides and stopping
+    mutable std::mutex mutex; // guards log, logFile, overrides and stopping
     std::condition_variable stopped;
     bool stopping = false;
     QList<RecordedRequest> log;
+    QFile logFile;
     QList<RouteOverride> overrides;
 
     QString dataDir() const
@@ -187,6 +218,11 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
     {
         std::lock_guard lock(mutex);
         log.append(recorded);
+        if (logFile.isOpen()) {
+            const Json line = requestToJson(recorded, BodyForm::JsonWhereValid);
+            logFile.write(line.dump(-1, ' ', false, Json::error_handler_t::replace).append("\n").c_str());
+            logFile.flush();
+        }
     }
     const std::optional<RouteOverride> route = overrideFor(recorded);
     if (route && route->delay.count() > 0) {
@@ -208,10 +244,12 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                 : Json{{"success", answer.status == 200}, {"message", "Answer set by the test"}}.dump();
     } else {
         const QString path = QUrl::fromPercentEncoding(recorded.path.toUtf8());
-        if (path.startsWith(u"/api/"))
-            answer = store.api(recorded, path.mid(4));
+        if (recorded.path.startsWith(u"/api/"))
+            answer = store.api(recorded, recorded.path.mid(4));
         else if (std::optional<Answer> file = store.file(path))
             answer = *file;
+        else if (std::optional<Answer> page = store.page(path, recorded.query))
+            answer = *page;
         else
             answer = Answer{404, "application/json", R"({"success":false,"message":"Not found."})"};
     }
@@ -304,7 +342,33 @@ QString FakeBackend::start()
     // A dropped or truncated connection must not end the process that hosts the fake.
     std::signal(SIGPIPE, SIG_IGN);
 
-    d->server = std::make_unique<httplib::Server>();
+    const auto fail = [this](const QString &error) {
+        d->error = error;
+        d->server.reset();
+        std::lock_guard lock(d->mutex);
+        d->logFile.close();
+        return QString();
+    };
+    if (!d->config.logFile.isEmpty()) {
+        std::lock_guard lock(d->mutex);
+        d->logFile.setFileName(d->config.logFile);
+        if (!d->logFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            d->error = QStringLiteral("cannot write %1").arg(d->config.logFile);
+            return {};
+        }
+    }
+    const bool tls = !d->config.tlsCertificate.isEmpty() && !d->config.tlsKey.isEmpty();
+    if (tls) {
+        auto server =
+            std::make_unique<httplib::SSLServer>(QFile::encodeName(d->config.tlsCertificate).constData(),
+                                                 QFile::encodeName(d->config.tlsKey).constData());
+        if (!server->is_valid())
+            return fail(QStringLiteral("cannot serve HTTPS with the certificate %1 and the key %2")
+                            .arg(d->config.tlsCertificate, d->config.tlsKey));
+        d->server = std::move(server);
+    } else {
+        d->server = std::make_unique<httplib::Server>();
+    }
     httplib::Server &server = *d->server;
     // An idle keep-alive connection holds up stop() for this long.
     server.set_keep_alive_timeout(1);
@@ -338,12 +402,9 @@ QString FakeBackend::start()
 
     const int port = d->config.port ? (server.bind_to_port("127.0.0.1", d->config.port) ? d->config.port : -1)
                                     : server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
-        d->error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d->config.port);
-        d->server.reset();
-        return {};
-    }
-    d->root = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    if (port <= 0)
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d->config.port));
+    d->root = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? u"https" : u"http").arg(port);
     d->store.setRootUrl(d->root);
     d->store.setApiKey(d->config.apiKey);
     {
@@ -370,6 +431,10 @@ void FakeBackend::stop()
     if (d->thread.joinable())
         d->thread.join();
     d->server.reset();
+    {
+        std::lock_guard lock(d->mutex);
+        d->logFile.close();
+    }
     d->root.clear();
 }
 

@@ -17,6 +17,18 @@ inline constexpr char studentPassword[] = "student123";
 // A seeded account whose e-mail address was never verified.
 inline constexpr char unverifiedEmail[] = "unverified@marvessa.test";
 
+// The test CA of the build and the certificate and key it signed for 127.0.0.1 and localhost (PEM).
+// Clients trust the CA per request (QSslConfiguration::addCaCertificates); nothing else trusts it.
+QString testCaCertificatePath();
+QString testServerCertificatePath();
+QString testServerKeyPath();
+
+// Pages the fake serves for the web views: the SSLCommerz payment page that "/make-order-ssl" names
+// ends on one of these addresses below the root URL, with "?tran_id=" and the order's tracking id.
+inline constexpr char sslSuccessPath[] = "/sslcommerz/success";
+inline constexpr char sslFailPath[] = "/sslcommerz/fail";
+inline constexpr char sslCancelPath[] = "/sslcommerz/cancel";
+
 struct FormField {
     QString name;
     QByteArray value;
@@ -56,6 +68,11 @@ public:
         QByteArray apiKey = "test-api-key"; // expected "ApiKey" on the student's routes
         quint16 port = 0;                   // 0: any free port
         bool controlRoutes = false;         // serve "/__control/..." for out-of-process tests
+        // Appends one JSON line per request, headers unredacted: tests read the tokens back.
+        QString logFile;
+        // With both set, serve HTTPS with these PEM files (see testServerCertificatePath()).
+        QString tlsCertificate;
+        QString tlsKey;
     };
 
     FakeBackend();
@@ -64,7 +81,8 @@ public:
     FakeBackend(const FakeBackend &) = delete;
     FakeBackend &operator=(const FakeBackend &) = delete;
 
-    // Listens on 127.0.0.1 and returns the root URL ("http://127.0.0.1:PORT"); empty on failure.
+    // Listens on 127.0.0.1 and returns the root URL ("http://127.0.0.1:PORT", "https://" with TLS);
+    // empty on failure.
     QString start();
     void stop();
 

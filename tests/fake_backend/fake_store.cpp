@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -129,6 +130,17 @@ QString randomText(int bytes)
     return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+QString newTracking()
+{
+    return QStringLiteral("TRK") + randomText(6).toUpper();
+}
+
+// Money is summed in cents so that 19.99 + 0.01 is exactly 20.
+qint64 centsOf(const Json &amount)
+{
+    return std::llround(realOf(amount) * 100);
+}
+
 QString nowLocal()
 {
     return QDateTime::currentDateTime().toString(QLatin1String(localTimeFormat));
@@ -232,6 +244,12 @@ const Store::Route Store::routes[] = {
     {"POST", "/quiz-final-submit", Access::Student, &Store::quizFinalSubmit},
     {"POST", "/quiz-result-preview/{}", Access::Student, &Store::quizResultPreview},
     {"POST", "/quiz-result/{}/{}", Access::Student, &Store::quizResult},
+    {"POST", "/comment", Access::Student, &Store::comment},
+    {"GET", "/get-bbb-start-url/{}/{}", Access::Student, &Store::bbbStartUrl},
+    {"GET", "/my-billing-address", Access::Student, &Store::billingAddresses},
+    {"POST", "/make-order", Access::Student, &Store::makeOrder},
+    {"POST", "/make-payment/{}", Access::Student, &Store::makePayment},
+    {"POST", "/make-order-ssl", Access::Student, &Store::makeOrderSsl},
 };
 
 bool Store::load(const QString &dataDir, QString *error)
@@ -265,6 +283,12 @@ bool Store::load(const QString &dataDir, QString *error)
         if (!read(QLatin1String(name), *into))
             return false;
     }
+    // Data folders made before saved addresses existed still load.
+    addresses_ = Json::array();
+    if (dir.exists(QStringLiteral("billing_addresses.json")) &&
+        !read(QStringLiteral("billing_addresses.json"), addresses_))
+        return false;
+    orders_ = Json::array();
 
     items_ = Json::array();
     for (auto [list, kind] : {std::pair{&courses, "course"}, {&classes, "class"}, {&quizzes, "quiz"}}) {
@@ -429,7 +453,9 @@ Answer Store::refuse(int status, const QString &message) const
 Answer Store::api(const RecordedRequest &request, const QString &apiPath)
 {
     std::lock_guard lock(mutex_);
-    const QStringList segments = apiPath.split(u'/');
+    QStringList segments;
+    for (const QString &segment : apiPath.split(u'/'))
+        segments << QUrl::fromPercentEncoding(segment.toUtf8());
     bool pathKnown = false;
     for (const Route &route : routes) {
         const QStringList pattern = QString::fromLatin1(route.pattern).split(u'/');
@@ -498,6 +524,38 @@ bool Store::enrolled(const Json &item, int userId) const
     const Json &enrolls = get(item, "enrolls");
     return std::any_of(enrolls.begin(), enrolls.end(),
                        [&](const Json &e) { return intOf(get(e, "user_id")) == userId; });
+}
+
+void Store::enrol(Json &item, int userId, const Json &price, const std::string &tracking)
+{
+    int enrollId = 0;
+    for (const Json &other : items_)
+        enrollId = std::max(enrollId, nextIdIn(get(other, "enrolls")));
+    item["enrolls"].push_back(Json{
+        {"id", enrollId},
+        {"tracking", tracking},
+        {"user_id", userId},
+        {"course_id", get(item, "id")},
+        {"purchase_price", price},
+        {"coupon", nullptr},
+        {"discount_amount", 0},
+        {"status", 1},
+        {"reason", nullptr},
+        {"created_at", utf8(nowUtc())},
+        {"updated_at", utf8(nowUtc())},
+        {"enrolledDate",
+         utf8(QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy")))}});
+}
+
+void Store::removeCartItems(int userId, const QSet<int> &courseIds)
+{
+    Json &cartItems = cart_["items"];
+    cartItems.erase(std::remove_if(cartItems.begin(), cartItems.end(),
+                                   [&](const Json &i) {
+                                       return intOf(get(i, "user_id")) == userId &&
+                                              courseIds.contains(intOf(get(i, "course_id")).value_or(0));
+                                   }),
+                    cartItems.end());
 }
 
 Json Store::card(const Json &item) const
@@ -958,7 +1016,7 @@ Answer Store::addToCart(Context &c)
         tracking = get(entry, "tracking");
     }
     if (tracking.is_null())
-        tracking = utf8(QStringLiteral("TRK") + randomText(6).toUpper());
+        tracking = utf8(newTracking());
     items.push_back(Json{{"id", nextIdIn(items)},
                          {"user_id", userId},
                          {"course_id", get(*item, "id")},
@@ -1027,30 +1085,8 @@ Answer Store::buyNow(Context &c)
         return refuse(400, QStringLiteral("This course is not free."));
     if (enrolled(*item, userId))
         return refuse(400, QStringLiteral("You are already enrolled."));
-    int enrollId = 0;
-    for (const Json &other : items_)
-        enrollId = std::max(enrollId, nextIdIn(get(other, "enrolls")));
-    (*item)["enrolls"].push_back(Json{
-        {"id", enrollId},
-        {"tracking", utf8(QStringLiteral("TRK") + randomText(6).toUpper())},
-        {"user_id", userId},
-        {"course_id", *id},
-        {"purchase_price", 0},
-        {"coupon", nullptr},
-        {"discount_amount", 0},
-        {"status", 1},
-        {"reason", nullptr},
-        {"created_at", utf8(nowUtc())},
-        {"updated_at", utf8(nowUtc())},
-        {"enrolledDate",
-         utf8(QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy")))}});
-    Json &cartItems = cart_["items"];
-    cartItems.erase(std::remove_if(cartItems.begin(), cartItems.end(),
-                                   [&](const Json &i) {
-                                       return intOf(get(i, "user_id")) == userId &&
-                                              intOf(get(i, "course_id")) == id;
-                                   }),
-                    cartItems.end());
+    enrol(*item, userId, 0, utf8(newTracking()));
+    removeCartItems(userId, {*id});
     return ok(QStringLiteral("Successfully enrolled"));
 }
 
@@ -1247,6 +1283,301 @@ Answer Store::quizResult(Context &c)
         }
     }
     return ok(QStringLiteral("Getting quiz results"), list);
+}
+
+// ---- questions, live classes, orders and payments ----
+
+// Courses and quizzes share the route; only enrolled students ask questions.
+Answer Store::comment(Context &c)
+{
+    Json *item = itemById(formField(c.request, "course_id").toInt());
+    if (!item)
+        return refuse(404, QStringLiteral("Course not found."));
+    const QString text = formField(c.request, "comment");
+    if (text.trimmed().isEmpty())
+        return refuse(422, QStringLiteral("The comment field is required."));
+    const Json &user = *c.user;
+    if (!enrolled(*item, intOf(get(user, "id")).value_or(0)))
+        return refuse(403, QStringLiteral("You are not enrolled in this course."));
+    Json &comments = (*item)["comments"];
+    if (!comments.is_array())
+        comments = Json::array();
+    comments.push_back(Json{{"user_id", get(user, "id")},
+                            {"course_id", get(*item, "id")},
+                            {"instructor_id", get(*item, "user_id")},
+                            {"status", 1},
+                            {"comment", utf8(text)},
+                            {"submittedDate", "just now"},
+                            {"commentDate", "just now"}});
+    return ok(QStringLiteral("Comment submitted successfully"));
+}
+
+std::pair<Json *, const Json *> Store::bbbMeeting(const QString &meetingId)
+{
+    for (Json &item : items_) {
+        for (const Json &meeting : get(get(item, "class"), "bbb_meetings")) {
+            if (textOf(get(meeting, "meeting_id")) == meetingId)
+                return {&item, &meeting};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+// A meeting runs from its start for its duration; only then is there a page to join.
+Answer Store::bbbStartUrl(Context &c)
+{
+    const auto [item, meeting] = bbbMeeting(c.args[0]);
+    if (!meeting)
+        return refuse(404, QStringLiteral("Meeting not found."));
+    if (!enrolled(*item, intOf(get(*c.user, "id")).value_or(0)))
+        return refuse(403, QStringLiteral("You are not enrolled in this class."));
+    const qint64 start =
+        QString::fromStdString(expand(textOf(get(*meeting, "datetime")).toStdString())).toLongLong();
+    const qint64 end = start + qint64(realOf(get(*meeting, "duration")) * 60);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const char *status = now < start ? "not_started" : now >= end ? "ended" : "running";
+    Json url = nullptr;
+    if (now >= start && now < end)
+        url = utf8(QStringLiteral("{root}/bbb/join/%1?name=%2")
+                       .arg(QString::fromLatin1(QUrl::toPercentEncoding(c.args[0])),
+                            QString::fromLatin1(QUrl::toPercentEncoding(c.args[1]))));
+    return reply(200,
+                 Json{{"success", true}, {"status", status}, {"url", url}, {"message", "Getting meeting"}});
+}
+
+// The client decodes exactly these keys, in this order, with the country as an object.
+Json Store::addressCard(const Json &address) const
+{
+    Json out = Json::object();
+    for (const char *key :
+         {"id", "tracking_id", "user_id", "first_name", "last_name", "company_name", "country", "address1",
+          "address2", "city", "zip_code", "phone", "email", "details", "payment_method"}) {
+        if (std::string_view(key) != "country") {
+            out[key] = get(address, key);
+            continue;
+        }
+        const Json *country = findById(countries_, intOf(get(address, "country")).value_or(0));
+        Json card = nullptr;
+        if (country) {
+            card = Json::object();
+            for (const char *field :
+                 {"id", "name", "iso3", "iso2", "phonecode", "currency", "capital", "active_status"})
+                card[field] = get(*country, field);
+        }
+        out[key] = card;
+    }
+    return out;
+}
+
+Answer Store::billingAddresses(Context &c)
+{
+    Json list = Json::array();
+    for (const Json &address : addresses_) {
+        if (get(address, "user_id") == get(*c.user, "id"))
+            list.push_back(addressCard(address));
+    }
+    return ok(QStringLiteral("Getting billing addresses"), list);
+}
+
+Json *Store::pendingOrder(int userId)
+{
+    for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
+        if (intOf(get(*it, "user_id")) == userId && get(*it, "status") == "pending")
+            return &*it;
+    }
+    return nullptr;
+}
+
+void Store::completeOrder(Json &order)
+{
+    const int userId = intOf(get(order, "user_id")).value_or(0);
+    const std::string tracking = textOf(get(order, "tracking")).toStdString();
+    QSet<int> bought;
+    for (const Json &line : get(order, "items")) {
+        const int id = intOf(get(line, "course_id")).value_or(0);
+        bought.insert(id);
+        if (Json *item = itemById(id); item && !enrolled(*item, userId))
+            enrol(*item, userId, get(line, "price"), tracking);
+    }
+    removeCartItems(userId, bought);
+    order["status"] = "paid";
+}
+
+// An order covers the whole cart. A free one enrols at once; a paid one waits for "/make-payment/".
+Answer Store::makeOrder(Context &c)
+{
+    const int userId = intOf(get(*c.user, "id")).value_or(0);
+    Json items = Json::array();
+    qint64 cents = 0;
+    std::string tracking;
+    for (const Json &entry : cart_["items"]) {
+        if (intOf(get(entry, "user_id")) != userId)
+            continue;
+        if (tracking.empty())
+            tracking = textOf(get(entry, "tracking")).toStdString();
+        items.push_back(Json{{"course_id", get(entry, "course_id")}, {"price", get(entry, "price")}});
+        cents += centsOf(get(entry, "price"));
+    }
+    if (items.empty())
+        return refuse(400, QStringLiteral("Your cart is empty."));
+
+    const QString billing = formField(c.request, "billing_address");
+    Json billingId;
+    if (billing == u"previous") {
+        const Json *address = findById(addresses_, formField(c.request, "old_billing").toInt());
+        if (!address || intOf(get(*address, "user_id")) != userId)
+            return refuse(422, QStringLiteral("The selected billing address is invalid."));
+        billingId = get(*address, "id");
+    } else if (billing == u"new") {
+        for (const char *key : {"first_name", "last_name", "address1", "phone", "email"}) {
+            if (formField(c.request, key).trimmed().isEmpty())
+                return refuse(422, QStringLiteral("The %1 field is required.").arg(QLatin1String(key)));
+        }
+        const int countryId = formField(c.request, "country").toInt();
+        if (!findById(countries_, countryId))
+            return refuse(422, QStringLiteral("The country field is required."));
+        Json city = nullptr;
+        for (const Json &country : countries_) {
+            for (const Json &state : get(country, "states")) {
+                if (const Json *found = findById(get(state, "cities"), formField(c.request, "city").toInt()))
+                    city = get(*found, "name");
+            }
+        }
+        const QString addressTracking = formField(c.request, "tracking_id");
+        billingId = nextIdIn(addresses_);
+        addresses_.push_back(
+            Json{{"id", billingId},
+                 {"tracking_id", addressTracking.isEmpty() ? tracking : utf8(addressTracking)},
+                 {"user_id", userId},
+                 {"first_name", utf8(formField(c.request, "first_name"))},
+                 {"last_name", utf8(formField(c.request, "last_name"))},
+                 {"company_name", nullptr},
+                 {"country", countryId},
+                 {"address1", utf8(formField(c.request, "address1"))},
+                 {"address2", nullptr},
+                 {"city", city},
+                 {"zip_code", nullptr},
+                 {"phone", utf8(formField(c.request, "phone"))},
+                 {"email", utf8(formField(c.request, "email"))},
+                 {"details", nullptr},
+                 {"payment_method", nullptr},
+                 {"_state", formField(c.request, "state").toInt()}});
+    } else {
+        return refuse(422, QStringLiteral("The billing address must be \"new\" or \"previous\"."));
+    }
+
+    // A new order replaces one that was never paid.
+    if (Json *previous = pendingOrder(userId))
+        (*previous)["status"] = "abandoned";
+    orders_.push_back(Json{{"id", nextIdIn(orders_)},
+                           {"user_id", userId},
+                           {"tracking", tracking},
+                           {"billing_id", billingId},
+                           {"cents", cents},
+                           {"items", items},
+                           {"status", "pending"}});
+    if (cents == 0) {
+        completeOrder(orders_.back());
+        return reply(200, Json{{"success", true}, {"type", "Free"}, {"message", "Successfully enrolled"}});
+    }
+    return reply(200, Json{{"success", true},
+                           {"type", "Paid"},
+                           {"message", "Order placed successfully, please complete the payment"}});
+}
+
+// The report pays the student's latest unpaid order; the wallet pays from the student's balance.
+Answer Store::makePayment(Context &c)
+{
+    const QString method = c.args[0];
+    const bool known = std::any_of(gateways_.begin(), gateways_.end(), [&](const Json &gateway) {
+        return textOf(get(gateway, "method")).compare(method, Qt::CaseInsensitive) == 0;
+    });
+    if (!known)
+        return refuse(422, QStringLiteral("Invalid payment method."));
+    const auto response = std::find_if(c.request.fields.begin(), c.request.fields.end(),
+                                       [](const FormField &f) { return f.name == u"response"; });
+    if (response == c.request.fields.end())
+        return refuse(422, QStringLiteral("The response field is required."));
+    Json &user = *c.user;
+    Json *order = pendingOrder(intOf(get(user, "id")).value_or(0));
+    if (!order)
+        return refuse(400, QStringLiteral("There is no order to pay."));
+    if (method.compare(u"Wallet", Qt::CaseInsensitive) == 0) {
+        const qint64 balance = centsOf(get(user, "balance"));
+        if (balance < get(*order, "cents").get<qint64>())
+            return refuse(400, QStringLiteral("Insufficient balance in your wallet."));
+        user["balance"] = double(balance - get(*order, "cents").get<qint64>()) / 100;
+    }
+    (*order)["method"] = utf8(method);
+    (*order)["response"] = response->value.toStdString();
+    completeOrder(*order);
+    return ok(QStringLiteral("Payment completed successfully"));
+}
+
+Answer Store::makeOrderSsl(Context &c)
+{
+    const std::optional<Json> body = jsonBody(c.request);
+    if (!body)
+        return refuse(400, QStringLiteral("The request body must be a JSON object."));
+    if (textOf(get(*body, "tracking_id")).isEmpty())
+        return refuse(422, QStringLiteral("The tracking id field is required."));
+    const Json *order = pendingOrder(intOf(get(*c.user, "id")).value_or(0));
+    if (!order)
+        return refuse(400, QStringLiteral("There is no order to pay."));
+    const QString tracking = textOf(get(*order, "tracking"));
+    return reply(200, Json{{"success", true},
+                           {"data", utf8(QStringLiteral("{root}/sslcommerz/pay/") +
+                                         QString::fromLatin1(QUrl::toPercentEncoding(tracking)))},
+                           {"message", "Payment page created"}});
+}
+
+std::optional<Answer> Store::page(const QString &path, const QString &query)
+{
+    const auto html = [](const QString &title, const QString &body) {
+        return Answer{
+            200, "text/html; charset=utf-8",
+            utf8(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                                "</head><body><h1>%1</h1>%2</body></html>")
+                     .arg(title.toHtmlEscaped(), body))};
+    };
+    std::lock_guard lock(mutex_);
+    const QString bbbJoin = QStringLiteral("/bbb/join/");
+    if (path.startsWith(bbbJoin)) {
+        const auto [item, meeting] = bbbMeeting(path.mid(bbbJoin.size()));
+        if (!meeting)
+            return std::nullopt;
+        const QString name = QUrlQuery(query).queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        return html(textOf(get(*meeting, "topic")),
+                    QStringLiteral("<p>Joined as %1</p>").arg(name.toHtmlEscaped()));
+    }
+    const QString sslPay = QStringLiteral("/sslcommerz/pay/");
+    if (path.startsWith(sslPay)) {
+        const QString tracking = path.mid(sslPay.size());
+        const auto order = std::find_if(orders_.begin(), orders_.end(), [&](const Json &o) {
+            return textOf(get(o, "tracking")) == tracking && get(o, "status") == "pending";
+        });
+        if (order == orders_.end())
+            return std::nullopt;
+        const QString transaction = QString::fromLatin1(QUrl::toPercentEncoding(tracking));
+        QString links;
+        for (const auto &[target, label] : {std::pair{sslSuccessPath, "Pay now"},
+                                            {sslFailPath, "Decline the payment"},
+                                            {sslCancelPath, "Cancel"}})
+            links += QStringLiteral("<p><a id=\"%1\" href=\"%2%3?tran_id=%4\">%5</a></p>")
+                         .arg(QString::fromLatin1(target).section(u'/', -1), rootUrl_, QLatin1String(target),
+                              transaction, QLatin1String(label));
+        return html(QStringLiteral("SSLCommerz payment"),
+                    QStringLiteral("<p>Order %1: %2</p>%3")
+                        .arg(tracking.toHtmlEscaped(),
+                             formatAmount(get(*order, "cents").get<qint64>() / 100.0), links));
+    }
+    for (const auto &[target, title] : {std::pair{sslSuccessPath, "Payment successful"},
+                                        {sslFailPath, "Payment failed"},
+                                        {sslCancelPath, "Payment cancelled"}}) {
+        if (path == QLatin1String(target))
+            return html(QLatin1String(title), QString());
+    }
+    return std::nullopt;
 }
 
 } // namespace fake

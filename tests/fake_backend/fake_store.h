@@ -3,6 +3,7 @@
 #include "fake_backend.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -33,10 +34,13 @@ public:
     void setRootUrl(const QString &rootUrl);
     void setApiKey(const QByteArray &apiKey);
 
-    // A request below "/api"; apiPath is the decoded path after "/api".
+    // A request below "/api"; apiPath is the path after "/api" as sent, each segment still
+    // percent-encoded, so that an encoded "/" stays inside its segment.
     Answer api(const RecordedRequest &request, const QString &apiPath);
     // A file below the root URL, such as "/uploads/courses/3.png"; nothing when unknown.
     std::optional<Answer> file(const QString &path);
+    // The web pages that answers name (a live class, the SSLCommerz payment); nothing when unknown.
+    std::optional<Answer> page(const QString &path, const QString &query);
 
 private:
     enum class Access { Public, Student, StudentWithoutApiKey };
@@ -76,6 +80,13 @@ private:
     Json quizOfId(int quizId) const;
     Json attemptResult(const Json &attempt) const;
     bool enrolled(const Json &item, int userId) const;
+    void enrol(Json &item, int userId, const Json &price, const std::string &tracking);
+    Json *pendingOrder(int userId);
+    void completeOrder(Json &order);
+    Json addressCard(const Json &address) const;
+    void removeCartItems(int userId, const QSet<int> &courseIds);
+    // The class and the BigBlueButton meeting of that id; both null when unknown.
+    std::pair<Json *, const Json *> bbbMeeting(const QString &meetingId);
     qsizetype courseCount(const Json &categoryId) const;
     Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
     Answer listing(Context &c);
@@ -115,6 +126,12 @@ private:
     Answer quizFinalSubmit(Context &c);
     Answer quizResultPreview(Context &c);
     Answer quizResult(Context &c);
+    Answer comment(Context &c);
+    Answer bbbStartUrl(Context &c);
+    Answer billingAddresses(Context &c);
+    Answer makeOrder(Context &c);
+    Answer makePayment(Context &c);
+    Answer makeOrderSsl(Context &c);
 
     mutable std::mutex mutex_;
     QString rootUrl_;
@@ -128,8 +145,10 @@ private:
     QHash<QString, Json> translations_; // by language code
     Json countries_;
     Json gateways_;
-    Json cart_;     // {"items": [...], "coupons": [...]}
-    Json attempts_; // quiz attempts with their answers
+    Json cart_;      // {"items": [...], "coupons": [...]}
+    Json attempts_;  // quiz attempts with their answers
+    Json addresses_; // saved billing addresses; "country" holds the country's id
+    Json orders_;    // orders with their items, "pending" until paid
     QHash<QString, int> tokens_;
     QHash<QString, FileEntry> files_;
     int nextId_ = 1000;

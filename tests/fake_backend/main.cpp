@@ -40,7 +40,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption settingsOption(
         QStringLiteral("write-settings"),
         QStringLiteral("Write a client settings file pointing at this backend."), QStringLiteral("FILE"));
-    parser.addOptions({portOption, dataOption, keyOption, settingsOption});
+    const QCommandLineOption logOption(QStringLiteral("log"),
+                                       QStringLiteral("Append one JSON line per request to FILE."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption tlsOption(
+        QStringLiteral("tls"), QStringLiteral("Serve HTTPS with the PEM certificate CERT and the key KEY."),
+        QStringLiteral("CERT"));
+    parser.addOptions({portOption, dataOption, keyOption, settingsOption, logOption, tlsOption});
+    // "--tls CERT KEY": the key is the one positional argument.
+    parser.addPositionalArgument(QStringLiteral("KEY"),
+                                 QStringLiteral("The private key that goes with --tls."),
+                                 QStringLiteral("[KEY]"));
     parser.process(app);
 
     fake::FakeBackend::Config config;
@@ -48,6 +58,20 @@ int main(int argc, char *argv[])
     config.dataDir = parser.value(dataOption);
     if (parser.isSet(keyOption))
         config.apiKey = parser.value(keyOption).toUtf8();
+    config.logFile = parser.value(logOption);
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(tlsOption) && positional.size() != 1) {
+        std::fprintf(stderr, "fake-backend: --tls needs a certificate and a key: --tls CERT KEY\n");
+        return 1;
+    }
+    if (!parser.isSet(tlsOption) && !positional.isEmpty()) {
+        std::fprintf(stderr, "fake-backend: unexpected argument %s\n", qPrintable(positional.first()));
+        return 1;
+    }
+    if (parser.isSet(tlsOption)) {
+        config.tlsCertificate = parser.value(tlsOption);
+        config.tlsKey = positional.first();
+    }
     if (parser.isSet(portOption)) {
         bool ok = false;
         const uint port = parser.value(portOption).toUInt(&ok);

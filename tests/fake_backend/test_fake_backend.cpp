@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <httplib.h>
@@ -31,6 +32,14 @@ private slots:
     void logKeepsHeadersQueryAndMultipartOrder();
     void answersExpandRootAndRelativeTimes();
     void seededFilesParse();
+    void catalogueIsVaried();
+    void tlsNeedsTheTestCa();
+    void logFileHasOneJsonLinePerRequest();
+    void paidOrderEnrolsOnPayment();
+    void freeOrderWithNewAddressEnrolsAtOnce();
+    void refusals_data();
+    void refusals();
+    void commentsAndLiveClassJoin();
 
 private:
     httplib::Client client() const { return httplib::Client(backend.rootUrl().toStdString()); }
@@ -38,7 +47,11 @@ private:
     {
         return {{"Authorization", "Bearer " + token}, {"ApiKey", backend.apiKey().toStdString()}};
     }
-    std::string signIn();
+    std::string signIn(const char *email = fake::studentEmail, const char *password = fake::studentPassword);
+    // GET, or a multipart POST of "name=value" fields, as the student; the answer's JSON.
+    Json get(const std::string &path, const std::string &token, int *status = nullptr);
+    Json post(const std::string &path, const std::string &token, const QStringList &fields,
+              int *status = nullptr);
 
     fake::FakeBackend backend;
 };
@@ -55,13 +68,34 @@ void TestFakeBackend::init()
     backend.reset();
 }
 
-std::string TestFakeBackend::signIn()
+std::string TestFakeBackend::signIn(const char *email, const char *password)
 {
-    const Json credentials{{"email", fake::studentEmail}, {"password", fake::studentPassword}};
+    const Json credentials{{"email", email}, {"password", password}};
     const auto answer = client().Post("/api/login", credentials.dump(), "application/json");
     if (!answer || answer->status != 200)
         return {};
     return Json::parse(answer->body)["data"].value("access_token", std::string());
+}
+
+Json TestFakeBackend::get(const std::string &path, const std::string &token, int *status)
+{
+    const auto answer = client().Get(path, studentHeaders(token));
+    if (status)
+        *status = answer ? answer->status : 0;
+    return answer ? Json::parse(answer->body, nullptr, false) : Json();
+}
+
+Json TestFakeBackend::post(const std::string &path, const std::string &token, const QStringList &fields,
+                           int *status)
+{
+    httplib::MultipartFormDataItems form;
+    for (const QString &field : fields)
+        form.push_back(
+            {field.section(u'=', 0, 0).toStdString(), field.section(u'=', 1).toStdString(), "", ""});
+    const auto answer = client().Post(path, studentHeaders(token), form);
+    if (status)
+        *status = answer ? answer->status : 0;
+    return answer ? Json::parse(answer->body, nullptr, false) : Json();
 }
 
 void TestFakeBackend::signInOpensTheStudentsRoutes()
@@ -257,6 +291,251 @@ void TestFakeBackend::seededFilesParse()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!Json::parse(file.readAll().toStdString(), nullptr, false).is_discarded(), qPrintable(name));
     }
+}
+
+void TestFakeBackend::catalogueIsVaried()
+{
+    auto cli = client();
+    const Json courses = Json::parse(cli.Get("/api/get-all-courses")->body)["data"];
+    QVERIFY(courses.size() >= 30);
+    QSet<std::string> instructors;
+    int free = 0, discounted = 0;
+    for (const Json &course : courses) {
+        instructors.insert(course["assigned_instructor"].get<std::string>());
+        free += course["price"] == 0;
+        discounted += course["discount_price"] != 0;
+        // Every picture that the data names is served.
+        const std::string image = course["image"];
+        const auto picture = cli.Get(image.substr(backend.rootUrl().size()));
+        QVERIFY2(picture && picture->status == 200, image.c_str());
+    }
+    QVERIFY(instructors.size() >= 4);
+    QVERIFY(free >= 3 && discounted >= 3);
+    int filledCategories = 0;
+    const Json categories = Json::parse(cli.Get("/api/categories")->body)["data"];
+    for (const Json &category : categories)
+        filledCategories += category["courseCount"].get<int>() > 0;
+    QVERIFY(filledCategories >= 5);
+}
+
+void TestFakeBackend::tlsNeedsTheTestCa()
+{
+    fake::FakeBackend::Config config;
+    config.tlsCertificate = fake::testServerCertificatePath();
+    config.tlsKey = fake::testServerKeyPath();
+    fake::FakeBackend secure(config);
+    const QString root = secure.start();
+    QVERIFY2(root.startsWith(u"https://127.0.0.1:"), qPrintable(secure.lastError()));
+    const int port = root.section(u':', -1).toInt();
+
+    httplib::SSLClient trusting("127.0.0.1", port);
+    trusting.set_ca_cert_path(QFile::encodeName(fake::testCaCertificatePath()).constData());
+    const auto answer = trusting.Get("/api/levels");
+    QVERIFY(answer);
+    QCOMPARE(answer->status, 200);
+    QVERIFY(Json::parse(answer->body)["data"][0]["title"] == "Beginner");
+
+    httplib::SSLClient untrusting("127.0.0.1", port);
+    untrusting.enable_server_certificate_verification(true);
+    QVERIFY(!untrusting.Get("/api/levels"));
+
+    config.tlsKey = fake::testCaCertificatePath(); // not a key
+    fake::FakeBackend broken(config);
+    QVERIFY(broken.start().isEmpty());
+    QVERIFY(!broken.lastError().isEmpty());
+}
+
+void TestFakeBackend::logFileHasOneJsonLinePerRequest()
+{
+    QTemporaryDir dir;
+    fake::FakeBackend::Config config;
+    config.logFile = dir.filePath("requests.jsonl");
+    fake::FakeBackend logged(config);
+    QVERIFY(!logged.start().isEmpty());
+
+    httplib::Client cli(logged.rootUrl().toStdString());
+    cli.Get("/api/filter-course?price=free&category=3",
+            {{"Authorization", "Bearer abc.def"}, {"ApiKey", "test-api-key"}});
+    cli.Post("/api/login", R"({"email":"a@b.c","password":"pw"})", "application/json");
+    cli.Post("/api/update-profile", httplib::MultipartFormDataItems{{"name", "Sara", "", ""},
+                                                                    {"image", "PNG", "me.png", "image/png"}});
+
+    // Read while the server runs: every line is flushed as it is written.
+    QFile file(config.logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.last().isEmpty());
+    const Json search = Json::parse(lines[0].toStdString());
+    QCOMPARE(search["method"], "GET");
+    QCOMPARE(search["path"], "/api/filter-course");
+    QCOMPARE(search["query"], "price=free&category=3");
+    QVERIFY(search["body"].is_null());
+    bool tokenAsSent = false;
+    for (const Json &header : search["headers"])
+        tokenAsSent |= header == Json::array({"Authorization", "Bearer abc.def"});
+    QVERIFY(tokenAsSent);
+    QCOMPARE(Json::parse(lines[1].toStdString())["body"], Json({{"email", "a@b.c"}, {"password", "pw"}}));
+    const Json fields = Json::parse(lines[2].toStdString())["fields"];
+    QCOMPARE(fields[0]["value"], "Sara");
+    QCOMPARE(fields[1]["filename"], "me.png");
+    QVERIFY(!fields[1].contains("value"));
+}
+
+void TestFakeBackend::paidOrderEnrolsOnPayment()
+{
+    const std::string token = signIn();
+    const Json address = get("/api/my-billing-address", token)["data"][0];
+    QCOMPARE(address.size(), size_t(15));
+    QCOMPARE(address["country"]["iso2"], "DZ");
+    const QString tracking = QString::fromStdString(address["tracking_id"]);
+
+    // The seeded cart: course 3 at 79 and class 13 at its discount price of 10.
+    int status = 0;
+    Json answer = post("/api/make-order", token,
+                       {"tracking_id=" + tracking, "billing_address=previous", "old_billing=1"}, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(answer["type"], "Paid");
+    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(2));
+
+    auto cli = client();
+    const Json payment =
+        Json::parse(cli.Post("/api/make-order-ssl", studentHeaders(token),
+                             Json{{"tracking_id", tracking.toStdString()}}.dump(), "application/json")
+                        ->body);
+    const std::string page = payment["data"].get<std::string>().substr(backend.rootUrl().size());
+    QVERIFY(page.starts_with("/sslcommerz/pay/"));
+    const auto paymentPage = cli.Get(page);
+    QCOMPARE(paymentPage->status, 200);
+    QVERIFY(paymentPage->body.find(fake::sslSuccessPath) != std::string::npos);
+    QVERIFY(paymentPage->body.find("89.00") != std::string::npos);
+
+    answer = post("/api/make-payment/Wallet", token, {"response={amount: 89.0, tracking: " + tracking + "}"},
+                  &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(answer["success"], true);
+    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(3));
+    QCOMPARE(get("/api/my-classes", token)["data"].size(), size_t(2));
+    QVERIFY(get("/api/cart-list", token)["data"].empty());
+    QCOMPARE(get("/api/user", token)["data"]["balance"], 161.0);
+    QCOMPARE(cli.Get(page)->status, 404); // nothing left to pay
+
+    // 99.50 + 45 + 35 is more than the 161 left in the wallet.
+    for (const char *id : {"4", "8", "6"})
+        get(std::string("/api/add-to-cart/") + id, token);
+    post("/api/make-order", token, {"tracking_id=" + tracking, "billing_address=previous", "old_billing=1"});
+    answer = post("/api/make-payment/Wallet", token, {"response={}"}, &status);
+    QCOMPARE(status, 400);
+    QCOMPARE(answer["success"], false);
+    QCOMPARE(get("/api/cart-list", token)["data"].size(), size_t(3));
+}
+
+void TestFakeBackend::freeOrderWithNewAddressEnrolsAtOnce()
+{
+    const std::string token = signIn();
+    const Json cart = get("/api/cart-list", token)["data"];
+    for (const Json &item : cart)
+        get("/api/remove-to-cart/" + std::to_string(item["id"].get<int>()), token);
+    QCOMPARE(get("/api/add-to-cart/10", token)["success"], true);
+
+    int status = 0;
+    const Json answer = post("/api/make-order", token,
+                             {"tracking_id=TRKNEW1", "billing_address=new", "old_billing=0",
+                              "first_name=Sara", "last_name=Haddad", "country=2", "city=7", "state=4",
+                              "address1=1 Rue de Rivoli", "phone=0102030405", "email=sara@example.test"},
+                             &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(answer["type"], "Free");
+    const Json mine = get("/api/my-courses", token)["data"];
+    QVERIFY(std::any_of(mine.begin(), mine.end(), [](const Json &c) { return c["id"] == 10; }));
+    QVERIFY(get("/api/cart-list", token)["data"].empty());
+    const Json addresses = get("/api/my-billing-address", token)["data"];
+    QCOMPARE(addresses.size(), size_t(2));
+    QCOMPARE(addresses[1]["city"], "Paris");
+    QCOMPARE(addresses[1]["country"]["name"], "France");
+    QCOMPARE(addresses[1]["tracking_id"], "TRKNEW1");
+}
+
+void TestFakeBackend::refusals_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("json"); // empty: a multipart POST of the fields
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("payment without an order")
+        << "/api/make-payment/Wallet" << QByteArray() << QStringList{"response={}"} << 400;
+    QTest::newRow("unknown payment method")
+        << "/api/make-payment/Cash" << QByteArray() << QStringList{"response={}"} << 422;
+    QTest::newRow("payment page without an order")
+        << "/api/make-order-ssl" << QByteArray(R"({"tracking_id":"T1"})") << QStringList() << 400;
+    QTest::newRow("payment page without tracking")
+        << "/api/make-order-ssl" << QByteArray(R"({"tracking_id":null})") << QStringList() << 422;
+    QTest::newRow("unknown saved address")
+        << "/api/make-order" << QByteArray()
+        << QStringList{"tracking_id=T", "billing_address=previous", "old_billing=99"} << 422;
+    QTest::newRow("new address without phone")
+        << "/api/make-order" << QByteArray()
+        << QStringList{"tracking_id=T", "billing_address=new", "first_name=A", "last_name=B",
+                       "country=1",     "address1=C",          "email=d@e.f"}
+        << 422;
+    QTest::newRow("comment on a course not bought")
+        << "/api/comment" << QByteArray() << QStringList{"course_id=6", "comment=Hello"} << 403;
+    QTest::newRow("blank comment") << "/api/comment" << QByteArray()
+                                   << QStringList{"course_id=1", "comment= "} << 422;
+    QTest::newRow("live class not bought")
+        << "/api/get-bbb-start-url/marvessa-bbb-3/Sara" << QByteArray() << QStringList() << 403;
+}
+
+void TestFakeBackend::refusals()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, fields);
+    QFETCH(int, status);
+
+    const std::string token = signIn();
+    int received = 0;
+    Json answer;
+    if (path.contains(u"bbb")) {
+        answer = get(path.toStdString(), token, &received);
+    } else if (!json.isEmpty()) {
+        const auto reply =
+            client().Post(path.toStdString(), studentHeaders(token), json.toStdString(), "application/json");
+        received = reply ? reply->status : 0;
+        answer = reply ? Json::parse(reply->body) : Json();
+    } else {
+        answer = post(path.toStdString(), token, fields, &received);
+    }
+    QCOMPARE(received, status);
+    QCOMPARE(answer["success"], false);
+    QVERIFY(answer["message"].is_string());
+}
+
+void TestFakeBackend::commentsAndLiveClassJoin()
+{
+    const std::string token = signIn();
+    int status = 0;
+    post("/api/comment", token, {"course_id=1", "comment=When is the next chapter?"}, &status);
+    QCOMPARE(status, 200);
+    const Json comment =
+        Json::parse(client().Get("/api/get-course-details/1")->body)["data"]["comments"].back();
+    QCOMPARE(comment["comment"], "When is the next chapter?");
+    QCOMPARE(comment["user"]["name"], "Sara Haddad");
+    QVERIFY(comment["commentDate"].is_string());
+
+    // The seeded class 13 has a meeting over, one running and one to come; Yacine is enrolled.
+    const std::string yacine = signIn("yacine@marvessa.test", "student123");
+    const Json running = get("/api/get-bbb-start-url/marvessa-bbb-3/Yacine%20%26%20co%2F2", yacine, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(running["status"], "running");
+    const std::string url = running["url"];
+    const auto page = client().Get(url.substr(backend.rootUrl().size()));
+    QCOMPARE(page->status, 200);
+    QVERIFY(page->body.find("Joined as Yacine &amp; co/2") != std::string::npos);
+    const Json later = get("/api/get-bbb-start-url/marvessa-bbb-2/Yacine", yacine);
+    QCOMPARE(later["status"], "not_started");
+    QVERIFY(later["url"].is_null());
 }
 
 QTEST_MAIN(TestFakeBackend)
