@@ -31,7 +31,7 @@ public:
 
     // Keeps the channel set-up. With debug on, the set-up is printed on the console. done, if
     // given, runs later on the event loop with false when the set-up is inconsistent (an empty or
-    // repeated key, a channel naming an unknown group); nothing is kept then.
+    // repeated key, a channel naming an unknown group); the earlier set-up then stays.
     virtual void initialize(const QString &defaultIcon, const QList<NotificationChannel> &channels,
                             const QList<NotificationChannelGroup> &groups, bool debug,
                             std::function<void(bool ok)> done = {}) = 0;

@@ -52,6 +52,7 @@ public:
     virtual void setHandlers(WebViewHandlers handlers) = 0;
     virtual void load(const QUrl &url) = 0;
     virtual QUrl url() const = 0;
+    // result is not called once the view is destroyed.
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> result = {}) = 0;
 
 protected:

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/services/media_engine.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// A player on QMediaPlayer. An attached audio track plays on a second player that follows the
+// first one's state, position and rate.
+class QtMediaPlayer final : public QObject, public engine::MediaPlayer {
+public:
+    QtMediaPlayer();
+    ~QtMediaPlayer() override;
+
+    void open(const QUrl &url, qint64 startPositionMs, std::function<void(bool)> opened) override;
+    void setExternalAudio(const QUrl &url, std::function<void(bool)> attached) override;
+    void setPlaybackRate(double rate) override;
+    double playbackRate() const override { return m_rate; }
+    qint64 position() const override { return m_video.position(); }
+    qint64 duration() const override { return m_video.duration(); }
+    void stop() override;
+
+    // For the surface's controls.
+    QMediaPlayer *mediaPlayer() { return &m_video; }
+    void setVolume(float volume);
+    float volume() const { return m_audio.volume(); }
+
+private:
+    // Once player's media is ready: moves it to position (if not negative), applies the rate and
+    // answers callback. Invalid media answers false.
+    void settle(QMediaPlayer &player, QMediaPlayer::MediaStatus status, qint64 position,
+                std::function<void(bool)> &callback);
+    void followPlaybackState(QMediaPlayer::PlaybackState state);
+    void keepExternalInStep(qint64 position);
+
+    // Declared before the players that use them, so that they are destroyed after them.
+    QAudioOutput m_audio;
+    QAudioOutput m_externalOutput;
+    QMediaPlayer m_video;
+    std::unique_ptr<QMediaPlayer> m_external;
+
+    double m_rate = 1.0;
+    qint64 m_startPosition = -1;
+    std::function<void(bool)> m_opened;
+    std::function<void(bool)> m_attached;
+};

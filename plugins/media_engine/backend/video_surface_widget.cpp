@@ -1,0 +1,157 @@
+#include "../media_backend_api.h"
+#include "qt_media_player.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <initializer_list>
+#include <type_traits>
+
+namespace {
+
+QString clockText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    const QString minutesAndSeconds = QStringLiteral("%1:%2")
+                                          .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return seconds >= 3600 ? QString::number(seconds / 3600) + u':' + minutesAndSeconds : minutesAndSeconds;
+}
+
+// The picture fitted on black, with play and pause, a seek bar, volume and full screen below it.
+class VideoSurfaceWidget final : public QWidget {
+public:
+    VideoSurfaceWidget(QtMediaPlayer *player, QWidget *parent)
+        : QWidget(parent)
+        , m_owner(player)
+        , m_player(player ? player->mediaPlayer() : nullptr)
+        , m_video(new QVideoWidget(this))
+        , m_playPause(new QToolButton(this))
+        , m_seek(new QSlider(Qt::Horizontal, this))
+        , m_time(new QLabel(this))
+        , m_volume(new QSlider(Qt::Horizontal, this))
+        , m_fullScreen(new QToolButton(this))
+    {
+        setAutoFillBackground(true);
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        black.setColor(QPalette::WindowText, Qt::white);
+        setPalette(black);
+        m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+
+        m_playPause->setAutoRaise(true);
+        m_fullScreen->setAutoRaise(true);
+        m_fullScreen->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+        m_volume->setRange(0, 100);
+        m_volume->setMaximumWidth(100);
+        m_volume->setValue(player ? qRound(player->volume() * 100) : 100);
+
+        auto *controls = new QHBoxLayout;
+        controls->addWidget(m_playPause);
+        controls->addWidget(m_seek, 1);
+        controls->addWidget(m_time);
+        controls->addWidget(m_volume);
+        controls->addWidget(m_fullScreen);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(m_video, 1);
+        layout->addLayout(controls);
+
+        connect(m_fullScreen, &QToolButton::clicked, this, [this] { setFullScreen(!isFullScreen()); });
+        if (!m_player) {
+            for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_volume})
+                control->setEnabled(false);
+            showState(QMediaPlayer::StoppedState);
+            return;
+        }
+        // The last surface made for a player is the one it shows on.
+        m_player->setVideoOutput(m_video);
+        connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+            m_seek->setRange(0, int(duration));
+            showTime();
+        });
+        connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+            if (!m_seek->isSliderDown())
+                m_seek->setValue(int(position));
+            showTime();
+        });
+        connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VideoSurfaceWidget::showState);
+        connect(m_playPause, &QToolButton::clicked, this, [this] {
+            if (!m_player)
+                return;
+            if (m_player->playbackState() == QMediaPlayer::PlayingState)
+                m_player->pause();
+            else
+                m_player->play();
+        });
+        connect(m_seek, &QSlider::sliderReleased, this, [this] {
+            if (m_player)
+                m_player->setPosition(m_seek->value());
+        });
+        connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
+            if (m_owner)
+                m_owner->setVolume(value / 100.0f);
+        });
+        m_seek->setRange(0, int(m_player->duration()));
+        m_seek->setValue(int(m_player->position()));
+        showState(m_player->playbackState());
+        showTime();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && isFullScreen())
+            setFullScreen(false);
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void setFullScreen(bool on)
+    {
+        setWindowFlag(Qt::Window, on);
+        if (on)
+            showFullScreen();
+        else
+            showNormal();
+        m_fullScreen->setIcon(
+            style()->standardIcon(on ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
+    }
+
+    void showState(QMediaPlayer::PlaybackState state)
+    {
+        m_playPause->setIcon(style()->standardIcon(
+            state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    }
+
+    void showTime()
+    {
+        m_time->setText(clockText(m_seek->value()) + QStringLiteral(" / ") + clockText(m_seek->maximum()));
+    }
+
+    QPointer<QtMediaPlayer> m_owner;
+    QPointer<QMediaPlayer> m_player;
+    QVideoWidget *m_video;
+    QToolButton *m_playPause;
+    QSlider *m_seek;
+    QLabel *m_time;
+    QSlider *m_volume;
+    QToolButton *m_fullScreen;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) QWidget *
+velmora_create_video_surface(engine::MediaPlayer *player, QWidget *parent)
+{
+    return new VideoSurfaceWidget(dynamic_cast<QtMediaPlayer *>(player), parent);
+}
+static_assert(std::is_same_v<decltype(&velmora_create_video_surface), CreateSurfaceFunction>);

@@ -1,0 +1,195 @@
+#include "../web_view_backend_api.h"
+
+#include "engine/services/web_view.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+using engine::WebResource;
+using engine::WebResources;
+
+WebResources resourcesOf(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+        return WebResource::Microphone;
+    case QWebEnginePage::MediaVideoCapture:
+        return WebResource::Camera;
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return WebResource::Camera | WebResource::Microphone;
+    case QWebEnginePage::DesktopVideoCapture:
+        return WebResource::ScreenCapture;
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return WebResource::ScreenCapture | WebResource::Microphone;
+    default:
+        return WebResource::Other;
+    }
+}
+
+// A page whose navigations and permission requests are decided by the application.
+class DecidingPage final : public QWebEnginePage {
+public:
+    DecidingPage(bool windowsOpenHere, QObject *parent)
+        : QWebEnginePage(parent)
+        , m_windowsOpenHere(windowsOpenHere)
+    {
+        // The lambdas share the handlers, so that a signal sent while the page is torn down finds
+        // them still alive.
+        connect(this, &QWebEnginePage::loadingChanged, this,
+                [h = m_handlers](const QWebEngineLoadingInfo &info) {
+                    switch (info.status()) {
+                    case QWebEngineLoadingInfo::LoadStartedStatus:
+                        if (h->loadStarted)
+                            h->loadStarted(info.url());
+                        break;
+                    case QWebEngineLoadingInfo::LoadSucceededStatus:
+                    case QWebEngineLoadingInfo::LoadFailedStatus:
+                    case QWebEngineLoadingInfo::LoadStoppedStatus:
+                        if (h->loadFinished)
+                            h->loadFinished(info.url(),
+                                            info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+                        break;
+                    }
+                });
+        connect(this, &QWebEnginePage::loadProgress, this, [h = m_handlers](int percent) {
+            if (h->progress)
+                h->progress(percent);
+        });
+        connect(this, &QWebEnginePage::urlChanged, this, [h = m_handlers](const QUrl &url) {
+            if (h->urlChanged)
+                h->urlChanged(url);
+        });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, &DecidingPage::askPermission);
+    }
+
+    void setHandlers(engine::WebViewHandlers handlers)
+    {
+        // Left to itself the browser engine drops links to other applications that a script
+        // follows; with a navigation handler, every such link is the handler's to decide.
+        settings()->setUnknownUrlSchemePolicy(
+            handlers.navigation ? QWebEngineSettings::AllowAllUnknownUrlSchemes
+                                : QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+        *m_handlers = std::move(handlers);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !m_approved.isEmpty() && url == m_approved) {
+            m_approved.clear();
+            return true;
+        }
+        if (!m_handlers->navigation)
+            return true;
+
+        // The decision may come at once or later. A later "allow" can only be honoured by loading
+        // the address again, which a sub-frame cannot be made to do.
+        struct Decision {
+            bool answered = false;
+            bool allow = false;
+            bool pending = true;
+        };
+        auto decision = std::make_shared<Decision>();
+        QPointer<DecidingPage> self(this);
+        m_handlers->navigation({url, isMainFrame}, [decision, self, url, isMainFrame](bool allow) {
+            if (std::exchange(decision->answered, true))
+                return;
+            decision->allow = allow;
+            if (!decision->pending && allow && isMainFrame && self) {
+                self->m_approved = url;
+                self->load(url);
+            }
+        });
+        decision->pending = false;
+        return decision->answered && decision->allow;
+    }
+
+    QWebEnginePage *createWindow(WebWindowType) override { return m_windowsOpenHere ? this : nullptr; }
+
+private:
+    void askPermission(const QUrl &origin, Feature feature)
+    {
+        if (!m_handlers->permission) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            return;
+        }
+        QPointer<DecidingPage> self(this);
+        auto answered = std::make_shared<bool>(false);
+        m_handlers->permission({origin, resourcesOf(feature)}, [self, answered, origin, feature](bool grant) {
+            if (std::exchange(*answered, true) || !self)
+                return;
+            self->setFeaturePermission(origin, feature,
+                                       grant ? PermissionGrantedByUser : PermissionDeniedByUser);
+        });
+    }
+
+    std::shared_ptr<engine::WebViewHandlers> m_handlers = std::make_shared<engine::WebViewHandlers>();
+    QUrl m_approved;
+    bool m_windowsOpenHere;
+};
+
+class EngineWebView final : public engine::WebView {
+public:
+    EngineWebView(const engine::WebViewSettings &settings, QWidget *parent)
+        : WebView(parent)
+        , m_view(new QWebEngineView(this))
+        , m_page(new DecidingPage(settings.javaScriptCanOpenWindows, m_view))
+    {
+        QWebEngineSettings *web = m_page->settings();
+        web->setAttribute(QWebEngineSettings::JavascriptEnabled, settings.javaScriptEnabled);
+        web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, settings.javaScriptCanOpenWindows);
+        web->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,
+                          settings.mediaPlaybackRequiresUserGesture);
+        web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                          settings.localContentCanAccessFileUrls);
+        web->setAttribute(QWebEngineSettings::ShowScrollBars, settings.showScrollBars);
+        m_view->setPage(m_page);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+    }
+
+    void setHandlers(engine::WebViewHandlers handlers) override { m_page->setHandlers(std::move(handlers)); }
+    void load(const QUrl &url) override { m_page->load(url); }
+    QUrl url() const override { return m_page->url(); }
+
+    // The page answers scripts still running when it is destroyed with an empty result; by then
+    // nobody is waiting for them.
+    ~EngineWebView() override { *m_alive = false; }
+
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> result) override
+    {
+        if (!result) {
+            m_page->runJavaScript(script);
+            return;
+        }
+        m_page->runJavaScript(script, [alive = m_alive, result = std::move(result)](const QVariant &value) {
+            if (*alive)
+                result(value);
+        });
+    }
+
+private:
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QWebEngineView *m_view;
+    DecidingPage *m_page; // a child of the view, torn down after it as the browser engine expects
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) engine::WebView *
+velmora_create_web_view(const engine::WebViewSettings *settings, QWidget *parent)
+{
+    return new EngineWebView(settings ? *settings : engine::WebViewSettings{}, parent);
+}
+static_assert(std::is_same_v<decltype(&velmora_create_web_view), CreateWebViewFunction>);
