@@ -1,21 +1,15 @@
-// Entry of the application code: the engine calls app_main once the view exists.
+// Entry of the application code: the engine calls app_main once the view exists, and
+// app_shutdown before it unloads the view.
 
 #include "engine/app_api.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "views/app_start.h"
 
 VELMORA_APP_ENTRY void app_main()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("firstPage"));
-    auto *layout = new QVBoxLayout(page);
-    auto *title = new QLabel(QStringLiteral("Marvessa"), page);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(28);
-    title->setFont(font);
-    layout->addWidget(title);
-    engine::runApp(page);
+    app_start::main();
+}
+
+VELMORA_APP_ENTRY void app_shutdown()
+{
+    app_start::shutdown();
 }

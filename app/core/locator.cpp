@@ -71,6 +71,19 @@ Controller *Locator::resolve(std::type_index type, const char *name)
     return instance;
 }
 
+void Locator::removeType(std::type_index type)
+{
+    const auto it = m_entries.find(type);
+    if (it == m_entries.end())
+        return;
+    Entry entry = std::move(it->second);
+    m_entries.erase(it);
+    if (!entry.instance)
+        return;
+    entry.instance->onClose();
+    entry.instance.release()->deleteLater(); // it may be the sender of the call that removed it
+}
+
 void Locator::watchPage(const QObject *page)
 {
     if (!page || m_watchedPages.contains(page))

@@ -77,6 +77,9 @@ public:
         return m_entries.contains(typeid(T));
     }
 
+    // Ends T's registration, whatever its scope: its instance, if made, is closed and deleted.
+    template <std::derived_from<Controller> T> void remove() { removeType(typeid(T)); }
+
     // Releases the registrations that page made.
     void releasePage(const QObject *page);
     // Releases every registration that is not permanent.
@@ -101,6 +104,7 @@ private:
     Controller *addInstance(std::type_index type, const char *name, std::unique_ptr<Controller> instance,
                             Scope scope);
     Controller *resolve(std::type_index type, const char *name);
+    void removeType(std::type_index type);
     void watchPage(const QObject *page);
     template <typename Pred> void releaseWhere(Pred pred, Deletion deletion);
 

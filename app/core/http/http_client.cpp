@@ -90,7 +90,9 @@ std::unique_ptr<QHttpMultiPart> multipartBody(const MultipartForm &form, QString
             return nullptr;
         }
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentTypeHeader, mimeTypes.mimeTypeForFile(file.path).name());
+        part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType.isEmpty()
+                                                               ? mimeTypes.mimeTypeForFile(file.path).name()
+                                                               : file.contentType);
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QByteArray("form-data; name=" + dispositionValue(file.name) +
                                   "; filename=" + dispositionValue(QFileInfo(file.path).fileName())));

@@ -1,0 +1,176 @@
+#include "config/themes.h"
+
+#include "config/fonts.h"
+#include "utils/styles.h"
+
+#include <QApplication>
+
+namespace {
+
+QColor withAlpha(const QColor &color, qreal alpha)
+{
+    QColor c = color;
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+// Translucent colours read the same as what they look like over the base canvas, for the places
+// (window background, palette roles) that cannot blend.
+QColor over(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+                            float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+TextRole role(int size, int weight, bool italic, std::optional<QColor> color, const QString &family = {})
+{
+    return TextRole{size, weight, italic, std::move(color), family};
+}
+
+Theme makeLight()
+{
+    Theme t;
+    t.mode = ThemeMode::Light;
+    // The standard light base.
+    t.canvasColor = QColor::fromRgba(0xfffafafa);
+    t.textColor = withAlpha(Qt::black, 0.87);
+    t.hintColor = withAlpha(Qt::black, 0.6);
+    t.dividerColor = QColor::fromRgba(0x1f000000);
+
+    t.primaryColor = AppStyles::appThemeColor;
+    t.scaffoldBackgroundColor = Qt::white;
+    t.pageBackground = Qt::white;
+    t.unselectedWidgetColor = Qt::black;
+    t.buttonColor = t.primaryColor;
+    t.buttonForegroundColor = t.primaryColor;
+    t.indicatorColor = t.primaryColor;
+    t.iconColor = QColor::fromRgba(0xff6a779a);
+    t.shadowColor = withAlpha(AppStyles::unSelectedTabTextColor, 0.3);
+    t.appBarBackgroundColor = Qt::transparent;
+    t.cardColor = Qt::white;
+
+    const QColor black = Qt::black;
+    t.displayLarge = role(72, 700, false, black);
+    t.titleLarge = role(36, 400, true, black);
+    t.titleMedium = role(16, 400, false, black, app_fonts::avenirNext);
+    t.titleSmall = role(14, 400, false, black, app_fonts::avenirNext);
+    t.bodyLarge = role(18, 400, false, black, app_fonts::avenirNext);
+    t.bodyMedium = role(14, 400, false, std::nullopt, app_fonts::avenirNext);
+    t.labelLarge = role(14, 400, false, black, app_fonts::avenirNext);
+    return t;
+}
+
+Theme makeDark()
+{
+    Theme t;
+    t.mode = ThemeMode::Dark;
+    // The standard dark base.
+    t.canvasColor = QColor::fromRgba(0xff303030);
+    t.textColor = Qt::white;
+    t.hintColor = withAlpha(Qt::white, 0.6);
+    t.dividerColor = QColor::fromRgba(0x1fffffff);
+
+    t.primaryColor = AppStyles::appThemeColorDark;
+    t.scaffoldBackgroundColor = withAlpha(Qt::black, 0.54);
+    t.pageBackground = over(t.scaffoldBackgroundColor, t.canvasColor);
+    t.unselectedWidgetColor = withAlpha(Qt::black, 0.87);
+    t.buttonColor = AppStyles::appThemeColorDark;
+    t.buttonForegroundColor = AppStyles::appThemeColorDark;
+    t.indicatorColor = AppStyles::appThemeColorDark;
+    t.iconColor = QColor::fromRgba(0xff8e99b7);
+    t.shadowColor = Qt::transparent;
+    t.appBarBackgroundColor = Qt::transparent;
+    t.cardColor = withAlpha(Qt::black, 0.45);
+
+    const QColor white = Qt::white;
+    t.displayLarge = role(72, 700, false, std::nullopt);
+    t.titleLarge = role(36, 400, true, std::nullopt);
+    t.titleMedium = role(16, 400, false, white, app_fonts::avenirNext);
+    t.titleSmall = role(14, 400, false, std::nullopt, app_fonts::avenirNext);
+    t.bodyLarge = role(18, 400, false, white, app_fonts::avenirNext);
+    t.bodyMedium = role(14, 400, false, std::nullopt, app_fonts::avenirNext);
+    t.labelLarge = role(14, 400, false, white, app_fonts::avenirNext);
+    return t;
+}
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+QFont TextRole::font() const
+{
+    QFont f = family.isEmpty() ? QApplication::font() : QFont(family);
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    f.setItalic(italic);
+    return f;
+}
+
+QPalette Theme::palette() const
+{
+    QPalette p;
+    const QColor opaqueCard = over(cardColor, pageBackground);
+    p.setColor(QPalette::Window, pageBackground);
+    p.setColor(QPalette::WindowText, textColor);
+    p.setColor(QPalette::Base, opaqueCard);
+    p.setColor(QPalette::AlternateBase, canvasColor);
+    p.setColor(QPalette::Text, textColor);
+    p.setColor(QPalette::PlaceholderText, hintColor);
+    p.setColor(QPalette::Button, opaqueCard);
+    p.setColor(QPalette::ButtonText, textColor);
+    p.setColor(QPalette::Highlight, primaryColor);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, primaryColor);
+    p.setColor(QPalette::ToolTipBase, canvasColor);
+    p.setColor(QPalette::ToolTipText, textColor);
+    p.setColor(QPalette::Shadow, shadowColor);
+    p.setColor(QPalette::Mid, dividerColor);
+    p.setColor(QPalette::Disabled, QPalette::Text, hintColor);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, hintColor);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, hintColor);
+    return p;
+}
+
+QString Theme::styleSheet() const
+{
+    // Raised buttons draw their text in the fill colour, as the theme defines; screens that want
+    // another foreground style their own buttons.
+    return QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit { border: none; }\n"
+                          "QPushButton[raised=\"true\"] { background-color: %1; color: %2; border: none;"
+                          " border-radius: 4px; padding: 8px 16px; }\n")
+        .arg(rgba(buttonColor), rgba(buttonForegroundColor));
+}
+
+const Theme &Themes::light()
+{
+    static const Theme theme = makeLight();
+    return theme;
+}
+
+const Theme &Themes::dark()
+{
+    static const Theme theme = makeDark();
+    return theme;
+}
+
+Rx<ThemeMode> &Themes::mode()
+{
+    static Rx<ThemeMode> running{ThemeMode::Light};
+    return running;
+}
+
+void Themes::apply(ThemeMode newMode)
+{
+    const Theme &theme = of(newMode);
+    if (qApp) {
+        QApplication::setPalette(theme.palette());
+        qApp->setStyleSheet(theme.styleSheet());
+    }
+    // Observers restyle also when the mode is unchanged: the first apply at start must reach them.
+    mode().update([newMode](ThemeMode &m) { m = newMode; });
+}

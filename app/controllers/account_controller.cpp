@@ -1,0 +1,5 @@
+#include "controllers/account_controller.h"
+
+AccountController::AccountController()
+    : box(KeyValueStore::defaultStore())
+{}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Remote control for end-to-end runs: when the environment variable VELMORA_AUTOMATION names a
+// local socket, the program listens there for commands that find widgets by object name and act
+// on them as a user would. Without the variable nothing listens.
+//
+// Protocol: one JSON object per line in, one JSON object per line out, in order. Every answer
+// has "ok"; a refusal has "ok": false and "error".
+//   {"cmd":"find","name":N}           found, visible, class, geometry (in its window)
+//   {"cmd":"click","name":N}          presses and releases the left button at the widget's centre
+//   {"cmd":"type","name":N,"text":T}  replaces the field's text by typing T; answers the new text
+//   {"cmd":"text","name":N}           the widget's text
+//   {"cmd":"wait","name":N,"timeout":ms}  until a widget named N is visible (default 10 s)
+//   {"cmd":"grab","path":P[,"name":N]}    the window (holding N) as a PNG file at P
+//   {"cmd":"list"}                    names of the visible named widgets
+//   {"cmd":"back"}                    the user's back action (the Esc key)
+// Of several widgets with one name, a visible one is used before a hidden one.
+
+namespace automation {
+
+inline constexpr const char *socketVariable = "VELMORA_AUTOMATION";
+
+// Starts listening when VELMORA_AUTOMATION is set; call once the root widget exists. The socket
+// is accessible to the user alone. Returns whether the hook listens.
+bool startIfRequested();
+
+} // namespace automation

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "config/themes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <functional>
+
+// A resolved text style: what a label draws with.
+struct TextStyle {
+    QFont font;
+    QColor color;
+};
+
+// A plain-text label whose style is computed from the running theme, and recomputed when the
+// theme changes. It can be limited to a number of lines, cut with an ellipsis or clipped.
+class StyledLabel : public QLabel {
+    Q_OBJECT
+public:
+    using Resolver = std::function<TextStyle(const Theme &)>;
+
+    StyledLabel(const QString &text, Resolver style, QWidget *parent = nullptr);
+
+    // 0: as many lines as the text needs (wrapped); otherwise at most that many lines, the last
+    // one cut by elideMode (Qt::ElideNone clips it).
+    void setMaxLines(int lines, Qt::TextElideMode elideMode = Qt::ElideRight);
+    int maxLines() const { return m_maxLines; }
+
+    TextStyle textStyle() const { return m_style(Themes::current()); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void restyle();
+    // The lines the text takes at width, at most m_maxLines, the last one elided.
+    QStringList layoutLines(int width) const;
+
+    Resolver m_style;
+    int m_maxLines = 0;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+};

@@ -1,0 +1,100 @@
+#include "automation_client.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+bool AutomationClient::connectTo(const QString &socketPath, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        m_socket.abort();
+        m_socket.connectToServer(socketPath);
+        if (QTest::qWaitFor([&] { return m_socket.state() != QLocalSocket::ConnectingState; }, 1000) &&
+            isConnected())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QJsonObject AutomationClient::call(const QJsonObject &request, int timeoutMs)
+{
+    const auto failed = [](const QString &error) {
+        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+    };
+    if (!isConnected())
+        return failed(QStringLiteral("not connected"));
+    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    m_socket.flush();
+    qsizetype end = -1;
+    (void)QTest::qWaitFor(
+        [&] {
+            m_buffer += m_socket.readAll();
+            end = m_buffer.indexOf('\n');
+            return end >= 0 || !isConnected();
+        },
+        timeoutMs);
+    if (end < 0)
+        return failed(isConnected() ? QStringLiteral("no answer in time")
+                                    : QStringLiteral("connection lost"));
+    const QByteArray line = m_buffer.left(end);
+    m_buffer.remove(0, end + 1);
+    const QJsonDocument answer = QJsonDocument::fromJson(line);
+    return answer.isObject() ? answer.object()
+                             : failed(QStringLiteral("not JSON: ") + QString::fromUtf8(line));
+}
+
+QJsonObject AutomationClient::find(const QString &name)
+{
+    return call({{"cmd", "find"}, {"name", name}});
+}
+
+QJsonObject AutomationClient::click(const QString &name)
+{
+    return call({{"cmd", "click"}, {"name", name}});
+}
+
+QJsonObject AutomationClient::type(const QString &name, const QString &text)
+{
+    return call({{"cmd", "type"}, {"name", name}, {"text", text}});
+}
+
+QString AutomationClient::text(const QString &name)
+{
+    return call({{"cmd", "text"}, {"name", name}}).value(u"text").toString();
+}
+
+QJsonObject AutomationClient::wait(const QString &name, int timeoutMs)
+{
+    return call({{"cmd", "wait"}, {"name", name}, {"timeout", timeoutMs}}, timeoutMs + 5000);
+}
+
+bool AutomationClient::waitHidden(const QString &name, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QJsonObject answer = find(name);
+            return answer.value(u"ok").toBool() && !answer.value(u"visible").toBool();
+        },
+        timeoutMs);
+}
+
+QJsonObject AutomationClient::grab(const QString &path)
+{
+    return call({{"cmd", "grab"}, {"path", path}});
+}
+
+QStringList AutomationClient::visibleNames()
+{
+    QStringList names;
+    for (const QJsonValue &name : call({{"cmd", "list"}}).value(u"names").toArray())
+        names << name.toString();
+    return names;
+}
+
+QJsonObject AutomationClient::back()
+{
+    return call({{"cmd", "back"}});
+}

@@ -1,0 +1,547 @@
+// The main road through the real program: velmora under its own X server against the
+// fake-backend program, driven through the automation socket as a user would drive it. Each step
+// checks the screen and the backend's request log and leaves a picture in the artifacts folder.
+// A step whose first screen is not built yet is skipped, and so are the steps that need it.
+
+#include "automation_client.h"
+#include "fake_backend/fake_backend.h"
+
+#include <QtNetwork>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+
+const QString binDir = QStringLiteral(VELMORA_BIN_DIR);
+const QString artifactsDir = QStringLiteral(E2E_ARTIFACTS_DIR);
+const QString closeScript = QStringLiteral(X11_CLOSE_SCRIPT);
+
+// The object names the road looks for; docs/ARCHITECTURE.md ("Automation names") lists the same.
+const struct {
+    QString splash = "splashScreen";
+    QString shell = "mainNavigationPage";
+    QString homePage = "homePage";
+    QString courseCard = "courseCard"; // a card of the home page's featured courses
+    QString courseDetailsPage = "courseDetailsPage";
+    QString courseDetailsTabs = "courseDetailsTabs";
+    QString descriptionTab = "Tab1";
+    QString enrollCourseButton = "enrollCourseButton"; // add to cart; a guest's way to sign in
+    QString viewCartButton = "viewCartButton";
+    QString homeTab = "homeTab";
+    QString accountTab = "accountTab";
+    QString loginEmailField = "loginEmailField";
+    QString loginPasswordField = "loginPasswordField";
+    QString loginButton = "loginButton";
+    QString drawer = "customDrawer";
+    QString drawerSignOut = "drawerSignOut";
+} names;
+
+// How long a screen may take to appear; the backend answers on the loopback at once.
+constexpr int screenMs = 10000;
+// How long to look for the first widget of a step before calling its screen unbuilt.
+constexpr int firstWidgetMs = 5000;
+
+// Headers that Qt's network stack adds to every request on its own.
+const QStringList transportHeaders = {"host", "connection", "accept-encoding", "accept-language",
+                                      "user-agent"};
+
+// A child process that ends with the test however the test ends: stopped by the destructor, and
+// killed by the kernel should the test itself die.
+class Child : public QProcess {
+public:
+    Child()
+    {
+        setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
+    ~Child() override { stop(); }
+    void stop()
+    {
+        if (state() == NotRunning)
+            return;
+        terminate();
+        if (!waitForFinished(3000)) {
+            kill();
+            waitForFinished(3000);
+        }
+    }
+    // Reads standard output until a line matches; empty when the process ended or time ran out.
+    QString waitForOutput(const QRegularExpression &line, int ms)
+    {
+        QRegularExpressionMatch match;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_output += QString::fromUtf8(readAllStandardOutput());
+                match = line.match(m_output);
+                return match.hasMatch() || state() == NotRunning;
+            },
+            ms);
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+
+private:
+    QString m_output;
+};
+
+struct Request {
+    QString method;
+    QString path;
+    QJsonArray headers; // [name, value] pairs
+    QJsonValue body;
+
+    QString header(const QString &name) const
+    {
+        for (const QJsonValue &pair : headers) {
+            if (pair[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+                return pair[1].toString();
+        }
+        return QString();
+    }
+    // The headers the program chose itself, in lower case and sorted.
+    QStringList ownHeaderNames() const
+    {
+        QStringList own;
+        for (const QJsonValue &pair : headers) {
+            const QString name = pair[0].toString().toLower();
+            if (!transportHeaders.contains(name))
+                own << name;
+        }
+        own.sort();
+        return own;
+    }
+    QString describe() const { return method + u' ' + path; }
+};
+
+// Position of the first request at or after from with that method and path, or -1.
+qsizetype indexOf(const QList<Request> &log, const QString &method, const QString &path, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < log.size(); ++i) {
+        if (log[i].method == method && log[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+QString describe(const QList<Request> &log)
+{
+    QStringList lines;
+    for (const Request &r : log)
+        lines << r.describe();
+    return lines.join(u'\n');
+}
+
+QProcessEnvironment environmentOn(const QString &display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    return env;
+}
+
+QString run(const QString &program, const QStringList &arguments, const QString &display)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentOn(display));
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// Skips the step while its first widget does not exist; fails it when the widget exists but a
+// user could never see it.
+#define REQUIRE_SCREEN(name)                                                                                 \
+    do {                                                                                                     \
+        if (!m_client.wait(name, firstWidgetMs).value(u"ok").toBool()) {                                     \
+            QVERIFY2(m_client.isConnected(), "the program is gone");                                         \
+            QVERIFY2(!m_client.exists(name), qPrintable(name + QStringLiteral(" exists but is not shown"))); \
+            QSKIP("screen not built yet");                                                                   \
+        }                                                                                                    \
+    } while (false)
+
+#define REQUIRE_STEP(done, what)                                                                             \
+    do {                                                                                                     \
+        if (!(done))                                                                                         \
+            QSKIP("needs the " what " step");                                                                \
+    } while (false)
+
+#define VERIFY_OK(call)                                                                                      \
+    do {                                                                                                     \
+        const QJsonObject answer_ = (call);                                                                  \
+        QVERIFY2(answer_.value(u"ok").toBool(), qPrintable(answer_.value(u"error").toString()));             \
+    } while (false)
+
+class TestMainRoad : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowOnScreen();
+    void splashThenShell();
+    void firstRequestIsTheSiteSettings();
+    void homePageWithPictures();
+    void openCourseFromHomePage();
+    void signInFromAccountTab();
+    void addSameCourseToCart();
+    void signOutFromDrawer();
+    void closingTheWindowEndsTheProgram();
+    void cleanupTestCase();
+
+private:
+    QList<Request> requests();
+    // The requests since the step's mark, once each of expected ("GET /api/user", or a prefix
+    // "GET /uploads/*") has arrived or time ran out; moves the mark past them.
+    QList<Request> requestsOfStep(const QStringList &expected);
+    void markStep() { m_mark = requests().size(); }
+    void screenshot(const QString &name);
+    QString windowId();
+
+    QTemporaryDir m_home;
+    Child m_xvfb;
+    Child m_backend;
+    Child m_velmora;
+    QString m_display;
+    QString m_rootUrl;
+    QString m_apiKey;
+    QNetworkAccessManager m_network;
+    AutomationClient m_client;
+    qsizetype m_mark = 0;
+
+    bool m_shellShown = false;
+    bool m_homeShown = false;
+    QString m_courseId;
+    QString m_token;
+    bool m_inCart = false;
+};
+
+void TestMainRoad::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(QDir().mkpath(artifactsDir));
+    for (const QFileInfo &old : QDir(artifactsDir).entryInfoList(QDir::Files))
+        QFile::remove(old.filePath());
+
+    // The X server picks a free display itself, so parallel runs never share one.
+    m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-dpi", "96", "-nolisten", "tcp",
+                          "-noreset"});
+    const QString display =
+        m_xvfb.waitForOutput(QRegularExpression("^(\\d+)\\s*$", QRegularExpression::MultilineOption), 10000);
+    QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+    m_display = u':' + display;
+
+    const QString settings = m_home.filePath("settings.json");
+    m_backend.start(binDir + "/fake-backend", {"--port", "0", "--write-settings", settings});
+    m_rootUrl = m_backend.waitForOutput(QRegularExpression("fake-backend listening on (\\S+)"), 10000);
+    QVERIFY2(!m_rootUrl.isEmpty(), "fake-backend did not start");
+    QFile settingsFile(settings);
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    m_apiKey = QJsonDocument::fromJson(settingsFile.readAll())["api_key"].toString();
+
+    // A home of its own: the stores, the token file and the caches start empty and stay here.
+    QProcessEnvironment env = environmentOn(m_display);
+    for (const char *folder :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = m_home.filePath(QString::fromLatin1(folder).toLower());
+        QVERIFY(QDir().mkpath(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(folder, path);
+    }
+    env.remove("DBUS_SESSION_BUS_ADDRESS"); // never the developer's own credential store
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("VELMORA_ENGINE_TRACE", "1");
+    env.insert("VELMORA_SETTINGS", settings);
+    const QString socket = m_home.filePath("automation.sock");
+    env.insert("VELMORA_AUTOMATION", socket);
+    m_velmora.setProcessEnvironment(env);
+    m_velmora.setWorkingDirectory(m_home.path());
+    m_velmora.start(binDir + "/velmora");
+    QVERIFY2(m_velmora.waitForStarted(), qPrintable(m_velmora.errorString()));
+    QVERIFY2(m_client.connectTo(socket, 20000), "the program's automation socket never answered");
+}
+
+void TestMainRoad::windowOnScreen()
+{
+    QString id;
+    QVERIFY(QTest::qWaitFor([&] { return !(id = windowId()).isEmpty(); }, screenMs));
+    const QString info = run("xwininfo", {"-id", id}, m_display);
+    QVERIFY2(info.contains(QRegularExpression("Width: 1280\\b")) &&
+                 info.contains(QRegularExpression("Height: 720\\b")),
+             qPrintable(info));
+    QVERIFY(info.contains("Map State: IsViewable"));
+}
+
+void TestMainRoad::splashThenShell()
+{
+    VERIFY_OK(m_client.wait(names.splash, screenMs));
+    screenshot("01-splash");
+
+    // The splash hands over after 3 s, by replacement.
+    VERIFY_OK(m_client.wait(names.shell, screenMs));
+    QVERIFY(m_client.waitHidden(names.splash, 2000));
+    screenshot("02-shell");
+    VERIFY_OK(m_client.back());
+    QTest::qWait(300);
+    QVERIFY(!m_client.isVisible(names.splash));
+    QVERIFY(m_client.isVisible(names.shell));
+    m_shellShown = true;
+}
+
+void TestMainRoad::firstRequestIsTheSiteSettings()
+{
+    const QList<Request> log = requests();
+    QVERIFY2(!log.isEmpty(), "the program sent no request");
+    const Request &settings = log.first();
+    QCOMPARE(settings.describe(), "GET /api/settings");
+    // Exactly these two: no token and no key for the public settings.
+    QCOMPARE(settings.ownHeaderNames(), (QStringList{"accept", "content-type"}));
+    QCOMPARE(settings.header("Content-Type"), "application/json");
+    QCOMPARE(settings.header("Accept"), "application/json");
+    QCOMPARE(indexOf(log, "GET", "/api/settings", 1), -1);
+}
+
+void TestMainRoad::homePageWithPictures()
+{
+    REQUIRE_STEP(m_shellShown, "shell");
+    // The cards, not the page, tell the real home page from a stand-in.
+    REQUIRE_SCREEN(names.courseCard);
+    VERIFY_OK(m_client.wait(names.homePage, screenMs));
+
+    // A guest's start: the cart, the translations, the languages and the home page's lists, each
+    // with the key; the catalogue's without a token.
+    const QList<Request> log = requestsOfStep(
+        {"GET /api/cart-list", "GET /api/get-lang", "GET /api/languages", "GET /api/top-categories",
+         "GET /api/get-popular-courses", "GET /api/get-popular-classes", "GET /api/get-all-courses",
+         "GET /api/get-all-quizzes", "GET /uploads/*"});
+    for (const Request &r : log) {
+        if (!r.path.startsWith("/api/") || r.path == "/api/settings")
+            continue;
+        QVERIFY2(r.header("ApiKey") == m_apiKey, qPrintable(r.describe()));
+        if (r.path != "/api/cart-list")
+            QVERIFY2(r.header("Authorization") == "Bearer null", qPrintable(r.describe()));
+    }
+    const bool picturesLoaded = std::any_of(log.begin(), log.end(), [](const Request &r) {
+        return r.method == "GET" && r.path.startsWith("/uploads/");
+    });
+    QVERIFY2(picturesLoaded, qPrintable(describe(log)));
+    QTest::qWait(300); // the pictures' answers are drawn on the next frame
+    screenshot("03-home");
+    m_homeShown = true;
+}
+
+void TestMainRoad::openCourseFromHomePage()
+{
+    REQUIRE_STEP(m_homeShown, "home page");
+    REQUIRE_SCREEN(names.courseCard);
+    markStep();
+    VERIFY_OK(m_client.click(names.courseCard));
+    VERIFY_OK(m_client.wait(names.courseDetailsPage, screenMs));
+    VERIFY_OK(m_client.wait(names.courseDetailsTabs, screenMs));
+    VERIFY_OK(m_client.wait(names.descriptionTab, screenMs));
+    VERIFY_OK(m_client.wait(names.enrollCourseButton, screenMs));
+    screenshot("04-course-details");
+
+    // The details first, without a token; the cart is reloaded only once they are in.
+    const QList<Request> log = requestsOfStep({"GET /api/cart-list"});
+    const auto details = std::find_if(log.begin(), log.end(), [](const Request &r) {
+        return r.method == "GET" && r.path.startsWith("/api/get-course-details/");
+    });
+    QVERIFY2(details != log.end(), qPrintable(describe(log)));
+    m_courseId = details->path.section(u'/', -1);
+    QVERIFY2(QRegularExpression("^\\d+$").match(m_courseId).hasMatch(), qPrintable(details->path));
+    QCOMPARE(details->header("Authorization"), "Bearer null");
+    QVERIFY2(indexOf(log, "GET", "/api/cart-list", details - log.begin()) > details - log.begin(),
+             qPrintable(describe(log)));
+
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
+    VERIFY_OK(m_client.wait(names.homePage, screenMs));
+}
+
+void TestMainRoad::signInFromAccountTab()
+{
+    REQUIRE_STEP(m_shellShown, "shell");
+    REQUIRE_SCREEN(names.accountTab);
+    VERIFY_OK(m_client.click(names.accountTab));
+    VERIFY_OK(m_client.wait(names.loginEmailField, screenMs));
+    markStep();
+    VERIFY_OK(m_client.type(names.loginEmailField, QString::fromLatin1(fake::studentEmail)));
+    VERIFY_OK(m_client.type(names.loginPasswordField, QString::fromLatin1(fake::studentPassword)));
+    screenshot("05-sign-in");
+    VERIFY_OK(m_client.click(names.loginButton));
+    QVERIFY(m_client.waitHidden(names.loginEmailField, screenMs));
+    VERIFY_OK(m_client.wait(names.homePage, screenMs));
+    screenshot("06-signed-in");
+
+    // The sign-in without a token; then, with the new token, the profile, the cart and the
+    // translations.
+    const QList<Request> log =
+        requestsOfStep({"POST /api/login", "GET /api/user", "GET /api/cart-list", "GET /api/get-lang"});
+    const qsizetype login = indexOf(log, "POST", "/api/login");
+    QVERIFY2(login >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[login].header("Authorization"), "Bearer null");
+    QCOMPARE(log[login].header("Content-Type"), "application/json");
+    QCOMPARE(log[login].body.toObject().value("email").toString(), QString::fromLatin1(fake::studentEmail));
+    const qsizetype profile = indexOf(log, "GET", "/api/user", login);
+    QVERIFY2(profile > login, qPrintable(describe(log)));
+    m_token = log[profile].header("Authorization").mid(QStringLiteral("Bearer ").size());
+    QVERIFY2(m_token.size() > 5 && m_token != "null", "no token after the sign-in");
+    for (const QString path : {"/api/cart-list", "/api/get-lang"}) {
+        const qsizetype at = indexOf(log, "GET", path, login);
+        QVERIFY2(at > login,
+                 qPrintable(path + QStringLiteral(" missing after the sign-in in\n") + describe(log)));
+        QCOMPARE(log[at].header("Authorization"), "Bearer " + m_token);
+        QCOMPARE(log[at].header("ApiKey"), m_apiKey);
+    }
+}
+
+void TestMainRoad::addSameCourseToCart()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_STEP(!m_courseId.isEmpty(), "course");
+    REQUIRE_SCREEN(names.homeTab);
+    VERIFY_OK(m_client.click(names.homeTab));
+    VERIFY_OK(m_client.wait(names.courseCard, screenMs));
+    markStep();
+    // The seeded student is neither enrolled in the first featured course nor has it in the cart.
+    VERIFY_OK(m_client.click(names.courseCard));
+    VERIFY_OK(m_client.wait(names.enrollCourseButton, screenMs));
+    VERIFY_OK(m_client.click(names.enrollCourseButton));
+    VERIFY_OK(m_client.wait(names.viewCartButton, screenMs));
+    screenshot("07-in-cart");
+
+    const QString details = "/api/get-course-details/" + m_courseId;
+    const QList<Request> log = requestsOfStep({"GET " + details, "GET /api/add-to-cart/" + m_courseId});
+    const qsizetype opened = indexOf(log, "GET", details);
+    QVERIFY2(opened >= 0, qPrintable(describe(log)));
+    const qsizetype added = indexOf(log, "GET", "/api/add-to-cart/" + m_courseId, opened);
+    QVERIFY2(added > opened, qPrintable(describe(log)));
+    QCOMPARE(log[added].header("Authorization"), "Bearer " + m_token);
+    QCOMPARE(log[added].header("ApiKey"), m_apiKey);
+    // Then the cart and the details again, to learn that the course is in the cart.
+    QVERIFY2(indexOf(log, "GET", "/api/cart-list", added) > added, qPrintable(describe(log)));
+    QVERIFY2(indexOf(log, "GET", details, added) > added, qPrintable(describe(log)));
+    m_inCart = true;
+
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
+}
+
+void TestMainRoad::signOutFromDrawer()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_SCREEN(names.accountTab);
+    markStep();
+    VERIFY_OK(m_client.click(names.accountTab));
+    VERIFY_OK(m_client.wait(names.drawer, screenMs));
+    VERIFY_OK(m_client.wait(names.drawerSignOut, screenMs));
+    screenshot("08-drawer");
+    VERIFY_OK(m_client.click(names.drawerSignOut));
+    QVERIFY(m_client.waitHidden(names.drawerSignOut, screenMs));
+    if (m_client.isVisible(names.drawer))
+        VERIFY_OK(m_client.back());
+    VERIFY_OK(m_client.wait(names.loginEmailField, screenMs));
+    // Nothing of the password is left in the form.
+    QCOMPARE(m_client.text(names.loginPasswordField), QString());
+    screenshot("09-signed-out");
+
+    const QList<Request> log = requestsOfStep({"GET /api/user", "GET /api/logout", "GET /api/get-lang"});
+    const qsizetype profile = indexOf(log, "GET", "/api/user");
+    const qsizetype logout = indexOf(log, "GET", "/api/logout");
+    QVERIFY2(profile >= 0 && logout > profile, qPrintable(describe(log)));
+    QCOMPARE(log[logout].header("Authorization"), "Bearer " + m_token);
+    QCOMPARE(log[logout].header("ApiKey"), m_apiKey);
+    // The translations are reloaded as a guest.
+    const qsizetype lang = indexOf(log, "GET", "/api/get-lang", logout);
+    QVERIFY2(lang > logout, qPrintable(describe(log)));
+    QCOMPARE(log[lang].header("Authorization"), "Bearer null");
+}
+
+void TestMainRoad::closingTheWindowEndsTheProgram()
+{
+    const QString id = windowId();
+    QVERIFY(!id.isEmpty());
+    QProcess close;
+    close.setProcessEnvironment(environmentOn(m_display));
+    close.start("python3", {closeScript, id});
+    QVERIFY(close.waitForFinished(10000));
+    QVERIFY2(m_velmora.waitForFinished(10000), "the program did not end after its window closed");
+    QCOMPARE(m_velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_velmora.exitCode(), 0);
+}
+
+void TestMainRoad::cleanupTestCase()
+{
+    // What CI keeps besides the pictures: the program's console and the backend's request log,
+    // tokens left out.
+    if (m_backend.state() == QProcess::Running) {
+        QJsonArray log;
+        for (const Request &r : requests()) {
+            QJsonArray headers;
+            for (const QJsonValue &pair : r.headers) {
+                const QString name = pair[0].toString();
+                const QString value = pair[1].toString();
+                const bool token = name.compare("Authorization", Qt::CaseInsensitive) == 0 &&
+                                   value != "Bearer null" && value.trimmed() != "Bearer";
+                headers.append(QJsonArray{name, token ? QStringLiteral("Bearer [token]") : value});
+            }
+            log.append(QJsonObject{{"method", r.method}, {"path", r.path}, {"headers", headers}});
+        }
+        QFile file(artifactsDir + "/requests.json");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(log).toJson());
+    }
+    m_velmora.stop();
+    QFile console(artifactsDir + "/velmora-console.txt");
+    if (console.open(QIODevice::WriteOnly))
+        console.write(m_velmora.readAllStandardError() + m_velmora.readAllStandardOutput());
+    m_backend.stop();
+    m_xvfb.stop();
+}
+
+QList<Request> TestMainRoad::requests()
+{
+    std::unique_ptr<QNetworkReply> reply(
+        m_network.get(QNetworkRequest(QUrl(m_rootUrl + "/__control/requests"))));
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    QList<Request> log;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(reply->readAll()).array()) {
+        log.append(Request{entry["method"].toString(), entry["path"].toString(), entry["headers"].toArray(),
+                           QJsonDocument::fromJson(entry["body"].toString().toUtf8()).object()});
+    }
+    return log;
+}
+
+QList<Request> TestMainRoad::requestsOfStep(const QStringList &expected)
+{
+    QList<Request> log;
+    (void)QTest::qWaitFor(
+        [&] {
+            log = requests().mid(m_mark);
+            return std::all_of(expected.begin(), expected.end(), [&](const QString &wanted) {
+                const bool prefix = wanted.endsWith(u'*');
+                return std::any_of(log.begin(), log.end(), [&](const Request &r) {
+                    return prefix ? r.describe().startsWith(wanted.chopped(1)) : r.describe() == wanted;
+                });
+            });
+        },
+        5000);
+    m_mark += log.size();
+    return log;
+}
+
+void TestMainRoad::screenshot(const QString &name)
+{
+    VERIFY_OK(m_client.grab(artifactsDir + u'/' + name + ".png"));
+}
+
+QString TestMainRoad::windowId()
+{
+    // The visible top-level window titled velmora (Qt also keeps a hidden 1x1 leader window).
+    const QString id =
+        run("xdotool", {"search", "--onlyvisible", "--name", "^velmora$"}, m_display).section(u'\n', 0, 0);
+    return id.isEmpty() ? id : QStringLiteral("0x%1").arg(id.toULongLong(), 0, 16);
+}
+
+QTEST_GUILESS_MAIN(TestMainRoad)
+#include "test_main_road.moc"

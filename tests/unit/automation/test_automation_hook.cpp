@@ -1,0 +1,333 @@
+// The automation socket driven from the same process: widgets found by name, real clicks and
+// typing, waits, pictures, the back action, and the protocol's refusals.
+
+#include "core/automation.h"
+#include "core/navigator.h"
+#include "e2e/automation_client.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Counts the presses and releases a user's click delivers.
+class Card : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+};
+
+template <typename T> T *named(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+class TestAutomationHook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void listensOnlyWhenAsked();
+    void findPrefersVisibleWidgets();
+    void clickPressesWhereTheUserWould();
+    void clickRefusesWhatAUserCannotReach_data();
+    void clickRefusesWhatAUserCannotReach();
+    void typeEditsLikeAUser();
+    void textOfCommonWidgets();
+    void waitFollowsVisibility();
+    void grabWritesTheWindow();
+    void listNamesVisibleWidgets();
+    void backRunsTheNavigatorsBackStep();
+    void protocolAnswersEveryLineInOrder();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socketPath;
+    QWidget m_window;
+    AutomationClient m_client;
+};
+
+void TestAutomationHook::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_socketPath = m_dir.filePath("automation.sock");
+    m_window.setObjectName("window");
+    m_window.resize(400, 300);
+    m_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+}
+
+void TestAutomationHook::listensOnlyWhenAsked()
+{
+    qunsetenv(automation::socketVariable);
+    QVERIFY(!automation::startIfRequested());
+    QVERIFY(!QFile::exists(m_socketPath));
+
+    qputenv(automation::socketVariable, m_socketPath.toUtf8());
+    QVERIFY(automation::startIfRequested());
+    QVERIFY(automation::startIfRequested()); // a second call keeps the one server
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(m_socketPath).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 0077, 0u); // nobody but the user may connect
+
+    QVERIFY(m_client.connectTo(m_socketPath, 5000));
+}
+
+void TestAutomationHook::findPrefersVisibleWidgets()
+{
+    auto *hidden = named<QPushButton>(&m_window, "twin");
+    hidden->hide();
+    auto *shown = named<QPushButton>(&m_window, "twin");
+    shown->setGeometry(20, 30, 80, 24);
+    shown->show();
+
+    const QJsonObject found = m_client.find("twin");
+    QCOMPARE(found.value("visible").toBool(), true);
+    QCOMPARE(found.value("count").toInt(), 1);
+    QCOMPARE(found.value("class").toString(), "QPushButton");
+    QCOMPARE(found.value("geometry").toArray(), (QJsonArray{20, 30, 80, 24}));
+    QCOMPARE(m_client.find("nobody").value("found").toBool(), false);
+
+    shown->hide();
+    QCOMPARE(m_client.find("twin").value("visible").toBool(), false);
+    delete hidden;
+    delete shown;
+}
+
+void TestAutomationHook::clickPressesWhereTheUserWould()
+{
+    auto *button = named<QPushButton>(&m_window, "button");
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    auto *card = named<Card>(&m_window, "card");
+    card->setGeometry(100, 100, 100, 60);
+    auto *inner = named<QLabel>(card, "cardTitle"); // a child label passes the press to its card
+    inner->setGeometry(0, 0, 100, 60);
+    button->show();
+    card->show();
+
+    QVERIFY(m_client.click("button").value("ok").toBool());
+    QCOMPARE(clicked.count(), 1);
+    // Answered only after the press and the release have arrived.
+    QVERIFY(m_client.click("card").value("ok").toBool());
+    QCOMPARE(card->presses, 1);
+    QCOMPARE(card->releases, 1);
+
+    // Whatever lies on top takes the click, as it would take a user's.
+    auto *cover = named<Card>(&m_window, "cover");
+    cover->setGeometry(90, 90, 120, 80);
+    cover->show();
+    cover->raise();
+    QVERIFY(m_client.click("card").value("ok").toBool());
+    QCOMPARE(card->presses, 1);
+    QCOMPARE(cover->presses, 1);
+    delete cover;
+    delete card;
+    delete button;
+}
+
+void TestAutomationHook::clickRefusesWhatAUserCannotReach_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << "ghost"
+                             << "no widget named ghost";
+    QTest::newRow("hidden") << "hiddenButton"
+                            << "hiddenButton is not visible";
+    QTest::newRow("disabled") << "disabledButton"
+                              << "disabledButton is disabled";
+}
+
+void TestAutomationHook::clickRefusesWhatAUserCannotReach()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QPushButton hiddenButton(&m_window), disabledButton(&m_window);
+    hiddenButton.setObjectName("hiddenButton");
+    disabledButton.setObjectName("disabledButton");
+    disabledButton.setEnabled(false);
+    disabledButton.show();
+    QSignalSpy hiddenClicks(&hiddenButton, &QPushButton::clicked);
+    QSignalSpy disabledClicks(&disabledButton, &QPushButton::clicked);
+
+    const QJsonObject answer = m_client.click(name);
+    QCOMPARE(answer.value("ok").toBool(), false);
+    QCOMPARE(answer.value("error").toString(), error);
+    QCOMPARE(hiddenClicks.count() + disabledClicks.count(), 0);
+}
+
+void TestAutomationHook::typeEditsLikeAUser()
+{
+    auto *field = named<QLineEdit>(&m_window, "field");
+    field->setText("old text");
+    QSignalSpy edited(field, &QLineEdit::textEdited);
+    auto *secret = named<QLineEdit>(&m_window, "secret");
+    secret->setEchoMode(QLineEdit::Password);
+    auto *notes = named<QTextEdit>(&m_window, "notes");
+    auto *readOnly = named<QLineEdit>(&m_window, "readOnly");
+    readOnly->setReadOnly(true);
+    auto *label = named<QLabel>(&m_window, "notAField");
+    for (QWidget *w : QList<QWidget *>{field, secret, notes, readOnly, label})
+        w->show();
+
+    // Typing replaces what was there, and the field reports a user's edit.
+    QCOMPARE(m_client.type("field", QString::fromUtf8("é 😀 mail@x.test")).value("text").toString(),
+             QString::fromUtf8("é 😀 mail@x.test"));
+    QCOMPARE(field->text(), QString::fromUtf8("é 😀 mail@x.test"));
+    QVERIFY(edited.count() > 0);
+    QCOMPARE(m_client.type("field", "").value("text").toString(), QString());
+    QVERIFY(field->text().isEmpty());
+
+    // A password field takes the text but never gives it back.
+    const QJsonObject typed = m_client.type("secret", "hunter22");
+    QCOMPARE(secret->text(), "hunter22");
+    QVERIFY(!typed.value("text").toString().contains("hunter22"));
+    QCOMPARE(typed.value("text").toString().size(), 8);
+    QVERIFY(!m_client.text("secret").contains("hunter22"));
+
+    m_client.type("notes", "first\nsecond");
+    QCOMPARE(notes->toPlainText(), "first\nsecond");
+
+    QCOMPARE(m_client.type("readOnly", "x").value("error").toString(), "readOnly is read-only");
+    QCOMPARE(m_client.type("notAField", "x").value("error").toString(), "notAField is not a text field");
+    qDeleteAll(QList<QWidget *>{field, secret, notes, readOnly, label});
+}
+
+void TestAutomationHook::textOfCommonWidgets()
+{
+    QLabel label("Label text", &m_window);
+    label.setObjectName("label");
+    QPushButton button("Button text", &m_window);
+    button.setObjectName("labelledButton");
+    QComboBox combo(&m_window);
+    combo.setObjectName("combo");
+    combo.addItems({"first", "second"});
+    combo.setCurrentIndex(1);
+    QFrame frame(&m_window);
+    frame.setObjectName("frame");
+
+    QCOMPARE(m_client.text("label"), "Label text");
+    QCOMPARE(m_client.text("labelledButton"), "Button text");
+    QCOMPARE(m_client.text("combo"), "second");
+    const QJsonObject none = m_client.call({{"cmd", "text"}, {"name", "frame"}});
+    QCOMPARE(none.value("error").toString(), "frame has no text");
+}
+
+void TestAutomationHook::waitFollowsVisibility()
+{
+    auto *late = named<QWidget>(&m_window, "late");
+    late->hide();
+    QTimer::singleShot(300, late, &QWidget::show);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_client.wait("late", 5000).value("ok").toBool());
+    QVERIFY(clock.elapsed() >= 250);
+
+    late->hide();
+    const QJsonObject timedOut = m_client.wait("late", 200);
+    QCOMPARE(timedOut.value("ok").toBool(), false);
+    QCOMPARE(timedOut.value("error").toString(), "late not visible after 200 ms");
+    delete late;
+}
+
+void TestAutomationHook::grabWritesTheWindow()
+{
+    const QString path = m_dir.filePath("window.png");
+    const QJsonObject answer = m_client.grab(path);
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    const QImage picture(path, "PNG");
+    QCOMPARE(picture.size(), m_window.size());
+
+    QCOMPARE(m_client.grab("relative.png").value("ok").toBool(), false);
+    QCOMPARE(m_client.grab(m_dir.filePath("missing-folder/window.png")).value("ok").toBool(), false);
+}
+
+void TestAutomationHook::listNamesVisibleWidgets()
+{
+    QLabel shown(&m_window), hidden(&m_window), unnamed(&m_window);
+    shown.setObjectName("shownLabel");
+    hidden.setObjectName("hiddenLabel");
+    shown.show();
+    unnamed.show();
+
+    const QStringList names = m_client.visibleNames();
+    QVERIFY(names.contains("window"));
+    QVERIFY(names.contains("shownLabel"));
+    QVERIFY(!names.contains("hiddenLabel"));
+    QVERIFY(!names.contains(QString()));
+}
+
+void TestAutomationHook::backRunsTheNavigatorsBackStep()
+{
+    QWidget host(&m_window);
+    host.setGeometry(m_window.rect());
+    host.show();
+    host.raise();
+    Navigator navigator(&host);
+    navigator.push(named<QWidget>(nullptr, "firstPage"));
+    navigator.push(named<QWidget>(nullptr, "secondPage"));
+    QVERIFY(m_client.wait("secondPage", 2000).value("ok").toBool());
+
+    QVERIFY(m_client.back().value("ok").toBool());
+    QVERIFY(m_client.waitHidden("secondPage", 2000));
+    QVERIFY(m_client.isVisible("firstPage"));
+    // The last page stays.
+    QVERIFY(m_client.back().value("ok").toBool());
+    QVERIFY(m_client.isVisible("firstPage"));
+}
+
+void TestAutomationHook::protocolAnswersEveryLineInOrder()
+{
+    auto *late = named<QWidget>(&m_window, "lateAgain");
+    late->hide();
+    QTimer::singleShot(200, late, &QWidget::show);
+
+    // Sent in one piece: a waiting command holds back the ones behind it.
+    QLocalSocket raw;
+    raw.connectToServer(m_socketPath);
+    QVERIFY(raw.waitForConnected(2000));
+    raw.write("{\"cmd\":\"wait\",\"name\":\"lateAgain\",\"timeout\":3000}\n"
+              "{\"cmd\":\"find\",\"name\":\"lateAgain\"}\n"
+              "not json\n"
+              "\n"
+              "[1,2]\n"
+              "{\"cmd\":\"explode\"}\n"
+              "{\"cmd\":\"click\"}\n"
+              "{\"cmd\":\"wait\"}\n");
+    QList<QJsonObject> answers;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            while (raw.canReadLine())
+                answers << QJsonDocument::fromJson(raw.readLine()).object();
+            return answers.size() >= 7;
+        },
+        5000));
+    const QList<QString> errors = {
+        QString(),
+        QString(),
+        "not a JSON object",
+        "not a JSON object",
+        "unknown command \"explode\"",
+        "\"name\" missing",
+        "\"name\" missing",
+    };
+    for (int i = 0; i < errors.size(); ++i) {
+        QCOMPARE(answers[i].value("ok").toBool(), errors[i].isEmpty());
+        QCOMPARE(answers[i].value("error").toString(), errors[i]);
+    }
+    QCOMPARE(answers[1].value("visible").toBool(), true);
+    delete late;
+}
+
+QTEST_MAIN(TestAutomationHook)
+#include "test_automation_hook.moc"

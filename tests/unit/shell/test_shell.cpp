@@ -1,0 +1,383 @@
+#include "shell_fixture.h"
+
+#include "services/theme_service.h"
+#include "utils/widgets/app_bar_widget.h"
+#include "utils/widgets/styled_label.h"
+#include "views/account/auth_text_field.h"
+#include "views/account/sign_in_page.h"
+#include "views/drawer/custom_drawer.h"
+#include "views/placeholders.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int tabs = Navigator::tabCount;
+
+QString kindOf(QWidget *screen)
+{
+    if (!screen)
+        return u"none"_s;
+    if (qobject_cast<SignInPage *>(screen))
+        return u"signIn"_s;
+    return screen->objectName();
+}
+
+QStringList tabKinds(MainNavigationPage *shell)
+{
+    QStringList kinds;
+    for (int tab = 0; tab < tabs; ++tab)
+        kinds << kindOf(shell->tabScreen(tab));
+    return kinds;
+}
+
+const QStringList guestTabs{u"homePage"_s, u"signIn"_s, u"signIn"_s, u"signIn"_s};
+const QStringList studentTabs{u"homePage"_s, u"cartPage"_s, u"courseAndClass"_s, u"homePage"_s};
+
+template <typename T> T *visibleChild(QWidget *root, const QString &name)
+{
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+QString rowTitle(QWidget *root, const QString &name)
+{
+    auto *row = root->findChild<DrawerListItem *>(name);
+    return row ? row->title() : u"<missing>"_s;
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fx.start(); }
+    void init() { m_fx.reset(); }
+    void cleanupTestCase() { m_fx.reset(); }
+
+    void guestSeesSignInOnEveryTabButHome();
+    void labelsFollowTheMap();
+    void spinnerReplacesTheShellWhileLoading();
+    void signInThroughTheForm();
+    void accountTabOpensTheDrawerForAStudent();
+    void guestDrawerAndItsClosing();
+    void drawerRowsOpenTheirPages();
+    void themeRow();
+    void avatar_data();
+    void avatar();
+    void signOutFromTheDrawer_data();
+    void signOutFromTheDrawer();
+    void offlinePageStandsInForTheShell();
+    void arabicTranslatesWithoutMirroring();
+
+private:
+    void clickTab(MainNavigationPage *shell, int tab)
+    {
+        QTest::mouseClick(shell->bottomBar()->button(tab), Qt::LeftButton);
+    }
+
+    ShellFixture m_fx;
+};
+
+void TestShell::guestSeesSignInOnEveryTabButHome()
+{
+    MainNavigationPage *shell = m_fx.openShell();
+    QCOMPARE(tabKinds(shell), guestTabs);
+    QCOMPARE(shell->bottomBar()->currentIndex(), 0);
+    m_fx.screenshot(u"shell_guest_light"_s);
+
+    // Selecting a guest's tab shows the sign-in screen there and asks the backend nothing about
+    // the cart; the Account tab opens no drawer.
+    for (int tab : {1, 2, 3}) {
+        clickTab(shell, tab);
+        QCOMPARE(shell->dashboardController()->tabController(), tab);
+        QVERIFY(shell->tabStack(tab)->isVisible());
+        QVERIFY(qobject_cast<SignInPage *>(shell->tabScreen(tab))->isVisible());
+    }
+    m_fx.settle();
+    QCOMPARE(m_fx.requestCount(u"/api/cart-list"_s), 0);
+    QCOMPARE(m_fx.requestCount(u"/api/user"_s), 0);
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QVERIFY(!shell->dashboardController()->loggedIn());
+}
+
+void TestShell::labelsFollowTheMap()
+{
+    m_fx.serveLanguage("en", R"({"Home":"Start","Dashboard":"Learning","Account":"Me"})");
+    MainNavigationPage *shell = m_fx.openShell();
+    QStringList labels;
+    for (int tab = 0; tab < tabs; ++tab)
+        labels << shell->bottomBar()->button(tab)->label();
+    // A key the map lacks leaves its item without a label.
+    QCOMPARE(labels, (QStringList{u"Start"_s, QString(), u"Learning"_s, u"Me"_s}));
+    QVERIFY(!shell->bottomBar()->button(1)->item().title.has_value());
+
+    const BottomBarItem cart = shell->bottomBar()->button(1)->item();
+    QCOMPARE(cart.activeIcon, u"images/icon_cart_active.svg"_s);
+    QCOMPARE(cart.inactiveIcon, u"images/icon_cart_inactive.svg"_s);
+    QCOMPARE(cart.iconSize, 26);
+    QCOMPARE(shell->bottomBar()->height(), 70);
+}
+
+void TestShell::spinnerReplacesTheShellWhileLoading()
+{
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+
+    m_fx.backend().overrideRoute(
+        {.method = "GET", .path = u"/api/get-lang"_s, .delay = std::chrono::milliseconds(800)});
+    app_config::stctrl()->getLanguage();
+    QVERIFY(shell->isShowingSpinner());
+    QVERIFY(!shell->bottomBar()->isVisible());
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QVERIFY(shell->findChild<QWidget *>(u"shellSpinner"_s)->isVisible());
+    m_fx.screenshot(u"shell_loading"_s);
+
+    QTRY_VERIFY(!shell->isShowingSpinner());
+    QVERIFY(shell->bottomBar()->isVisible());
+    // The drawer went with the shell without a user's closing: the tab stays where it was.
+    QCOMPARE(shell->dashboardController()->tabController(), 3);
+
+    // A map that never arrives does not leave the spinner up.
+    m_fx.backend().overrideRoute({.method = "GET",
+                                  .path = u"/api/get-lang"_s,
+                                  .failure = fake::RouteOverride::Failure::DroppedConnection});
+    app_config::stctrl()->getLanguage();
+    QTRY_VERIFY(!shell->isShowingSpinner());
+}
+
+void TestShell::signInThroughTheForm()
+{
+    MainNavigationPage *shell = m_fx.openShell();
+    clickTab(shell, 1);
+    auto *page = qobject_cast<SignInPage *>(shell->tabScreen(1));
+    QVERIFY(page);
+    m_fx.screenshot(u"sign_in_light"_s);
+    typeInto(page->emailField()->lineEdit(), QString::fromLatin1(fake::studentEmail));
+    typeInto(page->passwordField()->lineEdit(), QString::fromLatin1(fake::studentPassword));
+    // A tap beside the form, which no control takes, ends the typing.
+    page->passwordField()->lineEdit()->setFocus();
+    QVERIFY(page->passwordField()->lineEdit()->hasFocus());
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 20));
+    QVERIFY(!QApplication::focusWidget());
+
+    // A second tap while the first sign-in runs sends nothing more.
+    m_fx.backend().overrideRoute(
+        {.method = "POST", .path = u"/api/login"_s, .delay = std::chrono::milliseconds(300)});
+    QTest::mouseClick(page->signInButton(), Qt::LeftButton);
+    QVERIFY(shell->dashboardController()->isLoading());
+    page->signInButton()->click();
+
+    QTRY_COMPARE(tabKinds(shell), studentTabs);
+    QTRY_VERIFY(!shell->isShowingSpinner());
+    m_fx.settle();
+    QCOMPARE(m_fx.requestCount(u"/api/login"_s), 1);
+    QVERIFY(m_fx.requestCount(u"/api/user"_s) >= 1);
+    QVERIFY(m_fx.requestCount(u"/api/cart-list"_s) >= 1);
+    QVERIFY(shell->dashboardController()->loggedIn());
+    QCOMPARE(shell->dashboardController()->tabController(), 1);
+    QVERIFY(shell->tabScreen(1)->isVisible());
+    // The password does not stay behind in the form.
+    QCOMPARE(shell->dashboardController()->loginPasswordController(), QString());
+    m_fx.screenshot(u"shell_signed_in_light"_s);
+}
+
+void TestShell::accountTabOpensTheDrawerForAStudent()
+{
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    QCOMPARE(tabKinds(shell), studentTabs);
+
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+    QVERIFY(shell->drawer()->showsSignedInLayout());
+    QVERIFY(shell->tabScreen(3)->isVisible()); // the Home page, under the drawer
+    m_fx.settle();
+    QVERIFY(m_fx.requestCount(u"/api/user"_s) >= 1);
+    QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerName"_s)->text(), u"Sara Haddad"_s);
+    // The drawer lies at the end side: the right in a left-to-right layout.
+    QWidget *panel = m_fx.window().findChild<QWidget *>(u"drawerPanel"_s);
+    QCOMPARE(panel->geometry().right(), shell->width() - 1);
+    m_fx.screenshot(u"drawer_signed_in_light"_s);
+
+    QTest::mouseClick(shell->drawer()->findChild<QToolButton *>(u"drawerBack"_s), Qt::LeftButton);
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QCOMPARE(shell->dashboardController()->tabController(), 0);
+    QVERIFY(shell->tabScreen(0)->isVisible());
+}
+
+void TestShell::guestDrawerAndItsClosing()
+{
+    MainNavigationPage *shell = m_fx.openShell();
+    auto *bar = shell->tabScreen(0)->findChild<AppBarWidget *>();
+    QVERIFY(bar && bar->menuButton()->isVisible());
+    QTest::mouseClick(bar->menuButton(), Qt::LeftButton);
+    QVERIFY(m_fx.navigator()->isDrawerOpen());
+    CustomDrawer *drawer = shell->drawer();
+    QVERIFY(!drawer->showsSignedInLayout());
+    QCOMPARE(drawer->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"Please Log in"_s);
+    QVERIFY(drawer->findChild<DrawerListItem *>(u"drawerTheme"_s)->hasArrow());
+    QVERIFY(drawer->findChild<DrawerListItem *>(u"drawerSettings"_s)->hasArrow());
+    QVERIFY(!drawer->findChild<DrawerListItem *>(u"drawerSignOut"_s));
+    QCOMPARE(drawer->findChild<ProfileAvatar *>()->asset(), u"images/fcimg.png"_s);
+    m_fx.screenshot(u"drawer_guest_light"_s);
+
+    // The back action closes it; a guest then lands on the Dashboard tab's sign-in screen.
+    QTest::keyClick(&m_fx.window(), Qt::Key_Escape);
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QCOMPARE(shell->dashboardController()->tabController(), 2);
+    QVERIFY(qobject_cast<SignInPage *>(shell->tabScreen(2))->isVisible());
+}
+
+void TestShell::drawerRowsOpenTheirPages()
+{
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    Navigator *navigator = m_fx.navigator();
+    const struct {
+        QString row;
+        QString page;
+        bool drawerStays;
+    } rows[] = {{u"drawerEditProfile"_s, u"editProfile"_s, true},
+                {u"drawerChangePassword"_s, u"changePassword"_s, true},
+                {u"drawerSettings"_s, u"settingsPage"_s, false}};
+    for (const auto &row : rows) {
+        clickTab(shell, 3);
+        QTRY_VERIFY(navigator->isDrawerOpen());
+        QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(row.row), Qt::LeftButton);
+        QCOMPARE(navigator->rootStack()->top()->objectName(), row.page);
+        QCOMPARE(qobject_cast<PlaceholderPage *>(navigator->rootStack()->top())->title(),
+                 row.page == u"settingsPage"_s ? u"Settings"_s : rowTitle(shell, row.row));
+        QVERIFY(navigator->back()); // closes the page, not the drawer beneath it
+        QCOMPARE(navigator->rootStack()->top(), shell);
+        QCOMPARE(navigator->isDrawerOpen(), row.drawerStays);
+        navigator->closeDrawer();
+        QCOMPARE(shell->dashboardController()->tabController(), 0);
+    }
+}
+
+void TestShell::themeRow()
+{
+    KeyValueStore::defaultStore().write(u"isDarkMode"_s, true);
+    Themes::apply(ThemeService().theme());
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    m_fx.screenshot(u"shell_signed_in_dark"_s);
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+    QCOMPARE(rowTitle(shell->drawer(), u"drawerTheme"_s), u"Light Theme"_s);
+    QVERIFY(!shell->drawer()->findChild<DrawerListItem *>(u"drawerTheme"_s)->hasArrow());
+    m_fx.screenshot(u"drawer_signed_in_dark"_s);
+
+    QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(u"drawerTheme"_s), Qt::LeftButton);
+    QCOMPARE(Themes::mode()(), ThemeMode::Light);
+    QCOMPARE(KeyValueStore::defaultStore().read(u"isDarkMode"_s).toBool(), false);
+    QTRY_COMPARE(rowTitle(shell->drawer(), u"drawerTheme"_s), u"Dark Theme"_s);
+    QVERIFY(m_fx.navigator()->isDrawerOpen());
+}
+
+void TestShell::avatar_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("asset");
+    QTest::newRow("no image") << "null"_ba << u"images/profile.jpg"_s;
+    QTest::newRow("empty image") << R"("")"_ba << u"images/profile.jpg"_s;
+    QTest::newRow("image address") << R"("{root}/uploads/users/2.png")"_ba << QString();
+}
+
+void TestShell::avatar()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, asset);
+    const QByteArray picture = QByteArray(image).replace("{root}", m_fx.backend().rootUrl().toUtf8());
+    m_fx.backend().overrideRoute(
+        {.method = "GET",
+         .path = u"/api/user"_s,
+         .status = 200,
+         .body = R"({"success":true,"data":{"id":2,"name":"Sara Haddad","image":)" + picture + "}}"});
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+    auto *avatar = shell->drawer()->findChild<ProfileAvatar *>();
+    QCOMPARE(avatar->asset(), asset);
+    if (asset.isEmpty())
+        QCOMPARE(avatar->networkImage()->url().toString(), QString::fromUtf8(picture).remove(u'"'));
+}
+
+void TestShell::signOutFromTheDrawer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("accepted") << 200;
+    // An expired token: the server refuses, this machine still forgets the student.
+    QTest::newRow("refused") << 401;
+}
+
+void TestShell::signOutFromTheDrawer()
+{
+    QFETCH(int, status);
+    if (status != 200)
+        m_fx.backend().overrideRoute({.method = "GET", .path = u"/api/logout"_s, .status = status});
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+    QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(u"drawerSignOut"_s), Qt::LeftButton);
+
+    QTRY_COMPARE(tabKinds(shell), guestTabs);
+    QTRY_VERIFY(!shell->isShowingSpinner());
+    QCOMPARE(m_fx.requestCount(u"/api/logout"_s), 1);
+    QVERIFY(!KeyValueStore::defaultStore().contains(u"token"_s));
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QCOMPARE(shell->dashboardController()->tabController(), 3);
+    QVERIFY(qobject_cast<SignInPage *>(shell->tabScreen(3))->isVisible());
+    QTRY_COMPARE(m_fx.noticeTitle(), status == 200 ? u"Done"_s : u"Error in Sign out"_s);
+}
+
+void TestShell::offlinePageStandsInForTheShell()
+{
+    MainNavigationPage *shell = m_fx.openShell();
+    ConnectivityMonitor::instance().report(QNetworkInformation::Reachability::Disconnected);
+    QVERIFY(shell->connectionChecker()->offlinePage());
+    QVERIFY(shell->connectionChecker()->offlinePage()->isVisible());
+    QVERIFY(!shell->bottomBar()->isVisible());
+    m_fx.screenshot(u"shell_offline"_s);
+    ConnectivityMonitor::instance().report(QNetworkInformation::Reachability::Online);
+    QVERIFY(shell->bottomBar()->isVisible());
+}
+
+void TestShell::arabicTranslatesWithoutMirroring()
+{
+    m_fx.serveLanguage(
+        "ar", R"({"Home":"الرئيسية","Cart":"السلة","Dashboard":"لوحة التحكم","Account":"الحساب",)"
+              R"("Please Log in":"يرجى تسجيل الدخول","Sign In":"تسجيل الدخول","Settings":"الإعدادات",)"
+              R"("Dark Theme":"المظهر الداكن"})");
+    MainNavigationPage *shell = m_fx.openShell();
+    QVERIFY(app_config::stctrl()->mirrored());
+    QCOMPARE(shell->bottomBar()->button(1)->label(), u"السلة"_s);
+    m_fx.screenshot(u"shell_guest_arabic"_s);
+
+    // Neither the bar nor the drawer says it mirrors: Home stays first on the left, and the
+    // drawer still slides in on the right.
+    QVERIFY(shell->bottomBar()->button(0)->x() < shell->bottomBar()->button(3)->x());
+    QCOMPARE(shell->layoutDirection(), Qt::LeftToRight);
+    QTest::mouseClick(shell->tabScreen(0)->findChild<AppBarWidget *>()->menuButton(), Qt::LeftButton);
+    QVERIFY(m_fx.navigator()->isDrawerOpen());
+    QWidget *panel = m_fx.window().findChild<QWidget *>(u"drawerPanel"_s);
+    QCOMPARE(panel->geometry().right(), shell->width() - 1);
+    QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"يرجى تسجيل الدخول"_s);
+    m_fx.screenshot(u"drawer_guest_arabic"_s);
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"

@@ -1,0 +1,205 @@
+#include "startup_test_support.h"
+
+#include "core/network_image.h"
+#include "services/permissions_service.h"
+#include "utils/connection_checker_widget.h"
+#include "views/my_app.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Reachability = QNetworkInformation::Reachability;
+using State = ConnectivityMonitor::State;
+using engine::PermissionStatus;
+
+Q_DECLARE_METATYPE(PermissionStatus)
+
+namespace {
+
+void report(Reachability reachability)
+{
+    ConnectivityMonitor::instance().report(reachability);
+}
+
+QWidget *currentPage(const ConnectionCheckerWidget &checker)
+{
+    for (QWidget *page : checker.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (page->isVisible())
+            return page;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestConnectivity : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void checkerFollowsTheMonitor();
+    void reachability_data();
+    void reachability();
+    void overlay();
+    void permissions_data();
+    void permissions();
+    void permissionsWithoutTheFacility();
+
+private:
+    QTemporaryDir m_dir;
+    fake::FakeBackend m_backend;
+};
+
+void TestConnectivity::initTestCase()
+{
+    // The offline page reads its text from the translation map, which asks the backend.
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(fakes::startBackendForClient(m_backend, m_dir.path()), qPrintable(m_backend.lastError()));
+    setAssetsDirectory(QStringLiteral(ASSETS_DIR));
+}
+
+void TestConnectivity::checkerFollowsTheMonitor()
+{
+    QWidget window;
+    window.resize(500, 800);
+    auto *content = new QLabel(u"content"_s);
+    auto *checker = new ConnectionCheckerWidget(content, &window);
+    checker->resize(window.size());
+    window.show();
+
+    // Nothing reported yet: a spinner.
+    QCOMPARE(ConnectivityMonitor::instance().state(), State::Unknown);
+    QCOMPARE(currentPage(*checker)->objectName(), u"connectionPending"_s);
+
+    report(Reachability::Online);
+    QCOMPARE(currentPage(*checker), content);
+
+    report(Reachability::Disconnected);
+    QPointer<QWidget> offline = checker->offlinePage();
+    QVERIFY(offline);
+    QCOMPARE(currentPage(*checker), offline.data());
+    auto *text = offline->findChild<QLabel *>(u"offlineText"_s);
+    QCOMPARE(text->text(), u"Please check your Internet Connection"_s);
+    QCOMPARE(text->font().pixelSize(), 25);
+    QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(text->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    // The logo is 30 % of the window's width.
+    QTRY_COMPARE(offline->findChild<QLabel *>(u"offlineLogo"_s)->pixmap().width(), 150);
+
+    // Back online the content shows again, as it was; the next loss makes a new offline page.
+    content->setText(u"kept"_s);
+    report(Reachability::Online);
+    QCOMPARE(currentPage(*checker), content);
+    QVERIFY(!offline);
+    report(Reachability::Disconnected);
+    QVERIFY(checker->offlinePage());
+    report(Reachability::Online);
+    QCOMPARE(content->text(), u"kept"_s);
+}
+
+void TestConnectivity::reachability_data()
+{
+    QTest::addColumn<Reachability>("reported");
+    QTest::addColumn<State>("state");
+    QTest::newRow("disconnected") << Reachability::Disconnected << State::Disconnected;
+    QTest::newRow("online") << Reachability::Online << State::Connected;
+    QTest::newRow("local network") << Reachability::Local << State::Connected;
+    QTest::newRow("site") << Reachability::Site << State::Connected;
+    // A backend that cannot tell must not hold the application offline.
+    QTest::newRow("unknown") << Reachability::Unknown << State::Connected;
+}
+
+void TestConnectivity::reachability()
+{
+    QFETCH(Reachability, reported);
+    QFETCH(State, state);
+    report(reported == Reachability::Disconnected ? Reachability::Online : Reachability::Disconnected);
+    report(reported);
+    QCOMPARE(ConnectivityMonitor::instance().state(), state);
+}
+
+void TestConnectivity::overlay()
+{
+    report(Reachability::Online);
+    QWidget app;
+    app.resize(600, 800);
+    auto *overlay = new ConnectivityOverlay(&app);
+    app.show();
+    // Online from the start: no bar.
+    QVERIFY(!overlay->isVisible());
+    QCOMPARE(overlay->text(), QString());
+
+    report(Reachability::Disconnected);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), u"Retrying"_s);
+    QVERIFY(overlay->findChild<ProgressSpinner *>()->isVisible());
+    QVERIFY(!overlay->findChild<QLabel *>(u"connectivityIcon"_s)->isVisible());
+    // It slides in to the top centre and stays while offline.
+    QTRY_COMPARE(overlay->y(), 12);
+    QCOMPARE(overlay->x(), (app.width() - overlay->width()) / 2);
+    QTest::qWait(2500);
+    QCOMPARE(overlay->text(), u"Retrying"_s);
+
+    report(Reachability::Online);
+    QCOMPARE(overlay->text(), u"Back Online"_s);
+    QVERIFY(!overlay->findChild<ProgressSpinner *>()->isVisible());
+    QVERIFY(overlay->findChild<QLabel *>(u"connectivityIcon"_s)->isVisible());
+    QTest::qWait(1500);
+    QCOMPARE(overlay->text(), u"Back Online"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 1500);
+
+    // A loss while "Back Online" shows turns the bar red again, and it stays.
+    report(Reachability::Disconnected);
+    report(Reachability::Online);
+    QTest::qWait(1000);
+    report(Reachability::Disconnected);
+    QTest::qWait(1500);
+    QCOMPARE(overlay->text(), u"Retrying"_s);
+    QVERIFY(overlay->isVisible());
+    report(Reachability::Online);
+}
+
+void TestConnectivity::permissions_data()
+{
+    QTest::addColumn<PermissionStatus>("requestAnswer");
+    QTest::addColumn<PermissionStatus>("status");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("granted") << PermissionStatus::Granted << PermissionStatus::Granted << true;
+    QTest::newRow("denied") << PermissionStatus::Denied << PermissionStatus::Denied << false;
+    QTest::newRow("permanently denied")
+        << PermissionStatus::PermanentlyDenied << PermissionStatus::PermanentlyDenied << false;
+    QTest::newRow("limited") << PermissionStatus::Granted << PermissionStatus::Limited << false;
+    // The status asked afterwards decides, not the request's own answer.
+    QTest::newRow("granted afterwards") << PermissionStatus::Denied << PermissionStatus::Granted << true;
+}
+
+void TestConnectivity::permissions()
+{
+    QFETCH(PermissionStatus, requestAnswer);
+    QFETCH(PermissionStatus, status);
+    QFETCH(bool, granted);
+
+    auto facility = fakes::publish<fakes::Permissions>();
+    facility->requestAnswer = requestAnswer;
+    facility->statusAnswer = status;
+    int denied = 0;
+    const bool answer = QCoro::waitFor(PermissionsService().requestPermission([&denied] { ++denied; }));
+    QCOMPARE(answer, granted);
+    QCOMPARE(denied, granted ? 0 : 1);
+    QCOMPARE(facility->calls, (QStringList{u"request"_s, u"status"_s}));
+}
+
+void TestConnectivity::permissionsWithoutTheFacility()
+{
+    engine::ServiceRegistry::instance().remove(engine::Permissions::identifier);
+    int denied = 0;
+    QTest::ignoreMessage(QtWarningMsg, "no permissions facility; storage permission not granted");
+    QVERIFY(!QCoro::waitFor(PermissionsService().requestPermission([&denied] { ++denied; })));
+    QCOMPARE(denied, 1);
+}
+
+QTEST_MAIN(TestConnectivity)
+#include "test_connectivity.moc"
