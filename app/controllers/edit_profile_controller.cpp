@@ -86,6 +86,13 @@ Result<QString> profileText(const Json &value, const char *key)
     return Result<QString>::ok(QString::fromStdString(value.get<std::string>()));
 }
 
+// The load's failure, told on the console: nobody waits for the load that opening starts.
+template <class T> Result<User> loadFailed(const Result<T> &failure)
+{
+    qWarning("Profile form: %s", qPrintable(failure.message()));
+    return Result<User>::failureOf(failure);
+}
+
 } // namespace
 
 EditProfileController::EditProfileController()
@@ -127,7 +134,9 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
     });
 
     Result<User> profile = co_await RemoteServices::getProfile(token);
-    if (!self || profile.isError())
+    if (profile.isError())
+        co_return loadFailed(profile);
+    if (!self)
         co_return profile;
     if (!profile)
         co_return Result<User>::ok(profileData);
@@ -145,14 +154,14 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
         if (!self)
             co_return Result<User>::error(u"closed"_s);
         if (stateList.isError())
-            co_return Result<User>::failureOf(stateList);
+            co_return loadFailed(stateList);
         selectMatching(selectedState, stateController, stateList.toOptional(), user.state);
 
         const Result<QList<AllCountry>> cityList = co_await getCities(selectedState().id);
         if (!self)
             co_return Result<User>::error(u"closed"_s);
         if (cityList.isError())
-            co_return Result<User>::failureOf(cityList);
+            co_return loadFailed(cityList);
         selectMatching(selectedCity, cityController, cityList.toOptional(), user.city);
     }
 
@@ -160,7 +169,7 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
     const Result<QString> zip = profileText(user.zip, "zip");
     for (const Result<QString> *text : {&address, &zip}) {
         if (!*text)
-            co_return Result<User>::failureOf(*text);
+            co_return loadFailed(*text);
     }
     nameController.set(user.name.value_or(QString()));
     emailController.set(user.email.value_or(QString()));

@@ -107,9 +107,10 @@ private:
 // The side drawer: a panel at the end side of its page over a barrier that covers the page.
 class DrawerOverlay : public Barrier {
 public:
-    DrawerOverlay(QWidget *page, QWidget *content, std::function<void()> dismiss)
+    DrawerOverlay(QWidget *page, QWidget *content, qreal widthFactor, std::function<void()> dismiss)
         : Barrier(ModalOptions().barrierColor, true, std::move(dismiss), page)
         , m_panel(new QWidget(this))
+        , m_widthFactor(widthFactor)
     {
         setObjectName(QStringLiteral("drawer"));
         m_panel->setObjectName(QStringLiteral("drawerPanel"));
@@ -126,7 +127,7 @@ protected:
 
     void resizeEvent(QResizeEvent *) override
     {
-        const int w = qMin(304, qMax(0, width() - 56));
+        const int w = m_widthFactor > 0 ? int(width() * m_widthFactor) : qMin(304, qMax(0, width() - 56));
         m_panel->setGeometry(isRightToLeft() ? 0 : width() - w, 0, w, height());
     }
 
@@ -139,6 +140,7 @@ protected:
 
 private:
     QWidget *m_panel;
+    qreal m_widthFactor;
 };
 
 class Spinner : public QWidget {
@@ -180,15 +182,33 @@ public:
         setObjectName(QStringLiteral("busyOverlay"));
     }
 
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 100)); }
-    void resizeEvent(QResizeEvent *) override
+    // Shows indicator in the spinner's place; null brings the spinner back.
+    void setIndicator(QWidget *indicator)
     {
-        m_spinner->move(rect().center() - m_spinner->rect().center());
+        delete m_indicator;
+        m_indicator = indicator;
+        if (indicator) {
+            indicator->setParent(this);
+            indicator->show();
+        }
+        m_spinner->setVisible(!indicator);
+        placeIndicator();
     }
 
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 100)); }
+    void resizeEvent(QResizeEvent *) override { placeIndicator(); }
+
 private:
+    void placeIndicator()
+    {
+        m_spinner->move(rect().center() - m_spinner->rect().center());
+        if (m_indicator)
+            m_indicator->move(rect().center() - m_indicator->rect().center());
+    }
+
     Spinner *m_spinner;
+    QPointer<QWidget> m_indicator;
 };
 
 bool isInputEvent(QEvent::Type type)
@@ -463,7 +483,7 @@ bool Navigator::closeModal(QWidget *content)
     return false;
 }
 
-void Navigator::openDrawer(QWidget *content)
+void Navigator::openDrawer(QWidget *content, qreal widthFactor)
 {
     closeDrawer();
     QWidget *page = nullptr;
@@ -475,7 +495,7 @@ void Navigator::openDrawer(QWidget *content)
         delete content;
         return;
     }
-    m_drawer = new DrawerOverlay(page, content, [this] { closeDrawer(); });
+    m_drawer = new DrawerOverlay(page, content, widthFactor, [this] { closeDrawer(); });
     m_drawer->show();
     m_drawer->raise();
 }
@@ -502,12 +522,15 @@ bool Navigator::isDrawerOpen() const
     return false;
 }
 
-void Navigator::showBusy()
+void Navigator::showBusy(QWidget *indicator)
 {
-    if (!m_host)
+    if (!m_host) {
+        delete indicator;
         return;
+    }
     if (!m_busy)
         m_busy = new BusyOverlay(m_host);
+    static_cast<BusyOverlay *>(m_busy.data())->setIndicator(indicator);
     m_busy->setGeometry(m_host->rect());
     m_busy->show();
     m_busy->raise();

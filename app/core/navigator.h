@@ -113,12 +113,14 @@ public:
     bool closeModal(QWidget *content);
 
     // Opens content as the side drawer over the top page, sliding in from the end side.
-    void openDrawer(QWidget *content);
+    // widthFactor > 0 makes the panel that share of the page's width instead of the standard one.
+    void openDrawer(QWidget *content, qreal widthFactor = 0);
     void closeDrawer();
     bool isDrawerOpen() const;
 
     // A spinner over the whole window that keeps input and the back action from the pages.
-    void showBusy();
+    // indicator, when given, shows in the spinner's place for this showing; the overlay owns it.
+    void showBusy(QWidget *indicator = nullptr);
     void hideBusy();
     bool isBusy() const;
 

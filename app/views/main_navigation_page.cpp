@@ -6,11 +6,13 @@
 #include "controllers/site_controller.h"
 #include "core/locator.h"
 #include "core/navigator.h"
+#include "engine/app_api.h"
 #include "utils/connection_checker_widget.h"
 #include "utils/styles.h"
 #include "utils/widgets/icon_pixmaps.h"
 #include "views/account/sign_in_page.h"
 #include "views/drawer/custom_drawer.h"
+#include "views/home/home_page.h"
 #include "views/placeholders.h"
 
 #include <QApplication>
@@ -167,6 +169,8 @@ MainNavigationPage::MainNavigationPage(QWidget *parent)
 {
     setObjectName(u"mainNavigationPage"_s);
     setAutoFillBackground(true);
+    if (qEnvironmentVariableIsSet("VELMORA_ENGINE_TRACE")) // the start-up benchmark's end point
+        engine::addPostFrameCallback([] { qInfo("app: shell first frame"); });
     DashboardController *d = m_dashboardController;
 
     auto *spinnerPage = new QWidget;
@@ -248,7 +252,7 @@ QWidget *MainNavigationPage::makeScreen(TabScreen screen)
 {
     switch (screen) {
     case TabScreen::Home:
-        return placeholders::homePage();
+        return new HomePage;
     case TabScreen::Cart:
         return placeholders::cartPage();
     case TabScreen::CourseAndClass:

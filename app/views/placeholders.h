@@ -11,7 +11,7 @@ class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:
     // titleKey is the English wording of the title, looked up in the translation map.
-    PlaceholderPage(const QString &titleKey, bool withTopBar, bool showBack, QWidget *parent = nullptr);
+    explicit PlaceholderPage(const QString &titleKey, QWidget *parent = nullptr);
 
     QString titleKey() const { return m_titleKey; }
     QString title() const;
@@ -24,13 +24,7 @@ private:
 namespace placeholders {
 
 // Tab screens.
-QWidget *homePage();
 QWidget *cartPage();
 QWidget *courseAndClass();
-
-// Screens the side drawer opens.
-QWidget *editProfile();
-QWidget *changePassword();
-QWidget *settingsPage();
 
 } // namespace placeholders

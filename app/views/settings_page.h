@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controllers/edit_profile_controller.h"
+
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
-#include <QCoroTask>
-
-class EditProfileController;
 class KeyValueStore;
 class QComboBox;
 class QLineEdit;

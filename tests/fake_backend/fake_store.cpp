@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fake {
 
@@ -639,21 +641,21 @@ Json Store::details(const Json &item) const
 
 Answer Store::catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit) const
 {
-    Json list = Json::array();
+    // Each card beside its enrolment count, counted once: a large catalogue stays quick to rank.
+    std::vector<std::pair<std::size_t, Json>> cards;
     for (const Json &item : items_) {
         if (get(item, "_kind") == kind && keep(item))
-            list.push_back(card(item));
+            cards.emplace_back(get(item, "enrolls").size(), card(item));
     }
-    if (limit >= 0 && int(list.size()) > limit) {
+    if (limit >= 0 && int(cards.size()) > limit) {
         // Popular lists: the most enrolled first.
-        const auto enrolments = [&](const Json &c) {
-            const Json *item = findById(items_, intOf(get(c, "id")).value_or(0));
-            return item ? get(*item, "enrolls").size() : 0;
-        };
-        std::stable_sort(list.begin(), list.end(),
-                         [&](const Json &a, const Json &b) { return enrolments(a) > enrolments(b); });
-        list.erase(list.begin() + limit, list.end());
+        std::stable_sort(cards.begin(), cards.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        cards.erase(cards.begin() + limit, cards.end());
     }
+    Json list = Json::array();
+    for (auto &entry : cards)
+        list.push_back(std::move(entry.second));
     return ok(QStringLiteral("Getting data"), list);
 }
 

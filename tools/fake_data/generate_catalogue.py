@@ -6,13 +6,20 @@ The hand-written courses, users and categories stay as they are; the entries thi
 them instead of adding a second copy. The output is committed; run it again after changing it:
 
     python3 tools/fake_data/generate_catalogue.py
+
+A larger or smaller catalogue for measurements goes to a folder of its own, a complete data folder
+for "fake-backend --data DIR"; the committed data stays untouched:
+
+    python3 tools/fake_data/generate_catalogue.py --count 5000 --out /tmp/catalogue-5000
 """
 
+import argparse
 import copy
 import json
 import pathlib
 import random
 import re
+import shutil
 
 DATA = pathlib.Path(__file__).resolve().parents[2] / "tests" / "fake_backend" / "data"
 
@@ -187,15 +194,48 @@ def load(name):
     return json.loads((DATA / name).read_text(encoding="utf-8"))
 
 
-def save(name, value):
-    (DATA / name).write_text(json.dumps(value, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
+def save(folder, name, value):
+    (folder / name).write_text(json.dumps(value, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
 
 
 def hand_written(entries):
     return [e for e in entries if not e.get("_generated")]
 
 
+def course_plan(count):
+    """The generated courses, so that the catalogue holds count courses with the hand-written ones.
+
+    Without a count, the committed list. Past its end the list starts over with numbered titles.
+    """
+    if count is None:
+        return COURSES
+    plan = []
+    for index in range(count):
+        category, instructor, language, title = COURSES[index % len(COURSES)]
+        if index >= len(COURSES):
+            title = f"{title} {index // len(COURSES) + 1}"
+        plan.append((category, instructor, language, title))
+    return plan
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--count", type=int, help="courses in the whole catalogue, hand-written ones included")
+    parser.add_argument("--out", type=pathlib.Path, help="write a complete data folder here instead")
+    arguments = parser.parse_args()
+    if arguments.count is not None and arguments.out is None:
+        parser.error("--count needs --out: the committed data keeps its own catalogue")
+    return arguments
+
+
 def main():
+    arguments = parse_arguments()
+    out = DATA
+    if arguments.out is not None:
+        out = arguments.out
+        out.mkdir(parents=True, exist_ok=True)
+        for seed in DATA.glob("*.json"):
+            shutil.copyfile(seed, out / seed.name)
     rng = random.Random(20240601)
 
     users = hand_written(load("users.json"))
@@ -207,23 +247,26 @@ def main():
     for uid, name in STUDENTS:
         assert uid not in taken, uid
         users.append(make_user(by_id[4], uid, name, 3, "Student", "Learning something new every week."))
-    save("users.json", users)
+    save(out, "users.json", users)
 
     categories = hand_written(load("categories.json"))
     for cid, name in NEW_CATEGORIES:
         categories.append({"id": cid, "name": name, "image": f"{{root}}/uploads/categories/{cid}.png",
                            "_generated": True})
-    save("categories.json", categories)
+    save(out, "categories.json", categories)
 
     courses = hand_written(load("courses.json"))
+    if arguments.count is not None and arguments.count < len(courses):
+        raise SystemExit(f"--count is below the {len(courses)} hand-written courses")
+    generated = course_plan(None if arguments.count is None else arguments.count - len(courses))
     enroll_ids = iter(range(FIRST_ENROLL_ID, 10**6))
     review_ids = iter(range(FIRST_REVIEW_ID, 10**6))
-    for index, (category, instructor, language, title) in enumerate(COURSES):
+    for index, (category, instructor, language, title) in enumerate(generated):
         courses.append(make_course(rng, index, category, instructor, language, title, enroll_ids, review_ids))
     for course in courses:
         for enroll in course.get("enrolls", []):
             assert enroll["user_id"] not in (SEEDED_STUDENT, UNVERIFIED) or not course.get("_generated")
-    save("courses.json", courses)
+    save(out, "courses.json", courses)
 
 
 if __name__ == "__main__":

@@ -188,6 +188,11 @@ EditProfile::EditProfile(QWidget *parent)
     showPicture();
 }
 
+EditProfileController *EditProfile::controller() const
+{
+    return m_controller;
+}
+
 bool EditProfile::isShowingIndicator() const
 {
     return m_body->isShowingIndicator();

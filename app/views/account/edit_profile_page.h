@@ -17,7 +17,8 @@ class EditProfile : public QWidget {
 public:
     explicit EditProfile(QWidget *parent = nullptr);
 
-    EditProfileController *controller() const { return m_controller; }
+    // Null once another edit-profile screen has taken over.
+    EditProfileController *controller() const;
     bool isShowingIndicator() const;
     NetworkImageWidget *networkPicture() const { return m_networkPicture; }
     // The picked file as shown; hidden while none is picked.

@@ -8,8 +8,11 @@
 #include "services/theme_service.h"
 #include "utils/widgets/icon_pixmaps.h"
 #include "utils/widgets/styled_label.h"
+#include "views/account/account_widgets.h"
+#include "views/account/change_password.h"
+#include "views/account/edit_profile_page.h"
 #include "views/main_navigation_page.h"
-#include "views/placeholders.h"
+#include "views/settings_page.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -35,11 +38,6 @@ constexpr char16_t darkModeGlyph = 0xf186;
 constexpr char16_t lightModeGlyph = 0xf185;
 constexpr char16_t settingsGlyph = 0xf013;
 
-StyledLabel::Resolver roleStyle(const TextRole Theme::*role)
-{
-    return [role](const Theme &theme) { return TextStyle{(theme.*role).font(), theme.colorOf(theme.*role)}; };
-}
-
 SiteController *site()
 {
     return app_config::stctrl();
@@ -53,7 +51,7 @@ DrawerListItem::DrawerListItem(IconPainter icon, const QString &title, bool show
     : QFrame(parent)
     , m_iconPainter(std::move(icon))
     , m_icon(new QLabel(this))
-    , m_title(new StyledLabel(title, roleStyle(&Theme::titleSmall), this))
+    , m_title(account_widgets::roleLabel(title, &Theme::titleSmall, this))
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(52);
@@ -229,7 +227,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
 
     m_avatar = new ProfileAvatar;
     rows->addWidget(m_avatar, 0, Qt::AlignHCenter);
-    m_name = new StyledLabel(QString(), roleStyle(&Theme::titleSmall));
+    m_name = account_widgets::roleLabel(QString(), &Theme::titleSmall);
     m_name->setObjectName(u"drawerName"_s);
     m_name->setAlignment(Qt::AlignCenter);
     rows->addWidget(m_name);
@@ -242,7 +240,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
     // Opened above the drawer, which stays open beneath.
     connect(editProfile, &DrawerListItem::clicked, this, [navigator] {
         if (navigator)
-            navigator->push(placeholders::editProfile());
+            navigator->push(new EditProfile);
     });
     rows->addWidget(editProfile);
 
@@ -251,7 +249,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
     changePassword->setObjectName(u"drawerChangePassword"_s);
     connect(changePassword, &DrawerListItem::clicked, this, [navigator] {
         if (navigator)
-            navigator->push(placeholders::changePassword());
+            navigator->push(new ChangePassword);
     });
     rows->addWidget(changePassword);
 
@@ -340,14 +338,14 @@ QWidget *CustomDrawer::settingsRow()
         if (!navigator)
             return;
         navigator->closeDrawer();
-        navigator->push(placeholders::settingsPage());
+        navigator->push(new SettingsPage);
     });
     return row;
 }
 
 StyledLabel *CustomDrawer::titleLabel(const QString &text, const QString &objectName)
 {
-    auto *label = new StyledLabel(text, roleStyle(&Theme::titleMedium));
+    StyledLabel *label = account_widgets::roleLabel(text, &Theme::titleMedium);
     label->setObjectName(objectName);
     // The drawer is not mirrored: an Arabic title starts at the left like any other.
     label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -93,10 +93,7 @@ public:
     }
 
     // Waits until done() holds, for at most five seconds.
-    static bool waitUntil(const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor(done, 5000);
-    }
+    static bool waitUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
 
 private:
     QWidget m_host;

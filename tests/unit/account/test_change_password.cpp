@@ -68,7 +68,8 @@ void TestChangePassword::checksUnderTheFields_data()
     QTest::newRow("7 units") << u"new"_s << QString() << u"abcdefg"_s << tooShort;
     // Four characters outside the basic plane are eight UTF-16 units.
     QTest::newRow("8 units in 4 characters") << u"new"_s << QString() << u"😀😀😀😀"_s << QString();
-    QTest::newRow("typed, then erased") << u"new"_s << QString() << QString() << u"Please type your password"_s;
+    QTest::newRow("typed, then erased")
+        << u"new"_s << QString() << QString() << u"Please type your password"_s;
     QTest::newRow("confirmation equal") << u"confirm"_s << u"abcdefgh"_s << u"abcdefgh"_s << QString();
     QTest::newRow("confirmation differs") << u"confirm"_s << u"abcdefgh"_s << u"abcdefgX"_s
                                           << u"New Password and Confirm Password is not same"_s;
@@ -104,8 +105,8 @@ void TestChangePassword::answers_data()
     const QString old = QString::fromLatin1(fake::studentPassword);
     const QStringList valid{old, u"brand-new-pass"_s, u"brand-new-pass"_s};
     const auto answer = [](std::optional<QByteArray> body, Failure failure = Failure::None) {
-        return std::optional<fake::RouteOverride>(
-            fake::RouteOverride{.path = changePath, .status = 200, .body = std::move(body), .failure = failure});
+        return std::optional<fake::RouteOverride>(fake::RouteOverride{
+            .path = changePath, .status = 200, .body = std::move(body), .failure = failure});
     };
     const QString fixed = ChangePasswordController::failedNotice;
 
@@ -118,11 +119,10 @@ void TestChangePassword::answers_data()
     QTest::newRow("empty fields") << QStringList{QString(), QString(), QString()}
                                   << std::optional<fake::RouteOverride>() << u"Error"_s
                                   << u"The old password is incorrect."_s << false;
-    QTest::newRow("success not a boolean")
-        << valid << answer(R"({"success":"yes","message":"Done"})"_ba) << u"Error"_s
-        << AccountFixture::noticeText(fixed) << false;
-    QTest::newRow("not JSON") << valid << answer("<html>"_ba) << u"Error"_s << AccountFixture::noticeText(fixed)
-                              << false;
+    QTest::newRow("success not a boolean") << valid << answer(R"({"success":"yes","message":"Done"})"_ba)
+                                           << u"Error"_s << AccountFixture::noticeText(fixed) << false;
+    QTest::newRow("not JSON") << valid << answer("<html>"_ba) << u"Error"_s
+                              << AccountFixture::noticeText(fixed) << false;
     QTest::newRow("no connection") << valid << answer(std::nullopt, Failure::DroppedConnection) << u"Error"_s
                                    << AccountFixture::noticeText(fixed) << false;
 }

@@ -52,6 +52,7 @@ private slots:
     void loadFollowsTheProfilesPlace();
     void loadFillsTheForm();
     void aRefusedListShowsTheMessageAndKeepsTheSelection();
+    void aBrokenProfileStopsTheLoad();
     void updateSendsTheForm_data();
     void updateSendsTheForm();
     void blankNameOrEmailSendsNothing_data();
@@ -86,8 +87,9 @@ void TestEditProfileController::loadFollowsTheProfilesPlace_data()
     const QStringList countriesOnly{u"/api/user"_s, u"/api/countries"_s};
     QTest::newRow("text ids match numeric entries")
         << QByteArray() << chain << QStringList{u"Algeria"_s, u"Algiers"_s, u"Bab Ezzouar"_s};
-    QTest::newRow("numeric ids") << profileWithPlace("2", "4", "8") << QStringList{u"/api/user"_s, u"/api/countries"_s,
-                                                                                  u"/api/states/2"_s, u"/api/cities/4"_s}
+    QTest::newRow("numeric ids") << profileWithPlace("2", "4", "8")
+                                 << QStringList{u"/api/user"_s, u"/api/countries"_s, u"/api/states/2"_s,
+                                                u"/api/cities/4"_s}
                                  << QStringList{u"France"_s, u"Ile-de-France"_s, u"Versailles"_s};
     QTest::newRow("no state: countries only")
         << profileWithPlace(R"("1")", "null", "null") << countriesOnly << QStringList{u"Algeria"_s, {}, {}};
@@ -150,6 +152,20 @@ void TestEditProfileController::aRefusedListShowsTheMessageAndKeepsTheSelection(
     QCOMPARE(controller->countryController(), u"Algeria"_s);
 }
 
+void TestEditProfileController::aBrokenProfileStopsTheLoad()
+{
+    m_fixture.signIn();
+    m_fixture.backend().overrideRoute({.method = "GET",
+                                       .path = u"/api/user"_s,
+                                       .body = R"({"data":{"name":"Sara","country":"1","address":5}})"_ba});
+    EditProfileController *controller = loadedController();
+
+    QVERIFY(!controller->isLoading());
+    QCOMPARE(controller->countryController(), u"Algeria"_s); // as far as it got
+    QVERIFY(controller->nameController().isEmpty());
+    QVERIFY(!m_fixture.noticeShowing());
+}
+
 void TestEditProfileController::updateSendsTheForm_data()
 {
     QTest::addColumn<QByteArray>("profile");
@@ -196,8 +212,8 @@ void TestEditProfileController::updateSendsTheForm()
     QVERIFY(update.header("Content-Type").startsWith("multipart/form-data; boundary="));
     QCOMPARE(update.header("Authorization").left(7), "Bearer "_ba);
     QCOMPARE(update.header("ApiKey"), m_fixture.backend().apiKey());
-    QStringList expectedNames{u"name"_s, u"email"_s, u"phone"_s, u"address"_s, u"city"_s,
-                              u"country"_s, u"state"_s, u"zip"_s, u"about"_s};
+    QStringList expectedNames{u"name"_s,    u"email"_s, u"phone"_s, u"address"_s, u"city"_s,
+                              u"country"_s, u"state"_s, u"zip"_s,   u"about"_s};
     if (withPicture)
         expectedNames << u"image"_s;
     QCOMPARE(fieldNames(update), expectedNames);
@@ -324,24 +340,26 @@ void TestEditProfileController::deleteAccount_data()
 
     const QString right = QString::fromLatin1(fake::studentPassword);
     const auto answer = [](int status, QByteArray body) {
-        return std::optional<fake::RouteOverride>(
-            fake::RouteOverride{.method = "POST", .path = u"/api/account-delete"_s, .status = status, .body = body});
+        return std::optional<fake::RouteOverride>(fake::RouteOverride{
+            .method = "POST", .path = u"/api/account-delete"_s, .status = status, .body = body});
     };
     QTest::newRow("deleted") << right << std::optional<fake::RouteOverride>() << true << u"Success"_s
                              << u"Account deleted successfully"_s;
     QTest::newRow("wrong password") << u"wrong-one"_s << std::optional<fake::RouteOverride>() << false
                                     << u"Error"_s << u"The password is incorrect."_s;
-    QTest::newRow("200 with success false") << right << answer(200, R"({"success":false,"message":"Not now"})")
-                                            << false << u"Error"_s << u"Not now"_s;
-    QTest::newRow("200 without success") << right << answer(200, R"({"message":"Gone"})") << true << u"Success"_s
-                                         << u"Gone"_s;
+    QTest::newRow("200 with success false")
+        << right << answer(200, R"({"success":false,"message":"Not now"})") << false << u"Error"_s
+        << u"Not now"_s;
+    QTest::newRow("200 without success")
+        << right << answer(200, R"({"message":"Gone"})") << true << u"Success"_s << u"Gone"_s;
     // A server error is no deletion, whatever its body claims.
     QTest::newRow("500 claiming success") << right << answer(500, R"({"success":true,"message":"Broken"})")
                                           << false << u"Error"_s << u"Broken"_s;
     QTest::newRow("not JSON") << right << answer(200, "<html>") << false << QString() << QString();
     QTest::newRow("no connection") << right
-                                   << std::optional<fake::RouteOverride>(fake::RouteOverride{
-                                          .path = u"/api/account-delete"_s, .failure = Failure::DroppedConnection})
+                                   << std::optional<fake::RouteOverride>(
+                                          fake::RouteOverride{.path = u"/api/account-delete"_s,
+                                                              .failure = Failure::DroppedConnection})
                                    << false << QString() << QString();
 }
 

@@ -117,7 +117,8 @@ void TestSettingsPage::confirmSendsTheLanguageThenRestarts_data()
     QTest::newRow("another language") << 1 << std::optional<fake::RouteOverride>() << "ar"_ba << true;
     QTest::newRow("unchanged entry") << -1 << std::optional<fake::RouteOverride>() << "en"_ba << true;
     QTest::newRow("refused: the UI restarts anyway")
-        << 1 << std::optional<fake::RouteOverride>(fake::RouteOverride{.path = u"/api/set-lang"_s, .status = 422})
+        << 1
+        << std::optional<fake::RouteOverride>(fake::RouteOverride{.path = u"/api/set-lang"_s, .status = 422})
         << "ar"_ba << true;
     QTest::newRow("no answer: the sheet stays")
         << 1

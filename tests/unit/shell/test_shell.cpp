@@ -6,7 +6,6 @@
 #include "views/account/auth_text_field.h"
 #include "views/account/sign_in_page.h"
 #include "views/drawer/custom_drawer.h"
-#include "views/placeholders.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -256,8 +255,6 @@ void TestShell::drawerRowsOpenTheirPages()
         QTRY_VERIFY(navigator->isDrawerOpen());
         QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(row.row), Qt::LeftButton);
         QCOMPARE(navigator->rootStack()->top()->objectName(), row.page);
-        QCOMPARE(qobject_cast<PlaceholderPage *>(navigator->rootStack()->top())->title(),
-                 row.page == u"settingsPage"_s ? u"Settings"_s : rowTitle(shell, row.row));
         QVERIFY(navigator->back()); // closes the page, not the drawer beneath it
         QCOMPARE(navigator->rootStack()->top(), shell);
         QCOMPARE(navigator->isDrawerOpen(), row.drawerStays);

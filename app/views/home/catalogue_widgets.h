@@ -1,0 +1,99 @@
+#pragma once
+
+#include "models/course/course_model.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class SingleItemCardWidget;
+
+// A vertically scrolling page body with the desktop's form of pull to refresh: F5 anywhere in
+// the page, or scrolling on past the top. The action returns at once; the page shows its own
+// loading state.
+class RefreshScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit RefreshScrollArea(std::function<void()> onRefresh, QWidget *parent = nullptr);
+
+    // How far the wheel must be turned past the top (in eighths of a degree) to refresh.
+    static constexpr int pullDistance = 360;
+
+    // The pull indicator while the wheel is pulling past the top, else null.
+    QWidget *indicator() const;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void setPull(int pull);
+
+    std::function<void()> m_onRefresh;
+    QWidget *m_indicator;
+    int m_pull = 0;
+    QElapsedTimer m_lastPull;
+};
+
+// A two-column grid laid out in full (it does not scroll by itself), 10 apart, with rows of a
+// fixed height; each item is centred in its cell.
+class CardGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardGrid(int rowHeight, QWidget *parent = nullptr);
+
+    static constexpr int spacing = 10;
+
+    // Replaces the items; takes ownership of them.
+    void setItems(const QList<QWidget *> &items);
+    int count() const { return int(m_items.size()); }
+    QWidget *item(int index) const { return m_items.value(index); }
+
+private:
+    int m_rowHeight;
+    QGridLayout *m_layout;
+    QList<QWidget *> m_items;
+};
+
+// A row of items that scrolls sideways; the items are given the row's height.
+class HorizontalStrip : public QScrollArea {
+    Q_OBJECT
+public:
+    HorizontalStrip(int height, int spacing, QWidget *parent = nullptr);
+
+    // Replaces the items; takes ownership of them.
+    void setItems(const QList<QWidget *> &items);
+    int count() const { return int(m_items.size()); }
+    QWidget *item(int index) const { return m_items.value(index); }
+
+private:
+    int m_height;
+    QHBoxLayout *m_row;
+    QList<QWidget *> m_items;
+};
+
+// A clickable area around content that runs onTap, for links and tiles that are not buttons.
+QAbstractButton *tapArea(QWidget *content, std::function<void()> onTap);
+
+// The entries of list whose title or instructor contains text, ignoring case, in list order and
+// each at most once; none for an empty text.
+QList<Course> matchingCourses(const QList<Course> &list, const QString &text);
+
+// A catalogue course card with the price badge, named for automation; withInstructor false
+// leaves the instructor line empty.
+SingleItemCardWidget *courseCard(const Course &course, bool withInstructor, std::function<void()> onTap,
+                                 QWidget *parent = nullptr);
+
+// A fixed text in black, centred: what a section shows when it has nothing.
+QLabel *emptyText(const QString &text, QWidget *parent = nullptr);
+
+// Removes and deletes every item of layout, widgets included.
+void clearLayout(QLayout *layout);

@@ -1,0 +1,105 @@
+#include "views/home/course_opening.h"
+
+#include "controllers/class_controller.h"
+#include "controllers/home_controller.h"
+#include "controllers/my_course_controller.h"
+#include "controllers/my_course_details_tab_controller.h"
+#include "controllers/obtain_controller.h"
+#include "core/navigator.h"
+#include "utils/widgets/app_bar_widget.h"
+#include "utils/widgets/custom_text.h"
+#include "views/home/course_details_page.h"
+
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace course_opening {
+
+namespace {
+
+bool opening = false;
+
+// Screens built elsewhere; each stands in as a plain page with its title until then.
+QWidget *plainPage(const QString &title, const QString &objectName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    page->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppBarWidget(false, false, true, false));
+    auto *label = CustomText::Texth1(title);
+    label->setObjectName(u"pageTitle"_s);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label, 1);
+    return page;
+}
+
+QWidget *classDetailsPage()
+{
+    return plainPage(obtainController<ClassController>()->classDetails().title.value_or(QString()),
+                     u"classDetailsPage"_s);
+}
+
+void pushOnRoot(QWidget *page)
+{
+    if (Navigator *navigator = Navigator::instance())
+        navigator->push(page);
+    else
+        delete page;
+}
+
+} // namespace
+
+bool isOpening()
+{
+    return opening;
+}
+
+QCoro::Task<> openCourse(int id)
+{
+    if (opening)
+        co_return;
+    opening = true;
+    Navigator *navigator = Navigator::instance();
+    if (navigator)
+        navigator->showBusy(defaultLoadingWidget());
+    const auto done = qScopeGuard([] {
+        opening = false;
+        if (Navigator *navigator = Navigator::instance())
+            navigator->hideBusy();
+    });
+
+    HomeController *home = obtainController<HomeController>();
+    home->courseId.set(id);
+    co_await home->getCourseDetails();
+    if (!home->isEnrolled()) {
+        pushOnRoot(new CourseDetailsPage);
+        co_return;
+    }
+    MyCourseController *myCourses = obtainController<MyCourseController>();
+    myCourses->courseId.set(id);
+    myCourses->selectedLessonId.set(0);
+    if (MyCourseDetailsTabController *tabs = myCourses->detailsTabController; tabs && tabs->tabController)
+        tabs->tabController->set(MyCourseDetailsTabController::CurriculumTab);
+    co_await myCourses->getCourseDetails();
+    pushOnRoot(myCourseDetailsView());
+}
+
+void openClass(int id)
+{
+    ClassController *classes = obtainController<ClassController>();
+    classes->classId.set(id);
+    classes->getClassDetails();
+    pushOnRoot(classDetailsPage());
+}
+
+QWidget *myCourseDetailsView()
+{
+    const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
+    return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
+}
+
+} // namespace course_opening

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class StyledLabel;
+
+// The lesson screens that the curriculum opens. The video player and the PDF viewer belong to
+// the learning screens; until they exist, these functions give a plain page with the lesson's
+// title and a way back, carrying what the real screen is built with.
+namespace lesson_screens {
+
+struct VideoLesson {
+    QString videoUrl;
+    QString title;
+    QString watermarkText;
+    QString locale;
+};
+
+struct PdfLesson {
+    QString url;
+    QString title;
+};
+
+// Object name "yqPlayer".
+QWidget *yqPlayer(const VideoLesson &lesson);
+// Object name "pdfViewPage".
+QWidget *pdfViewPage(const PdfLesson &lesson);
+
+} // namespace lesson_screens
+
+// A page with a back arrow and a title; the lesson screens' stand-in.
+class LessonStandInPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LessonStandInPage(const QString &title, QWidget *parent = nullptr);
+
+    QString title() const;
+
+private:
+    StyledLabel *m_title;
+};

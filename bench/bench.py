@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""Start-up, list and picture-cache figures of velmora against the fake backend, as one table.
+
+Runs everything under its own Xvfb: each start-up figure is the median of several runs (after one
+warm-up run that is not counted), measured beside a minimal Qt Widgets program in the same run.
+bench/run.sh builds what is missing and calls this script; the figures are not a CI check.
+"""
+
+import argparse
+import contextlib
+import ctypes
+import json
+import os
+import pathlib
+import re
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+GENERATOR = ROOT / "tools" / "fake_data" / "generate_catalogue.py"
+CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
+
+# Targets of the performance issue.
+FIRST_FRAME_FACTOR = 1.5
+PEAK_MEMORY_MB = 150
+LIST_FACTOR = 2.0
+LIST_SIZES = (30, 5000)
+
+# Automation names (docs/ARCHITECTURE.md).
+HOME_CARD = "courseCard"
+SEE_ALL = "seeAllFeatured"
+ALL_COURSES = "allCourseView"
+ALL_COURSES_SCROLL = "allCourseScroll"
+POPULAR_ROW = "popularCourseRow"
+# A card row of the all-courses grid is this tall, plus the grid's spacing.
+CARD_ROW_HEIGHT = 220
+
+# Libraries that start-up must not map: they load with the first web view or player.
+LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia")
+
+SCREEN_TIMEOUT = 20.0
+
+
+def _die_with_parent():
+    # A measured program never outlives the driver, however the driver ends.
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+class Process:
+    """A child whose output lines are kept with the time each arrived, relative to its start."""
+
+    def __init__(self, argv, env=None, cwd=None, log=None):
+        self.argv = argv
+        self.log = log
+        self.lines = []
+        self._changed = threading.Condition()
+        self.started = time.monotonic()
+        self.popen = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      preexec_fn=_die_with_parent)
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def _read(self):
+        for raw in self.popen.stdout:
+            stamp = time.monotonic() - self.started
+            with self._changed:
+                self.lines.append((stamp, raw.decode("utf-8", "replace").rstrip("\n")))
+                self._changed.notify_all()
+        with self._changed:
+            self._changed.notify_all()
+
+    def wait_for(self, pattern, timeout=SCREEN_TIMEOUT):
+        """Seconds from the start to the first line matching pattern, and the match."""
+        expression = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        seen = 0
+        with self._changed:
+            while True:
+                for stamp, line in self.lines[seen:]:
+                    match = expression.search(line)
+                    if match:
+                        return stamp, match
+                seen = len(self.lines)
+                left = deadline - time.monotonic()
+                if left <= 0 or (self.popen.poll() is not None and not self._reader.is_alive()):
+                    raise BenchError(f"{pathlib.Path(self.argv[0]).name}: no line matching {pattern!r}")
+                self._changed.wait(left)
+
+    def stop(self):
+        if self.popen.poll() is None:
+            self.popen.terminate()
+            try:
+                self.popen.wait(5)
+            except subprocess.TimeoutExpired:
+                self.popen.kill()
+                self.popen.wait(5)
+        self._reader.join(5)
+        if self.log:
+            self.log.write_text("\n".join(f"{stamp * 1000:9.1f} ms  {line}" for stamp, line in self.lines) + "\n")
+
+
+class BenchError(RuntimeError):
+    pass
+
+
+def status_kb(pid, field):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+    raise BenchError(f"no {field} for process {pid}")
+
+
+def peak_memory_mb(pid):
+    return status_kb(pid, "VmHWM") / 1024
+
+
+def mapped_libraries(pid, names):
+    maps = pathlib.Path(f"/proc/{pid}/maps").read_text()
+    return [name for name in names if name in maps]
+
+
+class Automation:
+    """The program's automation socket: one JSON object per line each way."""
+
+    def __init__(self, path, timeout=SCREEN_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.socket.connect(str(path))
+                break
+            except OSError:
+                self.socket.close()
+                if time.monotonic() > deadline:
+                    raise BenchError("the automation socket never answered")
+                time.sleep(0.02)
+        self.buffer = b""
+
+    def call(self, **request):
+        self.socket.sendall(json.dumps(request).encode() + b"\n")
+        while b"\n" not in self.buffer:
+            chunk = self.socket.recv(65536)
+            if not chunk:
+                raise BenchError("the program closed its automation socket")
+            self.buffer += chunk
+        line, _, self.buffer = self.buffer.partition(b"\n")
+        return json.loads(line)
+
+    def wait(self, name, timeout=SCREEN_TIMEOUT):
+        answer = self.call(cmd="wait", name=name, timeout=int(timeout * 1000))
+        if not answer.get("ok"):
+            raise BenchError(answer.get("error", f"{name} not shown"))
+
+    def find(self, name):
+        return self.call(cmd="find", name=name)
+
+    def visible_count(self, name):
+        found = self.find(name)
+        return found.get("count", 0) if found.get("visible") else 0
+
+    def close(self):
+        self.socket.close()
+
+
+class Backend:
+    def __init__(self, binary, data, work, log):
+        self.settings = work / "settings.json"
+        argv = [str(binary), "--port", "0", "--write-settings", str(self.settings)]
+        if data:
+            argv += ["--data", str(data)]
+        self.process = Process(argv, log=log)
+        _, match = self.process.wait_for(r"fake-backend listening on (\S+)")
+        self.root = match.group(1)
+
+    def requests(self):
+        with urllib.request.urlopen(self.root + "/__control/requests", timeout=10) as reply:
+            return json.load(reply)
+
+    def picture_requests(self, since=0):
+        return [r for r in self.requests()[since:] if r["path"].startswith("/uploads/")]
+
+    def stop(self):
+        self.process.stop()
+
+
+class Bench:
+    def __init__(self, arguments, work):
+        self.bin_dir = arguments.bin_dir.resolve()
+        self.minimal = arguments.minimal.resolve()
+        self.runs = arguments.runs
+        self.work = work
+        self.artifacts = arguments.artifacts.resolve()
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        self.artifacts.mkdir(parents=True)
+        self.display = None
+        self.xvfb = None
+        self.rows = []
+        self.notes = []
+        self.starts = 0
+
+    # ---- environment ---------------------------------------------------------------------------
+
+    def start_display(self):
+        self.xvfb = Process(["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-dpi", "96",
+                             "-nolisten", "tcp", "-noreset"])
+        _, match = self.xvfb.wait_for(r"^(\d+)\s*$", 10)
+        self.display = ":" + match.group(1)
+
+    def fresh_home(self):
+        home = pathlib.Path(tempfile.mkdtemp(prefix="home-", dir=self.work))
+        return home
+
+    def environment(self, home, settings=None):
+        env = dict(os.environ)
+        for folder in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+            path = home / folder.lower()
+            path.mkdir(mode=0o700, exist_ok=True)
+            env[folder] = str(path)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # never the developer's own credential store
+        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", QTWEBENGINE_DISABLE_SANDBOX="1",
+                   VELMORA_ENGINE_TRACE="1")
+        if settings:
+            env["VELMORA_SETTINGS"] = str(settings)
+            env["VELMORA_AUTOMATION"] = str(home / "automation.sock")
+        return env
+
+    @contextlib.contextmanager
+    def velmora(self, home, backend):
+        self.starts += 1
+        env = self.environment(home, backend.settings)
+        program = Process([str(self.bin_dir / "velmora")], env=env, cwd=home,
+                          log=self.artifacts / f"velmora-{self.starts:02d}.txt")
+        automation = None
+        try:
+            automation = Automation(env["VELMORA_AUTOMATION"])
+            yield program, automation
+        finally:
+            if automation:
+                automation.close()
+            program.stop()
+
+    def close_window(self, program):
+        """Closes the window as a window manager would, so the program ends on its own."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velmora$"],
+                               env=dict(os.environ, DISPLAY=self.display), capture_output=True, text=True)
+        window = found.stdout.split()
+        if window:
+            subprocess.run([sys.executable, str(CLOSE_SCRIPT), window[0]],
+                           env=dict(os.environ, DISPLAY=self.display), check=False)
+        try:
+            program.popen.wait(10)
+        except subprocess.TimeoutExpired:
+            self.notes.append("velmora did not end after its window was closed; it was stopped")
+
+    def backend(self, data, name):
+        folder = self.work / f"backend-{name}"
+        folder.mkdir()
+        return Backend(self.bin_dir / "fake-backend", data, folder, self.artifacts / f"backend-{name}.txt")
+
+    def catalogue(self, count):
+        folder = self.work / f"catalogue-{count}"
+        subprocess.run([sys.executable, str(GENERATOR), "--count", str(count), "--out", str(folder)], check=True)
+        return folder
+
+    def row(self, what, figure, target="", met=None):
+        verdict = "" if met is None else ("yes" if met else "NO")
+        self.rows.append((what, figure, target, verdict))
+
+    # ---- measurements --------------------------------------------------------------------------
+
+    def minimal_run(self):
+        home = self.fresh_home()
+        program = Process([str(self.minimal)], env=self.environment(home))
+        try:
+            shown, _ = program.wait_for(r"^minimal: window shown")
+            frame, _ = program.wait_for(r"^minimal: first frame")
+            return {"shown": shown, "frame": frame, "memory": peak_memory_mb(program.pid)}
+        finally:
+            program.stop()
+
+    def velmora_start_run(self, backend):
+        with self.velmora(self.fresh_home(), backend) as (program, automation):
+            figures = {}
+            figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
+            figures["shown"], _ = program.wait_for(r"^host: window shown")
+            figures["shell"], _ = program.wait_for(r"^app: shell first frame")
+            automation.wait(HOME_CARD)
+            figures["home"] = time.monotonic() - program.started
+            figures["memory"] = peak_memory_mb(program.pid)
+            figures["lazy"] = mapped_libraries(program.pid, LAZY_LIBRARIES)
+            return figures
+
+    def startup(self):
+        backend = self.backend(None, "startup")
+        try:
+            minimal, velmora = [], []
+            for run in range(self.runs + 1):
+                m = self.minimal_run()
+                v = self.velmora_start_run(backend)
+                if run:  # the first pair only warms the disk caches
+                    minimal.append(m)
+                    velmora.append(v)
+        finally:
+            backend.stop()
+
+        def median(runs, key):
+            return statistics.median(r[key] for r in runs)
+
+        ms = lambda seconds: f"{seconds * 1000:.0f} ms"  # noqa: E731
+        minimal_frame = median(minimal, "frame")
+        shown = median(velmora, "shown")
+        self.row("Minimal Qt program: first frame", ms(minimal_frame))
+        self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
+        self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
+        self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
+        self.row("velmora: window shown with its first frame", ms(shown),
+                 f"<= {FIRST_FRAME_FACTOR} x minimal = {ms(minimal_frame * FIRST_FRAME_FACTOR)}",
+                 shown <= minimal_frame * FIRST_FRAME_FACTOR)
+        self.row("velmora: ratio to the minimal program", f"{shown / minimal_frame:.2f} x")
+        self.row("velmora: shell first frame (after the 3 s splash)", ms(median(velmora, "shell")))
+        self.row("velmora: home page cards shown", ms(median(velmora, "home")))
+        memory = max(r["memory"] for r in velmora)
+        self.row("velmora: peak memory at the home page (largest run)", f"{memory:.0f} MB",
+                 f"<= {PEAK_MEMORY_MB} MB", memory <= PEAK_MEMORY_MB)
+        lazy = sorted({name for r in velmora for name in r["lazy"]})
+        self.row("velmora: web engine / media mapped at the home page", ", ".join(lazy) or "neither",
+                 "neither", not lazy)
+
+    def list_run(self, backend):
+        with self.velmora(self.fresh_home(), backend) as (program, automation):
+            figures = {}
+            automation.wait(HOME_CARD)
+            figures["home"] = time.monotonic() - program.started
+            figures["home cards"] = automation.visible_count(HOME_CARD) + automation.visible_count(POPULAR_ROW)
+            # The view shows the list the home page loaded at start; it must be in before the tap.
+            deadline = time.monotonic() + SCREEN_TIMEOUT
+            while not any(r["path"] == "/api/get-all-courses" for r in backend.requests()[-200:]):
+                if time.monotonic() > deadline:
+                    raise BenchError("the home page never asked for all courses")
+                time.sleep(0.05)
+            time.sleep(1.5)
+            picture = str(self.work / "grab.png")
+            # A grab renders the window as a frame would: the time of one on the unchanged home page
+            # is taken off the tap-and-grab below.
+            started = time.monotonic()
+            automation.call(cmd="grab", path=picture)
+            grab = time.monotonic() - started
+            if not automation.find(SEE_ALL).get("visible"):
+                return None
+            started = time.monotonic()
+            automation.call(cmd="click", name=SEE_ALL)
+            automation.wait(ALL_COURSES)
+            automation.call(cmd="grab", path=picture)
+            figures["open"] = max(0.0, time.monotonic() - started - grab)
+            figures["cards"] = automation.visible_count(HOME_CARD)
+            scroll = automation.find(ALL_COURSES_SCROLL).get("geometry", [0, 0, 0, 0])
+            figures["on screen"] = 2 * (scroll[3] // CARD_ROW_HEIGHT + 1)
+            figures["memory"] = peak_memory_mb(program.pid)
+            automation.call(cmd="grab", path=str(self.artifacts / f"all-courses-{self.starts:02d}.png"))
+            return figures
+
+    def lists(self):
+        results = {}
+        for count in LIST_SIZES:
+            backend = self.backend(self.catalogue(count), f"list-{count}")
+            try:
+                runs = [self.list_run(backend) for _ in range(self.runs + 1)][1:]
+            finally:
+                backend.stop()
+            if any(r is None for r in runs):
+                self.notes.append("the home page has no \"See All\" link yet: the all-courses view was not opened")
+                return
+            results[count] = {key: statistics.median(r[key] for r in runs) for key in runs[0]}
+
+        small, large = (results[c] for c in LIST_SIZES)
+        ms = lambda seconds: f"{seconds * 1000:.0f} ms"  # noqa: E731
+        for count in LIST_SIZES:
+            r = results[count]
+            self.row(f"Home page, {count} courses: cards shown after start", ms(r["home"]))
+            self.row(f"Home page, {count} courses: card widgets", f"{r['home cards']:.0f}")
+        self.row(f"Home page, {LIST_SIZES[1]} vs {LIST_SIZES[0]} courses", f"{large['home'] / small['home']:.2f} x",
+                 f"<= {LIST_FACTOR} x", large["home"] <= small["home"] * LIST_FACTOR)
+        for count in LIST_SIZES:
+            r = results[count]
+            self.row(f"All courses, {count} courses: open to first cards drawn", ms(r["open"]))
+            self.row(f"All courses, {count} courses: card widgets created",
+                     f"{r['cards']:.0f} (about {r['on screen']:.0f} fit the window)",
+                     "only what is visible", r["cards"] <= r["on screen"] * 2)
+            self.row(f"All courses, {count} courses: peak memory", f"{r['memory']:.0f} MB")
+        self.row(f"All courses, {LIST_SIZES[1]} vs {LIST_SIZES[0]} courses", f"{large['open'] / small['open']:.2f} x",
+                 f"<= {LIST_FACTOR} x", large["open"] <= small["open"] * LIST_FACTOR)
+
+    def wait_for_pictures(self, backend, since, quiet=1.5, timeout=SCREEN_TIMEOUT):
+        """Picture requests since the mark, once none has arrived for quiet seconds."""
+        deadline = time.monotonic() + timeout
+        count, changed = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = len(backend.picture_requests(since))
+            if now != count:
+                count, changed = now, time.monotonic()
+            elif time.monotonic() - changed >= quiet:
+                break
+            time.sleep(0.1)
+        return count
+
+    def pictures(self):
+        backend = self.backend(None, "pictures")
+        try:
+            home = self.fresh_home()
+            with self.velmora(home, backend) as (program, automation):
+                automation.wait(HOME_CARD)
+                first = self.wait_for_pictures(backend, 0)
+                automation.close()
+                self.close_window(program)
+            mark = len(backend.requests())
+            with self.velmora(home, backend) as (program, automation):
+                automation.wait(HOME_CARD)
+                time.sleep(3)  # every picture of the home page has had its chance
+                second = self.wait_for_pictures(backend, mark)
+                automation.call(cmd="grab", path=str(self.artifacts / "pictures-second-start.png"))
+        finally:
+            backend.stop()
+        self.row("Pictures: requests on the first start (cold cache)", f"{first}")
+        self.row("Pictures: requests on the second start (warm cache)", f"{second}", "0", second == 0)
+
+    # ---- report --------------------------------------------------------------------------------
+
+    def print_table(self):
+        headers = ("Measure", "Figure", "Target", "Met")
+        widths = [max(len(str(r[i])) for r in self.rows + [headers]) for i in range(4)]
+
+        def line(cells):
+            return "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+
+        print(line(headers))
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for row in self.rows:
+            print(line(row))
+        print(f"\nMedian of {self.runs} runs after one warm-up run; logs and pictures in {self.artifacts}")
+        for note in self.notes:
+            print("Note: " + note)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin-dir", type=pathlib.Path, required=True, help="the build's bin folder")
+    parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
+    parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
+    parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
+    parser.add_argument("--only", choices=("startup", "lists", "pictures"), action="append",
+                        help="run only these parts (repeatable)")
+    arguments = parser.parse_args()
+    if arguments.runs < 1:
+        parser.error("--runs must be at least 1")
+
+    parts = arguments.only or ["startup", "lists", "pictures"]
+    with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
+        bench = Bench(arguments, pathlib.Path(work))
+        try:
+            bench.start_display()
+            for part in parts:
+                print(f"bench: {part} ...", file=sys.stderr, flush=True)
+                getattr(bench, part)()
+        except BenchError as error:
+            bench.notes.append(f"stopped early: {error}")
+            bench.print_table()
+            return 1
+        finally:
+            if bench.xvfb:
+                bench.xvfb.stop()
+        bench.print_table()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,618 @@
+// The catalogue's screens in the real shell against the in-process fake backend.
+
+#include "unit/shell/shell_fixture.h"
+
+#include "controllers/class_controller.h"
+#include "controllers/home_controller.h"
+#include "controllers/my_course_controller.h"
+#include "controllers/obtain_controller.h"
+#include "utils/widgets/app_bar_widget.h"
+#include "utils/widgets/loading_skeleton_item_widget.h"
+#include "utils/widgets/single_item_card_widget.h"
+#include "utils/widgets/styled_label.h"
+#include "views/home/all_class_view.h"
+#include "views/home/all_course_view.h"
+#include "views/home/catalogue_widgets.h"
+#include "views/home/course_category_page.h"
+#include "views/home/course_opening.h"
+#include "views/home/filter_drawer.h"
+#include "views/home/home_page.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T = QWidget> QList<T *> visibleChildren(QWidget *root, const QString &name)
+{
+    QList<T *> found;
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisible())
+            found << child;
+    }
+    return found;
+}
+
+template <typename T = QWidget> T *visibleChild(QWidget *root, const QString &name)
+{
+    const QList<T *> found = visibleChildren<T>(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void click(QWidget *widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+QStringList cardTitles(QWidget *root, const QString &name = u"courseCard"_s)
+{
+    QStringList titles;
+    // Cards just added show on the next pass of the event loop: count them all.
+    for (auto *card : root->findChildren<SingleItemCardWidget *>(name))
+        titles << card->title;
+    return titles;
+}
+
+// Makes a choice in a drop-down as a user's pick does.
+void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+HomeController *home()
+{
+    return obtainController<HomeController>();
+}
+
+bool carriesNoHeaderOfTheClient(const fake::RecordedRequest &request)
+{
+    return !request.hasHeader("ApiKey") && !request.hasHeader("Authorization") &&
+           !request.hasHeader("Content-Type");
+}
+
+} // namespace
+
+class TestCatalogueViews : public QObject {
+    Q_OBJECT
+
+private:
+    ShellFixture f;
+
+    // The shell with the home page's lists loaded; a student first when signedIn.
+    HomePage *openHome(bool signedIn = false)
+    {
+        if (signedIn)
+            f.storeStudentToken();
+        MainNavigationPage *shell = f.openShell();
+        m_shell = shell;
+        auto *page = qobject_cast<HomePage *>(shell->tabScreen(0));
+        if (!page)
+            return nullptr;
+        if (!QTest::qWaitFor([] { return !home()->isLoading() && !home()->allCourseList.isEmpty(); }, 10000))
+            qWarning("the home lists did not load");
+        f.settle();
+        f.backend().clearRequests();
+        return page;
+    }
+
+    AllCourseView *openAllCourses()
+    {
+        auto *view = new AllCourseView;
+        f.navigator()->push(view);
+        if (!QTest::qWaitFor([] { return !home()->isLoading(); }))
+            qWarning("the course list kept loading");
+        return view;
+    }
+
+    FilterDrawer *openFilterDrawer(AllCourseView *view)
+    {
+        click(view->appBar()->filterButton());
+        if (!view->filterDrawer())
+            return nullptr;
+        f.settle();
+        return view->filterDrawer();
+    }
+
+    QWidget *rootTop() const { return f.navigator()->rootStack()->top(); }
+
+    QPointer<MainNavigationPage> m_shell;
+
+private slots:
+    void initTestCase() { f.start(); }
+    void init() { f.reset(); }
+
+    void homeShowsItsListsWithPictures()
+    {
+        HomePage *page = openHome();
+        QVERIFY(page);
+        HomeController *h = home();
+        QVERIFY(!h->topCatList.isEmpty());
+        QVERIFY(!h->popularCourseList.isEmpty());
+        QVERIFY(!h->popularClassList.isEmpty());
+
+        QCOMPARE(page->findChildren<QWidget *>(u"categoryTile"_s).size(), h->topCatList.size());
+        QCOMPARE(page->findChildren<QWidget *>(u"courseCard"_s).size(), h->popularCourseList.size());
+        QCOMPARE(page->findChildren<QWidget *>(u"classCard"_s).size(), h->popularClassList.size());
+        QCOMPARE(page->findChildren<QWidget *>(u"popularCourseRow"_s).size(), h->popularCourseList.size());
+        // The first card of the page is the first featured course.
+        auto *first = page->findChild<SingleItemCardWidget *>(u"courseCard"_s);
+        QCOMPARE(first->title, h->popularCourseList.at(0).title);
+        QCOMPARE(first->subTitle, h->popularCourseList.at(0).assignedInstructor);
+        QTRY_COMPARE(first->picture()->state(), NetworkImageWidget::State::Loaded);
+        auto *rowPicture = page->findChild<NetworkImageWidget *>(u"popularPicture"_s);
+        QTRY_COMPARE(rowPicture->state(), NetworkImageWidget::State::Loaded);
+
+        // Tiles take the colours by the position's two lowest bits.
+        QCOMPARE(HomePage::selectColor(0), QColor::fromRgba(0xff569aff));
+        QCOMPARE(HomePage::selectColor(3), QColor::fromRgba(0xffff9800));
+        QCOMPARE(HomePage::selectColor(4), HomePage::selectColor(0));
+    }
+
+    void sectionsShowPlaceholdersThenItemsOrTheirText()
+    {
+        HomePage *page = openHome();
+        QVERIFY(page);
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/top-categories"_s,
+                                   .body = R"({"success":true,"data":[]})"_ba, .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-popular-courses"_s,
+                                   .body = R"({"success":true,"data":[]})"_ba, .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-popular-classes"_s, .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-quizzes"_s, .delay = 600ms});
+        page->refresh();
+
+        QCOMPARE(page->findChildren<QWidget *>(u"categoryPlaceholder"_s).size(), 4);
+        QCOMPARE(page->findChildren<LoadingSkeletonItemWidget *>().size(), 2);
+        QCOMPARE(page->findChildren<QWidget *>(u"popularPlaceholder"_s).size(), 4);
+
+        QTRY_VERIFY(!home()->isLoading());
+        f.settle();
+        QCOMPARE(page->findChildren<QWidget *>(u"categoryPlaceholder"_s).size(), 0);
+        QStringList texts;
+        for (auto *label : page->findChildren<QLabel *>(u"emptyText"_s))
+            texts << label->text();
+        texts.sort();
+        QCOMPARE(texts, QStringList({u"No categories available"_s, u"No course available"_s,
+                                     u"No course available"_s}));
+        QVERIFY(!page->findChildren<QWidget *>(u"classCard"_s).isEmpty());
+    }
+
+    void linksOpenOnTheirStack_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("onTabStack");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("See All of Popular Courses") << u"seeAllPopular"_s << true << u"allCourseView"_s;
+        QTest::newRow("See All of Featured Courses") << u"seeAllFeatured"_s << false << u"allCourseView"_s;
+        QTest::newRow("See All of Featured Class") << u"seeAllClass"_s << false << u"allClassView"_s;
+        QTest::newRow("read-only search field") << u"searchField"_s << true << u"allCourseView"_s;
+        QTest::newRow("filter button") << u"filterButton"_s << true << u"allCourseView"_s;
+        QTest::newRow("category tile") << u"categoryTile"_s << false << u"courseCategoryPage"_s;
+    }
+
+    void linksOpenOnTheirStack()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, onTabStack);
+        QFETCH(QString, opens);
+        HomePage *page = openHome();
+        QVERIFY(page);
+        PageStack *tab = m_shell->tabStack(0);
+        PageStack *root = f.navigator()->rootStack();
+        const int rootDepth = root->depth();
+
+        click(page->findChild<QWidget *>(link));
+
+        QCOMPARE(tab->depth(), onTabStack ? 2 : 1);
+        QCOMPARE(root->depth(), onTabStack ? rootDepth : rootDepth + 1);
+        QCOMPARE((onTabStack ? tab->top() : root->top())->objectName(), opens);
+        // On the tab's stack the bottom bar stays.
+        QCOMPARE(m_shell->bottomBar()->isVisible(), onTabStack);
+        f.settle();
+    }
+
+    void openingACourse_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("lands");
+        QTest::addColumn<int>("detailsRequests");
+        // Course 1, in which the student is enrolled.
+        QTest::newRow("guest") << false << u"courseDetailsPage"_s << 1;
+        QTest::newRow("enrolled student") << true << u"myCourseDetailsView"_s << 2;
+    }
+
+    void openingACourse()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, lands);
+        QFETCH(int, detailsRequests);
+        QVERIFY(openHome(signedIn));
+        AllCourseView *view = openAllCourses();
+        if (signedIn)
+            obtainController<MyCourseController>()->selectedLessonId.set(7);
+        f.settle();
+        f.backend().clearRequests();
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-course-details/"_s, .prefix = true,
+                                   .delay = 500ms});
+        const QList<SingleItemCardWidget *> cards =
+            view->findChildren<SingleItemCardWidget *>(u"courseCard"_s);
+        QVERIFY(cards.size() >= 2);
+        QCOMPARE(home()->allCourseList.at(0).id, 1);
+        const int rootDepth = f.navigator()->rootStack()->depth();
+
+        click(cards.at(0));
+        QVERIFY(f.navigator()->isBusy());
+        QVERIFY(visibleChild(&f.window(), u"defaultLoadingWidget"_s));
+        // A second tap while the first course loads is ignored, even when it gets through.
+        cards.at(1)->onTap();
+        click(cards.at(1));
+
+        QTRY_VERIFY(!f.navigator()->isBusy());
+        QCOMPARE(f.navigator()->rootStack()->depth(), rootDepth + 1);
+        QCOMPARE(rootTop()->objectName(), lands);
+        QCOMPARE(f.requestCount(u"/api/get-course-details/1"_s), detailsRequests);
+        QCOMPARE(f.requestCount(u"/api/get-course-details/2"_s), 0);
+        QCOMPARE(home()->courseId(), 1);
+        if (signedIn) {
+            MyCourseController *mine = obtainController<MyCourseController>();
+            QCOMPARE(mine->courseId(), 1);
+            QCOMPARE(mine->selectedLessonId(), 0);
+        }
+        // Another card opens once the first opening is over.
+        f.navigator()->pop();
+        f.settle();
+        cards.at(1)->onTap();
+        QTRY_COMPARE(f.requestCount(u"/api/get-course-details/2"_s), 1);
+        QTRY_VERIFY(!course_opening::isOpening());
+        f.settle();
+    }
+
+    void categoryPageAsksOnceAndKeepsTheEarlierListOnFailure()
+    {
+        HomePage *page = openHome();
+        QVERIFY(page);
+        const QList<QWidget *> tiles = page->findChildren<QWidget *>(u"categoryTile"_s);
+        QVERIFY(tiles.size() >= 2);
+
+        click(tiles.at(0));
+        auto *category = qobject_cast<CourseCategoryPage *>(rootTop());
+        QVERIFY(category);
+        QVERIFY(visibleChild(category, u"categoryLoading"_s));
+        QTRY_VERIFY(visibleChild(category, u"categoryGrid"_s));
+        f.window().resize(1100, 700);
+        f.settle();
+        f.window().resize(1280, 720);
+        const QList<fake::RecordedRequest> asked = [&] {
+            QList<fake::RecordedRequest> list;
+            for (const fake::RecordedRequest &r : f.backend().requests()) {
+                if (r.path == u"/api/get-all-courses")
+                    list << r;
+            }
+            return list;
+        }();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).query, u"category="_s + QString::number(category->categoryId));
+        QVERIFY(carriesNoHeaderOfTheClient(asked.at(0)));
+        const QStringList firstTitles = cardTitles(category);
+        QVERIFY(!firstTitles.isEmpty());
+        for (auto *card : category->findChildren<SingleItemCardWidget *>(u"courseCard"_s))
+            QVERIFY2(!card->subTitle, "the cards have no instructor line");
+
+        // A second category that fails shows the notice over the first one's courses.
+        f.navigator()->pop();
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .status = 404});
+        click(tiles.at(1));
+        category = qobject_cast<CourseCategoryPage *>(rootTop());
+        QTRY_COMPARE(f.noticeTitle(), u"Error"_s);
+        QTRY_VERIFY(visibleChild(category, u"categoryGrid"_s));
+        QCOMPARE(cardTitles(category), firstTitles);
+
+        // A category without courses.
+        f.navigator()->pop();
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s,
+                                   .body = R"({"success":true,"data":[]})"_ba});
+        click(tiles.at(1));
+        category = qobject_cast<CourseCategoryPage *>(rootTop());
+        QTRY_VERIFY(visibleChild(category, u"categoryEmpty"_s));
+        QCOMPARE(visibleChild<QLabel>(category, u"categoryEmpty"_s)->text(), u"No Data Available"_s);
+    }
+
+    void allCoursesSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("instructor"); // every result's, or empty for the whole list
+        QTest::newRow("instructor's surname, any case") << u"BENali"_s << u"Karim Benali"_s;
+        QTest::newRow("no match shows everything") << u"zzqx"_s << QString();
+        QTest::newRow("empty text shows everything") << QString() << QString();
+    }
+
+    void allCoursesSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, instructor);
+        QVERIFY(openHome());
+        AllCourseView *view = openAllCourses();
+        QLineEdit *field = view->appBar()->searchField();
+        QVERIFY(!field->isReadOnly());
+        typeInto(field, u"x"_s);
+        typeInto(field, text);
+
+        const QList<SingleItemCardWidget *> cards =
+            view->findChildren<SingleItemCardWidget *>(u"courseCard"_s);
+        if (instructor.isEmpty()) {
+            QCOMPARE(cards.size(), home()->allCourseList.size());
+            return;
+        }
+        QVERIFY(!cards.isEmpty());
+        QVERIFY(cards.size() < home()->allCourseList.size());
+        bool foundByInstructorOnly = false;
+        for (auto *card : cards) {
+            QCOMPARE(card->subTitle, instructor);
+            foundByInstructorOnly |= !card->title.contains(text, Qt::CaseInsensitive);
+        }
+        QVERIFY(foundByInstructorOnly);
+        // Tapping a result opens that result's course.
+        const int id = view->searchResults().at(0).id;
+        click(cards.at(0));
+        QTRY_COMPARE(rootTop()->objectName(), u"courseDetailsPage"_s);
+        QCOMPARE(home()->courseId(), id);
+        f.settle();
+    }
+
+    void filterResultsResetAndSearch()
+    {
+        QVERIFY(openHome());
+        AllCourseView *view = openAllCourses();
+        QWidget *reset = view->findChild<QWidget *>(u"resetFilter"_s);
+        QVERIFY(reset && !reset->isVisible());
+
+        // Searching, then filtering: the grid keeps the earlier matches.
+        typeInto(view->appBar()->searchField(), u"python"_s);
+        const QStringList matches = cardTitles(view);
+        QVERIFY(!matches.isEmpty());
+        FilterDrawer *drawer = openFilterDrawer(view);
+        QVERIFY(drawer);
+        choose(drawer->priceBox(), 1);
+        click(drawer->findChild<QWidget *>(u"filterApply"_s));
+        QVERIFY(!f.navigator()->isDrawerOpen());
+        QTRY_VERIFY(home()->isFiltered());
+        QTRY_VERIFY(!home()->isLoading());
+        const qsizetype found = home()->allCourseList.size();
+        QCOMPARE(view->findChild<QLabel *>(u"allCourseTitle"_s)->text(),
+                 QString::number(found) + u" Course found"_s);
+        QVERIFY(reset->isVisible());
+        QCOMPARE(cardTitles(view), matches);
+
+        // Typing puts the title back; "Reset" stays until it is used.
+        typeInto(view->appBar()->searchField(), QString());
+        QCOMPARE(view->findChild<QLabel *>(u"allCourseTitle"_s)->text(), u"All Courses"_s);
+        QVERIFY(reset->isVisible());
+        QCOMPARE(cardTitles(view).size(), found);
+
+        f.backend().clearRequests();
+        click(reset);
+        QVERIFY(!reset->isVisible());
+        QVERIFY(!home()->isFiltered());
+        QTRY_VERIFY(!home()->isLoading());
+        QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 1);
+        QVERIFY(home()->allCourseList.size() > found);
+    }
+
+    void filterDrawerApply_data()
+    {
+        QTest::addColumn<QByteArray>("categories"); // empty: the seeded ones
+        QTest::addColumn<int>("category");          // index to choose, -1 none
+        QTest::addColumn<int>("price");             // index to choose, -1 none
+        QTest::addColumn<QString>("query");
+        const QString fixed = u"&level=0&language=0&price="_s;
+        QTest::newRow("only Free") << QByteArray() << -1 << 1 << u"category=0"_s + fixed + u"Free"_s;
+        QTest::newRow("only a category") << QByteArray() << 2 << -1 << u"category=3"_s + fixed;
+        QTest::newRow("nothing chosen") << QByteArray() << -1 << -1 << u"category=0"_s + fixed;
+        QTest::newRow("same name twice: the first id")
+            << R"({"success":true,"data":[{"id":7,"name":"Art"},{"id":9,"name":"Art"}]})"_ba << 1 << 0
+            << u"category=7"_s + fixed + u"Paid"_s;
+    }
+
+    void filterDrawerApply()
+    {
+        QFETCH(QByteArray, categories);
+        QFETCH(int, category);
+        QFETCH(int, price);
+        QFETCH(QString, query);
+        QVERIFY(openHome());
+        if (!categories.isEmpty())
+            f.backend().overrideRoute({.method = "GET", .path = u"/api/categories"_s, .body = categories});
+        AllCourseView *view = openAllCourses();
+        f.backend().clearRequests();
+        FilterDrawer *drawer = openFilterDrawer(view);
+        QVERIFY(drawer);
+        QVERIFY(qAbs(drawer->window()->width() * 0.9 - drawer->width()) < 2);
+
+        for (const QString &path : {u"/api/categories"_s, u"/api/levels"_s, u"/api/languages"_s}) {
+            QCOMPARE(f.requestCount(path), 1);
+            QVERIFY2(carriesNoHeaderOfTheClient(*f.lastRequestTo(path)), qPrintable(path));
+        }
+        QCOMPARE(drawer->categoryBox()->placeholderText(), u"Select Category"_s);
+        QCOMPARE(drawer->priceBox()->placeholderText(), u"Price"_s);
+        QVERIFY(drawer->categoryBox()->count() > qMax(category, 0));
+        if (category >= 0)
+            choose(drawer->categoryBox(), category);
+        if (price >= 0)
+            choose(drawer->priceBox(), price);
+        click(drawer->findChild<QWidget *>(u"filterApply"_s));
+        QVERIFY(!f.navigator()->isDrawerOpen());
+        QTRY_COMPARE(f.requestCount(u"/api/filter-course"_s), 1);
+        QCOMPARE(f.lastRequestTo(u"/api/filter-course"_s)->query, query);
+        QTRY_VERIFY(!home()->isLoading());
+
+        // The next opening starts with nothing chosen; the grid keeps the results.
+        const qsizetype results = home()->allCourseList.size();
+        drawer = openFilterDrawer(view);
+        QVERIFY(drawer);
+        QCOMPARE(drawer->categoryBox()->currentIndex(), -1);
+        QCOMPARE(drawer->priceBox()->currentIndex(), -1);
+        QCOMPARE(home()->allCourseList.size(), results);
+        QCOMPARE(f.requestCount(u"/api/categories"_s), 2);
+    }
+
+    void filterDrawerFailures()
+    {
+        QVERIFY(openHome());
+        AllCourseView *view = openAllCourses();
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/levels"_s, .status = 500,
+                                   .body = R"({"success":false,"message":"levels are down"})"_ba});
+        FilterDrawer *drawer = openFilterDrawer(view);
+        QVERIFY(drawer);
+        QTRY_COMPARE(f.noticeTitle(), u"Error"_s);
+        auto *message = f.notices()->currentWidget()->findChild<QLabel *>(u"noticeMessage"_s);
+        QCOMPARE(message->text(), u"levels are down"_s);
+        QVERIFY(f.notices()->currentWidget()->geometry().top() > f.window().height() / 2);
+        QVERIFY(drawer->categoryBox()->isEnabled()); // the panel works on
+        f.notices()->close();
+
+        // A refused category list leaves an empty box with its hint; no answer leaves it closed.
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/categories"_s, .status = 403,
+                                   .body = R"({"success":false,"message":"no categories"})"_ba});
+        drawer = openFilterDrawer(view);
+        QTRY_VERIFY(f.notices()->isShowing());
+        QVERIFY(drawer->categoryBox()->isEnabled());
+        QCOMPARE(drawer->categoryBox()->count(), 0);
+        QCOMPARE(drawer->categoryBox()->placeholderText(), u"Select Category"_s);
+        f.notices()->close();
+
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/categories"_s,
+                                   .failure = fake::RouteOverride::Failure::DroppedConnection});
+        drawer = openFilterDrawer(view);
+        QVERIFY(!drawer->categoryBox()->isEnabled());
+        QCOMPARE(drawer->categoryBox()->count(), 0);
+        QVERIFY(drawer->categoryBox()->placeholderText().isEmpty());
+    }
+
+    void filterDrawerHintsFollowTheMap_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<QString>("categoryHint");
+        QTest::addColumn<QString>("priceHint");
+        QTest::newRow("entries missing") << R"({"Home":"Home"})"_ba << u"Select Catetory"_s << u"Select Price"_s;
+        QTest::newRow("entries present") << R"({"Select Category":"Choose","Price":"Cost"})"_ba << u"Choose"_s
+                                         << u"Cost"_s;
+    }
+
+    void filterDrawerHintsFollowTheMap()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(QString, categoryHint);
+        QFETCH(QString, priceHint);
+        f.serveLanguage("en", map);
+        QVERIFY(openHome());
+        FilterDrawer *drawer = openFilterDrawer(openAllCourses());
+        QVERIFY(drawer);
+        QCOMPARE(drawer->categoryBox()->placeholderText(), categoryHint);
+        QCOMPARE(drawer->priceBox()->placeholderText(), priceHint);
+    }
+
+    void allClassesView()
+    {
+        HomePage *page = openHome();
+        QVERIFY(page);
+        // An all-courses view stays open on the Home tab's stack underneath.
+        click(page->findChild<QWidget *>(u"seeAllPopular"_s));
+        QVERIFY(qobject_cast<AllCourseView *>(m_shell->tabStack(0)->top()));
+        auto *view = new AllClassView;
+        f.navigator()->push(view);
+        ClassController *classes = obtainController<ClassController>();
+        QTRY_VERIFY(!classes->isLoading() && !classes->allClassList.isEmpty());
+        QCOMPARE(view->findChild<QLabel *>(u"allClassTitle"_s)->text(), u"All Class"_s);
+        QCOMPARE(view->findChildren<QWidget *>(u"classCard"_s).size(), classes->allClassList.size());
+        QVERIFY(view->appBar()->filterButton() == nullptr);
+
+        QStringList badges;
+        for (auto *badge : view->findChildren<QLabel *>(u"classPriceBadge"_s))
+            badges << badge->text();
+        QVERIFY(badges.contains(u"Free"_s));
+        QVERIFY(badges.contains(u"15.0 دج"_s));
+
+        // Found through the instructor: the card shows that class's own title.
+        typeInto(view->appBar()->searchField(), u"benali"_s);
+        QStringList titles;
+        for (const Course &entry : view->searchResults())
+            titles << entry.title;
+        QCOMPARE(titles, QStringList({u"Live: Building a Portfolio Site"_s, u"Weekly Business English"_s}));
+        QCOMPARE(view->findChildren<QWidget *>(u"classCard"_s).size(), 2);
+
+        // The drawer comes out with a drag from the end edge; Apply leaves it open here.
+        QWidget *edge = view->findChild<QWidget *>(u"endEdge"_s);
+        QVERIFY(edge);
+        const QPoint start(edge->width() / 2, edge->height() / 2);
+        QTest::mousePress(edge, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(40, 0)), edge->mapToGlobal(QPointF(start)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(edge, &move);
+        QTest::mouseRelease(edge, Qt::LeftButton, {}, start - QPoint(40, 0));
+        QVERIFY(f.navigator()->isDrawerOpen());
+        auto *drawer = f.window().findChild<FilterDrawer *>();
+        QVERIFY(drawer);
+        f.settle();
+        click(drawer->findChild<QWidget *>(u"filterApply"_s));
+        QVERIFY(f.navigator()->isDrawerOpen());
+        QTRY_COMPARE(f.requestCount(u"/api/filter-course"_s), 1);
+        f.settle();
+    }
+
+    // Pictures to look at when CATALOGUE_SCREENSHOTS names a folder.
+    void screenshots()
+    {
+        if (qEnvironmentVariableIsEmpty("CATALOGUE_SCREENSHOTS"))
+            QSKIP("CATALOGUE_SCREENSHOTS is not set");
+        qputenv("SHELL_SCREENSHOTS", qgetenv("CATALOGUE_SCREENSHOTS"));
+        HomePage *page = openHome();
+        QVERIFY(page);
+        QTest::qWait(800);
+        f.screenshot(u"home_light"_s);
+        Themes::apply(ThemeMode::Dark);
+        f.screenshot(u"home_dark"_s);
+        Themes::apply(ThemeMode::Light);
+
+        click(page->findChild<QWidget *>(u"categoryTile"_s));
+        QTRY_VERIFY(visibleChild(rootTop(), u"categoryGrid"_s));
+        QTest::qWait(800);
+        f.screenshot(u"category_page"_s);
+        f.navigator()->pop();
+
+        click(page->findChild<QWidget *>(u"seeAllFeatured"_s));
+        auto *view = qobject_cast<AllCourseView *>(rootTop());
+        QTRY_VERIFY(!home()->isLoading());
+        QTest::qWait(800);
+        f.screenshot(u"all_courses"_s);
+        FilterDrawer *drawer = openFilterDrawer(view);
+        QVERIFY(drawer);
+        f.screenshot(u"all_courses_filter"_s);
+        f.navigator()->closeDrawer();
+        f.navigator()->pop();
+
+        click(page->findChild<QWidget *>(u"seeAllClass"_s));
+        QTRY_VERIFY(!obtainController<ClassController>()->isLoading());
+        QTest::qWait(800);
+        f.screenshot(u"all_classes"_s);
+        f.navigator()->pop();
+
+        QFile arabic(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+        QVERIFY(arabic.open(QIODevice::ReadOnly));
+        f.serveLanguage("ar", arabic.readAll());
+        QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+        QTest::qWait(800);
+        f.screenshot(u"home_arabic"_s);
+    }
+};
+
+QTEST_MAIN(TestCatalogueViews)
+#include "test_catalogue_views.moc"

@@ -1,0 +1,119 @@
+#pragma once
+
+// The details pages in the real shell against the in-process fake backend: the details are
+// loaded through the catalogue's controllers as a course or class tap does, then the page is
+// pushed on the root stack above the shell.
+
+#include "unit/shell/shell_fixture.h"
+
+#include "config/main_globals.h"
+#include "controllers/class_controller.h"
+#include "controllers/home_controller.h"
+#include "controllers/obtain_controller.h"
+#include "utils/widgets/styled_label.h"
+#include "views/home/class_details_page.h"
+#include "views/home/course_details_page.h"
+#include "views/home/details_widgets.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+class DetailsFixture : public ShellFixture {
+public:
+    static constexpr char currencySymbol[] = "$";
+
+    void startDetails()
+    {
+        start();
+        main_globals::setCurrencySymbol(QString::fromLatin1(currencySymbol));
+    }
+
+    // A fresh shell; signedIn stores the student's token first, as an earlier sign-in would.
+    MainNavigationPage *openShellAs(bool signedIn)
+    {
+        reset();
+        if (signedIn)
+            storeStudentToken();
+        MainNavigationPage *shell = openShell();
+        m_dashboard = shell->dashboardController();
+        return shell;
+    }
+
+    CourseDetailsPage *openCourse(int id)
+    {
+        HomeController *home = obtainController<HomeController>();
+        settle();
+        home->courseId.set(id);
+        QCoro::waitFor(home->getCourseDetails());
+        auto *page = new CourseDetailsPage;
+        navigator()->push(page);
+        if (!QTest::qWaitFor([page] { return page->scrollView(); }, 5000))
+            qWarning("the course page kept its indicator");
+        return page;
+    }
+
+    ClassDetailsPage *openClass(int id)
+    {
+        ClassController *classes = obtainController<ClassController>();
+        settle();
+        classes->classId.set(id);
+        QCoro::waitFor(classes->getClassDetails());
+        auto *page = new ClassDetailsPage;
+        navigator()->push(page);
+        if (!QTest::qWaitFor([page] { return page->scrollView(); }, 5000))
+            qWarning("the class page kept its indicator");
+        return page;
+    }
+
+    DashboardController *dashboard() const { return m_dashboard; }
+
+    // The first visible widget of type T named name under root.
+    template <class T = QWidget> static T *shown(const QWidget *root, const QString &name)
+    {
+        for (T *child : root->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
+    }
+
+    // The texts of the labels inside widget, in layout order.
+    static QStringList textsIn(const QWidget *widget)
+    {
+        QStringList texts;
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }
+
+    // A user's click in the middle of widget.
+    static void tap(QWidget *widget)
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    int rootDepth() const { return navigator()->rootStack()->depth(); }
+    QWidget *rootTop() const { return navigator()->rootStack()->top(); }
+
+    // Waits until no request has come in for a while, then forgets the ones that came.
+    void quiet()
+    {
+        settle();
+        backend().clearRequests();
+    }
+
+    // Keeps a picture of the window when DETAILS_SCREENSHOTS names a folder.
+    void picture(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("DETAILS_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(600); // pictures arrive and animations settle
+        window().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+private:
+    DashboardController *m_dashboard = nullptr;
+};

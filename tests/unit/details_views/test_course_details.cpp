@@ -1,0 +1,411 @@
+// The course details page with its three tabs, in the shell, against the fake backend.
+
+#include "details_fixture.h"
+
+#include "core/json/reader.h"
+#include "views/home/course_curriculum_tab.h"
+#include "views/home/course_description_tab.h"
+#include "views/home/lesson_screens.h"
+#include "views/home/review_widget.h"
+
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+CourseMain courseFrom(const QByteArray &json)
+{
+    const Decoded<Json> parsed = json::parse(json);
+    if (!parsed)
+        qFatal("fixture JSON does not parse");
+    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
+    if (!course)
+        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
+    return *course;
+}
+
+// The description tab's floating button, or null when it shows none.
+QAbstractButton *actionButton(CourseDetailsPage *page)
+{
+    auto *tab = page->findChild<FloatingButtonArea *>(u"Tab1"_s);
+    return tab ? qobject_cast<QAbstractButton *>(tab->button()) : nullptr;
+}
+
+QWidget *lessonRow(QWidget *page, const QString &kind, int index = 0)
+{
+    int seen = 0;
+    for (QWidget *row : page->findChildren<QWidget *>(u"lessonRow"_s)) {
+        if (row->property("kind").toString() == kind && seen++ == index)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestCourseDetails : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fx.startDetails(); }
+    void cleanupTestCase() { m_fx.reset(); }
+
+    void priceText_data();
+    void priceText();
+    void actionButtonPerCase_data();
+    void actionButtonPerCase();
+    void addToCartComesBackAsViewOnCart();
+    void viewOnCartShowsTheCartTab_data();
+    void viewOnCartShowsTheCartTab();
+    void guestIsSentToSignIn();
+    void freeEnrolmentLeavesOnlyFromTheFront_data();
+    void freeEnrolmentLeavesOnlyFromTheFront();
+    void selectedTabSurvivesReloadsButNotThePage();
+    void headerShowsRatingLine();
+    void chapterLessonsAndTotals();
+    void lessonTap_data();
+    void lessonTap();
+    void guestRatingGetsSignInPrompt();
+    void reviewSheet();
+    void screenshots();
+
+private:
+    DetailsFixture m_fx;
+};
+
+void TestCourseDetails::priceText_data()
+{
+    QTest::addColumn<QByteArray>("course");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("price alone") << R"({"price":120,"discount_price":0})"_ba << u"$"_s << u"120 $"_s;
+    QTest::newRow("discount wins") << R"({"price":120,"discount_price":99.5})"_ba << u"$"_s << u"99.5 $"_s;
+    QTest::newRow("real kept as sent") << R"({"price":150.0})"_ba << u"$"_s << u"150.0 $"_s;
+    QTest::newRow("free with discount") << R"({"price":0,"discount_price":50})"_ba << u"$"_s << u"50 $"_s;
+    QTest::newRow("zero as real") << R"({"price":0.0,"discount_price":0.0})"_ba << u"$"_s << QString();
+    QTest::newRow("nothing") << R"({})"_ba << u"$"_s << QString();
+    QTest::newRow("symbol not there yet") << R"({"price":35})"_ba << QString() << u"35 "_s;
+}
+
+void TestCourseDetails::priceText()
+{
+    QFETCH(QByteArray, course);
+    QFETCH(QString, symbol);
+    QTEST(coursePriceText(courseFrom(course), symbol), "text");
+}
+
+void TestCourseDetails::actionButtonPerCase_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("course");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("price");
+    // The student is enrolled in course 1 and has course 3 in the cart; 5 is free, 4 and 6 paid.
+    QTest::newRow("enrolled: none") << true << 1 << QString() << QString();
+    QTest::newRow("free: enrol") << true << 5 << u"enrollButton"_s << QString();
+    QTest::newRow("in cart: view it") << true << 3 << u"viewCartButton"_s << QString();
+    QTest::newRow("paid: add to cart") << true << 6 << u"enrollCourseButton"_s << u"35 $"_s;
+    QTest::newRow("guest, discounted") << false << 4 << u"enrollCourseButton"_s << u"99.5 $"_s;
+    QTest::newRow("guest, free course") << false << 5 << u"enrollCourseButton"_s << QString();
+}
+
+void TestCourseDetails::actionButtonPerCase()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(int, course);
+    QFETCH(QString, button);
+    QFETCH(QString, price);
+    m_fx.openShellAs(signedIn);
+    CourseDetailsPage *page = m_fx.openCourse(course);
+
+    QAbstractButton *shown = actionButton(page);
+    QCOMPARE(shown ? shown->objectName() : QString(), button);
+    if (!shown)
+        return;
+    QVERIFY(shown->isVisible());
+    const QStringList texts = DetailsFixture::textsIn(shown);
+    const bool withPrice = button == u"enrollCourseButton"_s;
+    QCOMPARE(texts.size(), withPrice ? 3 : 2); // icon, label[, price]
+    if (withPrice)
+        QCOMPARE(texts.last(), price);
+}
+
+void TestCourseDetails::addToCartComesBackAsViewOnCart()
+{
+    m_fx.openShellAs(true);
+    CourseDetailsPage *page = m_fx.openCourse(6);
+    m_fx.quiet();
+    DetailsFixture::tap(actionButton(page));
+
+    QTRY_VERIFY(page->isShowingIndicator());
+    QTRY_COMPARE_WITH_TIMEOUT(actionButton(page) ? actionButton(page)->objectName() : QString(),
+                              u"viewCartButton"_s, 5000);
+    QVERIFY(m_fx.lastRequestTo(u"/api/add-to-cart/6"_s));
+    QVERIFY(DetailsFixture::shown(page, u"Tab1"_s));
+}
+
+void TestCourseDetails::viewOnCartShowsTheCartTab_data()
+{
+    QTest::addColumn<bool>("pageBetween");
+    QTest::newRow("opened from the home page") << false;
+    QTest::newRow("opened from a page over the shell") << true;
+}
+
+void TestCourseDetails::viewOnCartShowsTheCartTab()
+{
+    QFETCH(bool, pageBetween);
+    m_fx.openShellAs(true);
+    if (pageBetween)
+        m_fx.navigator()->push(new LessonStandInPage(u"Category"_s));
+    CourseDetailsPage *page = m_fx.openCourse(3);
+    m_fx.quiet();
+
+    DetailsFixture::tap(actionButton(page));
+    QCOMPARE(m_fx.rootDepth(), 1);
+    QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::CartTab));
+    QTRY_VERIFY(m_fx.lastRequestTo(u"/api/cart-list"_s));
+}
+
+void TestCourseDetails::guestIsSentToSignIn()
+{
+    MainNavigationPage *shell = m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(5);
+    m_fx.quiet();
+
+    DetailsFixture::tap(actionButton(page));
+    QCOMPARE(m_fx.rootDepth(), 1);
+    QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::CartTab));
+    QTRY_VERIFY(shell->tabScreen(DashboardController::CartTab)->inherits("SignInPage"));
+    QVERIFY(!m_fx.lastRequestTo(u"/api/buy-now"_s));
+}
+
+void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront_data()
+{
+    QTest::addColumn<bool>("stillInFront");
+    QTest::newRow("still in front: leaves for the Dashboard tab") << true;
+    QTest::newRow("another page on top: stays") << false;
+}
+
+void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront()
+{
+    QFETCH(bool, stillInFront);
+    m_fx.openShellAs(true);
+    CourseDetailsPage *page = m_fx.openCourse(5);
+    m_fx.quiet();
+
+    DetailsFixture::tap(actionButton(page));
+    QTRY_VERIFY(m_fx.lastRequestTo(u"/api/buy-now"_s));
+    QTRY_VERIFY(m_fx.lastRequestTo(u"/api/my-courses"_s));
+    QWidget *onTop = nullptr;
+    if (!stillInFront) {
+        onTop = new LessonStandInPage(u"Lesson"_s);
+        m_fx.navigator()->push(onTop);
+    }
+    QTest::qWait(details::leaveDelayMs - 1000);
+    QCOMPARE(m_fx.rootTop(), stillInFront ? static_cast<QWidget *>(page) : onTop);
+
+    QTest::qWait(1500);
+    if (stillInFront) {
+        QCOMPARE(m_fx.rootDepth(), 1);
+        QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::DashboardTab));
+    } else {
+        QCOMPARE(m_fx.rootDepth(), 3);
+        QCOMPARE(m_fx.rootTop(), onTop);
+        QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::HomeTab));
+    }
+}
+
+void TestCourseDetails::selectedTabSurvivesReloadsButNotThePage()
+{
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(4);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+    QVERIFY(DetailsFixture::shown(page, u"Tab4"_s));
+
+    QCoro::waitFor(obtainController<HomeController>()->getCourseDetails());
+    QTRY_VERIFY(page->scrollView());
+    QVERIFY(DetailsFixture::shown(page, u"Tab4"_s));
+
+    m_fx.navigator()->back();
+    CourseDetailsPage *again = m_fx.openCourse(6);
+    QVERIFY(DetailsFixture::shown(again, u"Tab1"_s));
+    QVERIFY(!DetailsFixture::shown(again, u"Tab4"_s));
+}
+
+void TestCourseDetails::headerShowsRatingLine()
+{
+    m_fx.openShellAs(false);
+    m_fx.backend().overrideRoute(
+        {.path = u"/api/get-course-details/77"_s,
+         .status = 200,
+         .body =
+             R"({"success":true,"data":{"id":77,"title":"T","reveiw":"4","reviews":[{"star":4,"comment":"c","created_at":"2024-01-01T00:00:00Z"}]}})"});
+    CourseDetailsPage *page = m_fx.openCourse(77);
+    const auto *line = page->findChild<QLabel *>(u"detailsRatingLine"_s);
+    QVERIFY(line);
+    QCOMPARE(line->text(), u"(4) based on 1 review"_s);
+
+    // An empty record: no title, stars at 0, empty rating and count.
+    QCOMPARE(CourseDetailsFlexilbleSpaceBar::ratingLine(CourseMain()), u"() based on  review"_s);
+}
+
+void TestCourseDetails::chapterLessonsAndTotals()
+{
+    const CourseMain course = courseFrom(R"({
+        "chapters": [{"id": 3, "name": "Three"}, {"id": "x", "name": "No number"}],
+        "lessons": [
+            {"is_lock": 0, "is_quiz": 0, "chapter_id": "3", "name": "a", "duration": "30"},
+            {"is_lock": 0, "is_quiz": 0, "chapter_id": 3, "name": "b", "duration": 45.9},
+            {"is_lock": 0, "is_quiz": 0, "chapter_id": 3, "name": "c", "duration": "1H"},
+            {"is_lock": 0, "is_quiz": 0, "chapter_id": 4, "name": "elsewhere", "duration": "10"},
+            {"is_lock": 0, "chapter_id": 3, "is_quiz": 1, "name": "quiz lesson", "quiz": [{"title": "Check"}], "duration": "x"}
+        ]})");
+    const QList<Lesson> three = curriculum::chapterLessons(course, course.chapters->at(0));
+    QStringList titles;
+    for (const Lesson &lesson : three)
+        titles << curriculum::lessonTitle(lesson);
+    QCOMPARE(titles, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"Check"_s}));
+    QCOMPARE(curriculum::chapterTotal(three), 75);
+    QVERIFY(curriculum::chapterLessons(course, course.chapters->at(1)).isEmpty());
+}
+
+void TestCourseDetails::lessonTap_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("video, guest") << false << u"video"_s << u"yqPlayer"_s << u"Marvessa"_s;
+    QTest::newRow("video, student") << true << u"video"_s << u"yqPlayer"_s
+                                    << QString::fromLatin1(fake::studentEmail);
+    QTest::newRow("PDF") << false << u"file"_s << u"pdfViewPage"_s
+                         << u"/uploads/lessons/html-cheat-sheet.pdf"_s;
+    QTest::newRow("locked video: warning only") << false << u"locked"_s << QString() << u"Warning"_s;
+    QTest::newRow("quiz without host: nothing") << false << u"quiz"_s << QString() << QString();
+}
+
+void TestCourseDetails::lessonTap()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, kind);
+    QFETCH(QString, opens);
+    QFETCH(QString, detail);
+    m_fx.openShellAs(signedIn);
+    CourseDetailsPage *page = m_fx.openCourse(1);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+    for (QWidget *header : page->findChildren<QWidget *>(u"expansionHeader"_s))
+        DetailsFixture::tap(header);
+    QTRY_VERIFY(lessonRow(page, kind) && lessonRow(page, kind)->isVisible());
+    const int depth = m_fx.rootDepth();
+
+    DetailsFixture::tap(lessonRow(page, kind));
+    if (opens.isEmpty()) {
+        QCOMPARE(m_fx.rootDepth(), depth);
+        QCOMPARE(m_fx.noticeTitle(), detail);
+        return;
+    }
+    QCOMPARE(m_fx.rootDepth(), depth + 1);
+    QWidget *lesson = m_fx.rootTop();
+    QCOMPARE(lesson->objectName(), opens);
+    if (opens == u"yqPlayer"_s) {
+        QCOMPARE(lesson->property("watermarkText").toString(), detail);
+        QCOMPARE(lesson->property("videoUrl").toString(), u"kq7Wm3Tz9Xa"_s);
+        QCOMPARE(lesson->property("playerLocale").toString(), u"ar"_s);
+        QCOMPARE(static_cast<LessonStandInPage *>(lesson)->title(), u"Welcome to the course"_s);
+    } else {
+        QCOMPARE(lesson->property("url").toString(), m_fx.backend().rootUrl() + detail);
+    }
+    m_fx.navigator()->back();
+    QCOMPARE(m_fx.rootTop(), page);
+}
+
+void TestCourseDetails::guestRatingGetsSignInPrompt()
+{
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(4);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+    DetailsFixture::tap(DetailsFixture::shown(page, u"rateRow"_s));
+    QVERIFY(DetailsFixture::shown(&m_fx.window(), u"loginAlert"_s));
+    QVERIFY(!m_fx.window().findChild<ReviewSheet *>());
+}
+
+void TestCourseDetails::reviewSheet()
+{
+    m_fx.openShellAs(true);
+    CourseDetailsPage *page = m_fx.openCourse(4);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+    QWidget *rate = DetailsFixture::shown(page, u"rateRow"_s);
+
+    // Typed text and a changed rating do not survive closing the sheet.
+    DetailsFixture::tap(rate);
+    auto *sheet = m_fx.window().findChild<ReviewSheet *>();
+    QVERIFY(sheet);
+    QTest::keyClicks(sheet->field(), u"draft"_s);
+    QTest::mouseClick(sheet->ratingBar(), Qt::LeftButton, {}, QPoint(40, 15));
+    QCOMPARE(sheet->rating(), 1.5);
+    DetailsFixture::tap(sheet->findChild<QWidget *>(u"sheetHandle"_s));
+    QTRY_VERIFY(!m_fx.window().findChild<ReviewSheet *>());
+    DetailsFixture::tap(rate);
+    sheet = m_fx.window().findChild<ReviewSheet *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->field()->toPlainText(), QString());
+    QCOMPARE(sheet->rating(), 5.0);
+
+    // The lowest rating is one star; presses pick half steps.
+    QTest::mouseClick(sheet->ratingBar(), Qt::LeftButton, {}, QPoint(2, 15));
+    QCOMPARE(sheet->rating(), 1.0);
+    QTest::mouseClick(sheet->ratingBar(), Qt::LeftButton, {}, QPoint(3 * 30 + 10, 15));
+    QCOMPARE(sheet->rating(), 3.5);
+
+    // A second tap while the first review is on its way sends nothing.
+    QTest::keyClicks(sheet->field(), u"Nice"_s);
+    m_fx.quiet();
+    m_fx.backend().overrideRoute({.method = "POST", .path = u"/api/submit-review"_s, .delay = 800ms});
+    QWidget *submit = sheet->findChild<QWidget *>(u"submitReviewButton"_s);
+    DetailsFixture::tap(submit);
+    DetailsFixture::tap(submit);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fx.window().findChild<ReviewSheet *>(), 5000);
+    m_fx.settle();
+    QCOMPARE(m_fx.requestCount(u"/api/submit-review"_s), 1);
+    const std::optional<fake::RecordedRequest> sent = m_fx.lastRequestTo(u"/api/submit-review"_s);
+    QList<std::pair<QString, QByteArray>> fields;
+    for (const fake::FormField &field : sent->fields)
+        fields.append({field.name, field.value});
+    QCOMPARE(fields, (QList<std::pair<QString, QByteArray>>{
+                         {u"course_id"_s, "4"}, {u"review"_s, "Nice"}, {u"rating"_s, "3.5"}}));
+}
+
+void TestCourseDetails::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("DETAILS_SCREENSHOTS"))
+        QSKIP("set DETAILS_SCREENSHOTS to a folder to keep pictures of the page");
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        m_fx.openShellAs(false);
+        Themes::apply(mode);
+        const QString suffix = mode == ThemeMode::Dark ? u"-dark"_s : u"-light"_s;
+        CourseDetailsPage *page = m_fx.openCourse(1);
+        m_fx.picture(u"course-description"_s + suffix);
+        DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+        DetailsFixture::tap(page->findChildren<QWidget *>(u"expansionHeader"_s).value(0));
+        m_fx.picture(u"course-curriculum"_s + suffix);
+        DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+        m_fx.picture(u"course-reviews"_s + suffix);
+        QScrollBar *outer = page->scrollView()->scrollArea()->verticalScrollBar();
+        outer->setValue(outer->maximum());
+        m_fx.picture(u"course-collapsed"_s + suffix);
+    }
+    Themes::apply(ThemeMode::Light);
+    m_fx.openShellAs(true);
+    CourseDetailsPage *page = m_fx.openCourse(6);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+    DetailsFixture::tap(DetailsFixture::shown(page, u"rateRow"_s));
+    m_fx.picture(u"course-review-sheet"_s);
+}
+
+QTEST_MAIN(TestCourseDetails)
+#include "test_course_details.moc"
