@@ -423,7 +423,9 @@ void TestMainRoad::addSameCourseToCart()
     QVERIFY2(indexOf(log, "GET", details, added) > added, qPrintable(describe(log)));
     m_inCart = true;
 
-    VERIFY_OK(m_client.back());
+    // The add-to-cart notice may still show: the first back action closes only the notice.
+    for (int attempt = 0; attempt < 2 && !m_client.waitHidden(names.courseDetailsPage, 300); ++attempt)
+        VERIFY_OK(m_client.back());
     QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
 }
 
