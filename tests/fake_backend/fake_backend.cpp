@@ -12,8 +12,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -50,6 +52,10 @@ bool RecordedRequest::hasHeader(QByteArrayView name) const
 }
 
 namespace {
+
+// The HTTP library compresses with Brotli at its top quality, which takes seconds for a catalogue of
+// thousands of courses; answers above this size go out uncompressed.
+constexpr size_t largestCompressedAnswer = 256 * 1024;
 
 // Headers that the HTTP library adds to a request for its own use.
 bool isLibraryHeader(const std::string &name)
@@ -266,6 +272,15 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                                               sink.write(body->data() + offset, half - offset);
                                           return offset < half;
                                       });
+        return;
+    }
+    if (answer.body.size() > largestCompressedAnswer) {
+        // The library never compresses a content provider of known length.
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_content_provider(
+            body->size(), answer.contentType, [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+            });
         return;
     }
     response.set_content(answer.body, answer.contentType);

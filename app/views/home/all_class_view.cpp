@@ -7,21 +7,17 @@
 #include "controllers/site_controller.h"
 #include "core/navigator.h"
 #include "core/network_image.h"
-#include "utils/connection_checker_widget.h"
-#include "utils/widgets/app_bar_widget.h"
 #include "utils/widgets/custom_text.h"
 #include "utils/widgets/shadow.h"
 #include "utils/widgets/single_item_card_widget.h"
-#include "views/home/catalogue_widgets.h"
+#include "utils/widgets/styled_label.h"
 #include "views/home/course_opening.h"
 #include "views/home/filter_drawer.h"
 #include "views/tap_tracker.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,10 +28,8 @@ constexpr int itemHeight = 185;
 constexpr int cardWidth = 174;
 constexpr int pictureHeight = 90;
 constexpr qreal drawerWidthFactor = 0.9;
-constexpr int edgeWidth = 16;
+constexpr int edgeWidth = 12;
 constexpr int dragDistance = 24;
-
-enum Area { Loading, Classes };
 
 QString allClassTitle()
 {
@@ -57,6 +51,7 @@ public:
         auto *picture = new NetworkImageWidget;
         picture->setObjectName(u"classPicture"_s);
         picture->setFixedSize(cardWidth, pictureHeight);
+        picture->setCornerRadius(5);
         picture->setShowSpinner(true);
         picture->setFallbackAsset(u"images/fcimg_class.png"_s);
         picture->setUrl(entry.image);
@@ -162,50 +157,18 @@ private:
 } // namespace
 
 AllClassView::AllClassView(QWidget *parent)
-    : QWidget(parent)
+    : SearchableGridView(u"allClass"_s, false, itemHeight, parent)
     , m_classes(obtainController<ClassController>())
-    , m_appBar(new AppBarWidget(true, false, true, false,
-                                [this](const QString &text) { onSearchTextChanged(text); }))
-    , m_title(CustomText::Texth1(QString()))
-    , m_classArea(new QStackedLayout)
-    , m_grid(new CardGrid(itemHeight))
 {
-    setObjectName(u"allClassView"_s);
-    setAutoFillBackground(true);
-    m_classes->classTitle.set(allClassTitle());
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_appBar);
-    auto *scroll = new RefreshScrollArea([this] { refresh(); });
-    scroll->setObjectName(u"allClassScroll"_s);
-    layout->addWidget(scroll, 1);
-
-    auto *content = new QWidget;
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(20, 0, 20, 50);
-    list->setSpacing(15);
-    m_title->setObjectName(u"allClassTitle"_s);
-    list->addWidget(m_title);
-    auto *area = new QWidget;
-    area->setLayout(m_classArea);
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressSpinner(20), 0, Qt::AlignHCenter | Qt::AlignTop);
-    m_classArea->addWidget(loading);
-    m_grid->setObjectName(u"allClassGrid"_s);
-    m_classArea->addWidget(m_grid);
-    list->addWidget(area);
-    list->addStretch();
-    scroll->setWidget(content);
-
+    // The end edge is kept free for the drawer's drag, clear of the scroll bar.
+    body()->setContentsMargins(0, 0, edgeWidth, 0);
     new EdgeDragStrip(this, [this] { openFilterDrawer(); });
 
-    observe(this, {&m_classes->classTitle}, [this] { m_title->setText(m_classes->classTitle()); });
-    observe(this, {&m_classes->isLoading, &m_classes->allClassList}, [this] { renderClasses(); });
-    m_title->setText(m_classes->classTitle());
-    renderClasses();
+    observe(this, {&m_classes->classTitle}, [this] { title()->setText(m_classes->classTitle()); });
+    observe(this, {&m_classes->isLoading, &m_classes->allClassList}, [this] { renderItems(); });
+    build();
+    title()->setText(m_classes->classTitle());
+    renderItems();
 }
 
 QString AllClassView::priceBadgeText(const Course &entry)
@@ -215,27 +178,25 @@ QString AllClassView::priceBadgeText(const Course &entry)
     return app_config::stctrl()->translated(u"Free"_s);
 }
 
-void AllClassView::renderClasses()
+const QList<Course> &AllClassView::wholeList() const
 {
-    if (m_classes->isLoading()) {
-        m_classArea->setCurrentIndex(Loading);
-        return;
-    }
-    const QList<Course> &shown = m_searchResults.isEmpty() ? m_classes->allClassList() : m_searchResults;
-    QList<QWidget *> cards;
-    for (const Course &entry : shown) {
-        const int id = entry.id;
-        cards.append(new ClassCard(entry, [id] { course_opening::openClass(id); }));
-    }
-    m_grid->setItems(cards);
-    m_classArea->setCurrentIndex(Classes);
+    return m_classes->allClassList();
 }
 
-void AllClassView::onSearchTextChanged(const QString &text)
+bool AllClassView::isListLoading() const
 {
-    m_searchResults = matchingCourses(m_classes->allClassList(), text);
+    return m_classes->isLoading();
+}
+
+QWidget *AllClassView::card(const Course &entry)
+{
+    const int id = entry.id;
+    return new ClassCard(entry, [id] { course_opening::openClass(id); });
+}
+
+void AllClassView::build()
+{
     m_classes->classTitle.set(allClassTitle());
-    renderClasses();
 }
 
 void AllClassView::refresh()

@@ -6,10 +6,9 @@
 #include "controllers/obtain_controller.h"
 #include "controllers/site_controller.h"
 #include "core/navigator.h"
-#include "utils/connection_checker_widget.h"
 #include "utils/widgets/app_bar_widget.h"
-#include "utils/widgets/custom_text.h"
 #include "utils/widgets/single_item_card_widget.h"
+#include "utils/widgets/styled_label.h"
 #include "views/home/catalogue_widgets.h"
 #include "views/home/course_opening.h"
 #include "views/home/filter_drawer.h"
@@ -17,8 +16,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -26,8 +23,6 @@ namespace {
 
 constexpr int itemHeight = 220;
 constexpr qreal drawerWidthFactor = 0.9;
-
-enum Area { Loading, Courses };
 
 QString allCoursesTitle()
 {
@@ -52,52 +47,12 @@ QLabel *resetLabel()
 } // namespace
 
 AllCourseView::AllCourseView(QWidget *parent)
-    : QWidget(parent)
+    : SearchableGridView(u"allCourse"_s, true, itemHeight, parent)
     , m_home(obtainController<HomeController>())
-    , m_appBar(new AppBarWidget(true, false, true, true,
-                                [this](const QString &text) { onSearchTextChanged(text); }))
-    , m_title(CustomText::Texth1(QString()))
-    , m_courseArea(new QStackedLayout)
-    , m_grid(new CardGrid(itemHeight))
 {
-    setObjectName(u"allCourseView"_s);
-    setAutoFillBackground(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_appBar);
-    auto *scroll = new RefreshScrollArea([this] { refresh(); });
-    scroll->setObjectName(u"allCourseScroll"_s);
-    layout->addWidget(scroll, 1);
-
-    auto *content = new QWidget;
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(20, 0, 20, 0);
-    m_title->setObjectName(u"allCourseTitle"_s);
-    titleRow->addWidget(m_title, 1);
     m_reset = tapArea(resetLabel(), [this] { refresh(); });
     m_reset->setObjectName(u"resetFilter"_s);
-    titleRow->addWidget(m_reset);
-    list->addLayout(titleRow);
-    list->addSpacing(15); // 14.72 in whole pixels
-
-    auto *area = new QWidget;
-    area->setLayout(m_courseArea);
-    area->setContentsMargins(20, 10, 20, 51);
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressSpinner(20), 0, Qt::AlignHCenter | Qt::AlignTop);
-    m_courseArea->addWidget(loading);
-    m_grid->setObjectName(u"allCourseGrid"_s);
-    m_courseArea->addWidget(m_grid);
-    list->addWidget(area);
-    list->addStretch();
-    scroll->setWidget(content);
+    titleRow()->addWidget(m_reset);
 
     ScaffoldKey &key = m_home->scaffoldKey;
     key.bind(this);
@@ -110,8 +65,9 @@ AllCourseView::AllCourseView(QWidget *parent)
         connect(navigator, &Navigator::drawerClosed, this, [this] { m_drawer = nullptr; });
 
     observe(this, {&m_home->isFiltered, &m_home->allCourseTitle}, [this] { renderTitle(); });
-    observe(this, {&m_home->isLoading, &m_home->allCourseList}, [this] { renderCourses(); });
+    observe(this, {&m_home->isLoading, &m_home->allCourseList}, [this] { renderItems(); });
     build();
+    renderItems();
 }
 
 AllCourseView::~AllCourseView()
@@ -129,11 +85,26 @@ void AllCourseView::registerWithAppBar()
     AppBarWidget::setAllCourseViewFactory([] { return new AllCourseView; });
 }
 
+const QList<Course> &AllCourseView::wholeList() const
+{
+    return m_home->allCourseList();
+}
+
+bool AllCourseView::isListLoading() const
+{
+    return m_home->isLoading();
+}
+
+QWidget *AllCourseView::card(const Course &entry)
+{
+    const int id = entry.id;
+    return courseCard(entry, true, [id] { course_opening::openCourse(id); });
+}
+
 void AllCourseView::build()
 {
     m_home->allCourseTitle.set(allCoursesTitle());
     renderTitle();
-    renderCourses();
 }
 
 void AllCourseView::showEvent(QShowEvent *event)
@@ -145,30 +116,8 @@ void AllCourseView::showEvent(QShowEvent *event)
 
 void AllCourseView::renderTitle()
 {
-    m_title->setText(m_home->allCourseTitle());
+    title()->setText(m_home->allCourseTitle());
     m_reset->setVisible(m_home->isFiltered());
-}
-
-void AllCourseView::renderCourses()
-{
-    if (m_home->isLoading()) {
-        m_courseArea->setCurrentIndex(Loading);
-        return;
-    }
-    const QList<Course> &shown = m_searchResults.isEmpty() ? m_home->allCourseList() : m_searchResults;
-    QList<QWidget *> cards;
-    for (const Course &course : shown) {
-        const int id = course.id;
-        cards.append(courseCard(course, true, [id] { course_opening::openCourse(id); }));
-    }
-    m_grid->setItems(cards);
-    m_courseArea->setCurrentIndex(Courses);
-}
-
-void AllCourseView::onSearchTextChanged(const QString &text)
-{
-    m_searchResults = matchingCourses(m_home->allCourseList(), text);
-    build();
 }
 
 void AllCourseView::refresh()

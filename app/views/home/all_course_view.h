@@ -1,22 +1,15 @@
 #pragma once
 
-#include "models/course/course_model.h"
+#include "views/home/searchable_grid_view.h"
 
-#include <QList>
 #include <QPointer>
-#include <QWidget>
 
-class AppBarWidget;
-class CardGrid;
 class FilterDrawer;
 class HomeController;
-class QLabel;
-class QStackedLayout;
-class StyledLabel;
 
 // Every course of the catalogue in a two-column grid, narrowed by the top bar's search field or
 // replaced by the filter drawer's results, each card opening its course.
-class AllCourseView : public QWidget {
+class AllCourseView : public SearchableGridView {
     Q_OBJECT
 public:
     explicit AllCourseView(QWidget *parent = nullptr);
@@ -26,32 +19,25 @@ public:
     // button open one).
     static void registerWithAppBar();
 
-    // Run by the top bar with the field's whole text at every change.
-    void onSearchTextChanged(const QString &text);
-    // Reloads the whole list; the pull to refresh and the "Reset" link.
-    void refresh();
+    // Also the action of the "Reset" link.
+    void refresh() override;
 
-    const QList<Course> &searchResults() const { return m_searchResults; }
-    AppBarWidget *appBar() const { return m_appBar; }
     // The filter drawer while this view's drawer is open, else null.
     FilterDrawer *filterDrawer() const;
 
 protected:
+    const QList<Course> &wholeList() const override;
+    bool isListLoading() const override;
+    QWidget *card(const Course &entry) override;
+    void build() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void build();
     void renderTitle();
-    void renderCourses();
     void openFilterDrawer();
     void closeFilterDrawer();
 
     HomeController *m_home;
-    QList<Course> m_searchResults;
-    AppBarWidget *m_appBar;
-    StyledLabel *m_title;
     QWidget *m_reset;
-    QStackedLayout *m_courseArea;
-    CardGrid *m_grid;
     QPointer<FilterDrawer> m_drawer;
 };

@@ -127,9 +127,12 @@ CardGrid::CardGrid(int rowHeight, QWidget *parent)
     , m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(spacing);
+    m_layout->setHorizontalSpacing(0);
+    m_layout->setVerticalSpacing(spacing);
+    // The cards keep their own width: the two columns stand together in the middle.
     m_layout->setColumnStretch(0, 1);
-    m_layout->setColumnStretch(1, 1);
+    m_layout->setColumnMinimumWidth(2, spacing);
+    m_layout->setColumnStretch(4, 1);
 }
 
 void CardGrid::setItems(const QList<QWidget *> &items)
@@ -139,7 +142,7 @@ void CardGrid::setItems(const QList<QWidget *> &items)
     for (int i = 0; i < int(items.size()); ++i) {
         QWidget *item = items.at(i);
         item->setFixedHeight(m_rowHeight);
-        m_layout->addWidget(item, i / 2, i % 2, Qt::AlignHCenter | Qt::AlignTop);
+        m_layout->addWidget(item, i / 2, i % 2 == 0 ? 1 : 3, Qt::AlignTop);
     }
 }
 

@@ -44,7 +44,7 @@ private:
 };
 
 // A two-column grid laid out in full (it does not scroll by itself), 10 apart, with rows of a
-// fixed height; each item is centred in its cell.
+// fixed height; the columns take their items' width and stand together in the middle.
 class CardGrid : public QWidget {
     Q_OBJECT
 public:

@@ -37,21 +37,6 @@ Form formFor(const ClassController *classes, const DashboardController *dashboar
     return Form::AddToCart;
 }
 
-QCoro::Task<> enrolFree(QPointer<QWidget> page, ClassController *classes, DashboardController *dashboard)
-{
-    const std::optional<qint64> id = catalogue::idOf(classes->classDetails());
-    if (!id)
-        co_return;
-    if (co_await classes->buyNow(int(*id)))
-        details::leaveForDashboardLater(page, dashboard);
-}
-
-QCoro::Task<> addToCart(ClassController *classes)
-{
-    // What the backend answers is not shown; an accepted request reloads the details.
-    co_await classes->addToCart();
-}
-
 StyledLabel *whiteText(const QString &text, bool medium)
 {
     return themedText(text, [medium](const Theme &theme) {
@@ -82,16 +67,15 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
     const QString currencyText = main_globals::currencyText();
     RaisedButton *button = nullptr;
     switch (form) {
-    case Form::None: {
-        auto *nothing = new QWidget;
-        nothing->setFixedSize(0, 0);
-        return nothing;
-    }
+    case Form::None:
+        return details::noButton();
     case Form::Enrol:
         button = raised(u"enrollButton"_s, QColor(),
                         {whiteText(details::translated(u"Enroll the Class"_s), false)});
         QObject::connect(button, &QAbstractButton::clicked, area, [classes, dashboard, area] {
-            enrolFree(details::pageOf(area), classes, dashboard);
+            details::enrolAndLeave(
+                details::pageOf(area), catalogue::idOf(classes->classDetails()),
+                [classes](int id) { return classes->buyNow(id); }, dashboard);
         });
         break;
     case Form::ViewCart: {
@@ -113,7 +97,8 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
         button = raised(u"enrollCourseButton"_s, QColor(),
                         {whiteText(details::translated(u"Enroll the Course"_s), false), gap,
                          whiteText(classPriceLabel(item, false, currencyText), true)});
-        QObject::connect(button, &QAbstractButton::clicked, area, [classes] { addToCart(classes); });
+        // What the backend answers is not shown; an accepted request reloads the details.
+        QObject::connect(button, &QAbstractButton::clicked, area, [classes] { classes->addToCart(); });
         break;
     }
     case Form::SignIn: {

@@ -60,21 +60,6 @@ RaisedButton *actionButton(const QString &objectName, QChar glyph, int iconSize,
     return button;
 }
 
-QCoro::Task<> enrolFree(QPointer<QWidget> page, HomeController *home, DashboardController *dashboard)
-{
-    const std::optional<qint64> id = catalogue::idOf(home->courseDetails());
-    if (!id)
-        co_return;
-    if (co_await home->buyNow(int(*id)))
-        details::leaveForDashboardLater(page, dashboard);
-}
-
-QCoro::Task<> addToCart(HomeController *home)
-{
-    // What the backend answers is not shown; an accepted request reloads the details.
-    co_await home->addToCart();
-}
-
 // The button for action; none is an empty widget of zero size.
 QWidget *actionButtonFor(Action action, HomeController *home, DashboardController *dashboard, QWidget *tab)
 {
@@ -82,15 +67,15 @@ QWidget *actionButtonFor(Action action, HomeController *home, DashboardControlle
     const QString price = coursePriceText(home->courseDetails(), main_globals::currencySymbol());
     RaisedButton *button = nullptr;
     switch (action) {
-    case Action::None: {
-        auto *nothing = new QWidget;
-        nothing->setFixedSize(0, 0);
-        return nothing;
-    }
+    case Action::None:
+        return details::noButton();
     case Action::Enrol:
         button = actionButton(u"enrollButton"_s, schoolGlyph, 20, {8}, {whiteBold(enrolLabel, false)});
-        QObject::connect(button, &QAbstractButton::clicked, tab,
-                         [home, dashboard, tab] { enrolFree(details::pageOf(tab), home, dashboard); });
+        QObject::connect(button, &QAbstractButton::clicked, tab, [home, dashboard, tab] {
+            details::enrolAndLeave(
+                details::pageOf(tab), catalogue::idOf(home->courseDetails()),
+                [home](int id) { return home->buyNow(id); }, dashboard);
+        });
         break;
     case Action::ViewCart:
         button = actionButton(u"viewCartButton"_s, cartGlyph, 20, {8},
@@ -101,7 +86,8 @@ QWidget *actionButtonFor(Action action, HomeController *home, DashboardControlle
     case Action::AddToCart:
         button = actionButton(u"enrollCourseButton"_s, cartGlyph, 18, {6, 6},
                               {whiteBold(enrolLabel, true), whiteBold(price, true)});
-        QObject::connect(button, &QAbstractButton::clicked, tab, [home] { addToCart(home); });
+        // What the backend answers is not shown; an accepted request reloads the details.
+        QObject::connect(button, &QAbstractButton::clicked, tab, [home] { home->addToCart(); });
         break;
     case Action::SignIn:
         button = actionButton(u"enrollCourseButton"_s, cartGlyph, 20, {8, 5},

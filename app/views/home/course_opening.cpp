@@ -8,6 +8,7 @@
 #include "core/navigator.h"
 #include "utils/widgets/app_bar_widget.h"
 #include "utils/widgets/custom_text.h"
+#include "views/home/class_details_page.h"
 #include "views/home/course_details_page.h"
 
 #include <QScopeGuard>
@@ -21,7 +22,7 @@ namespace {
 
 bool opening = false;
 
-// Screens built elsewhere; each stands in as a plain page with its title until then.
+// The learning subsystem's course screen is built later; a plain page with the title stands in.
 QWidget *plainPage(const QString &title, const QString &objectName)
 {
     auto *page = new QWidget;
@@ -37,10 +38,11 @@ QWidget *plainPage(const QString &title, const QString &objectName)
     return page;
 }
 
-QWidget *classDetailsPage()
+// The enrolled student's course screen for the course that MyCourseController holds.
+QWidget *myCourseDetailsView()
 {
-    return plainPage(obtainController<ClassController>()->classDetails().title.value_or(QString()),
-                     u"classDetailsPage"_s);
+    const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
+    return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
 }
 
 void pushOnRoot(QWidget *page)
@@ -63,8 +65,7 @@ QCoro::Task<> openCourse(int id)
     if (opening)
         co_return;
     opening = true;
-    Navigator *navigator = Navigator::instance();
-    if (navigator)
+    if (Navigator *navigator = Navigator::instance())
         navigator->showBusy(defaultLoadingWidget());
     const auto done = qScopeGuard([] {
         opening = false;
@@ -93,13 +94,7 @@ void openClass(int id)
     ClassController *classes = obtainController<ClassController>();
     classes->classId.set(id);
     classes->getClassDetails();
-    pushOnRoot(classDetailsPage());
-}
-
-QWidget *myCourseDetailsView()
-{
-    const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
-    return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
+    pushOnRoot(new ClassDetailsPage);
 }
 
 } // namespace course_opening

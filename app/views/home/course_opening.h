@@ -2,8 +2,6 @@
 
 #include <QCoroTask>
 
-class QWidget;
-
 // What every catalogue card does when it is tapped.
 namespace course_opening {
 
@@ -17,8 +15,5 @@ bool isOpening();
 // Points the live-class controller at class id, starts its details load without waiting and
 // pushes the class details page onto the root stack; that page waits for the details itself.
 void openClass(int id);
-
-// The learning subsystem's course view for the course that MyCourseController holds.
-QWidget *myCourseDetailsView();
 
 } // namespace course_opening

@@ -46,16 +46,23 @@ RaisedButton::RaisedButton(Fill fill, qreal radius, qreal elevation, QWidget *pa
     observe(this, {&Themes::mode()}, [this] { update(); });
 }
 
-void RaisedButton::paintEvent(QPaintEvent *)
+namespace {
+
+void paintRounded(QWidget *widget, const QColor &fill, qreal radius)
 {
-    QPainter painter(this);
+    QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill = m_fill(Themes::current());
-    if (isDown())
-        fill = fill.darker(115);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.drawRoundedRect(QRectF(widget->rect()), radius, radius);
+}
+
+} // namespace
+
+void RaisedButton::paintEvent(QPaintEvent *)
+{
+    const QColor fill = m_fill(Themes::current());
+    paintRounded(this, isDown() ? fill.darker(115) : fill, m_radius);
 }
 
 RoundedBox::RoundedBox(RaisedButton::Fill fill, qreal radius, QWidget *parent)
@@ -68,11 +75,7 @@ RoundedBox::RoundedBox(RaisedButton::Fill fill, qreal radius, QWidget *parent)
 
 void RoundedBox::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill(Themes::current()));
-    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    paintRounded(this, m_fill(Themes::current()), m_radius);
 }
 
 StyledLabel *iconLabel(QChar glyph, int pixelSize, std::function<QColor(const Theme &)> color,
@@ -374,14 +377,37 @@ bool FloatingButtonArea::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FloatingButtonArea::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (CollapsingHeaderView *view = CollapsingHeaderView::of(this))
+        connect(view, &CollapsingHeaderView::extentChanged, this, &FloatingButtonArea::placeButton,
+                Qt::UniqueConnection);
+    placeButton();
+}
+
 void FloatingButtonArea::placeButton()
 {
     if (!m_button)
         return;
-    const QSize size = m_button->sizeHint().boundedTo(this->size());
-    m_button->setGeometry((width() - size.width()) / 2, height() - size.height() - m_bottomMargin,
+    const QSize size = m_button->sizeHint()
+                           .expandedTo(m_button->minimumSize())
+                           .boundedTo(m_button->maximumSize())
+                           .boundedTo(this->size());
+    m_button->setGeometry((width() - size.width()) / 2, visibleBottom() - size.height() - m_bottomMargin,
                           size.width(), size.height());
     m_button->raise();
+}
+
+int FloatingButtonArea::visibleBottom() const
+{
+    int bottom = height();
+    for (const QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        bottom = qMin(bottom, mapFrom(p, QPoint(0, p->height())).y());
+        if (p->isWindow())
+            break;
+    }
+    return qMax(0, bottom);
 }
 
 // ---- Navigation and values ----------------------------------------------------------------------
@@ -439,6 +465,25 @@ void leaveForDashboardLater(QWidget *page, DashboardController *dashboard)
         dash->tabController.set(DashboardController::DashboardTab);
         dash->changeTabIndex(DashboardController::DashboardTab);
     });
+}
+
+QCoro::Task<> enrolAndLeave(QPointer<QWidget> page, std::optional<qint64> id,
+                            std::function<QCoro::Task<bool>(int id)> buyNow, DashboardController *dashboard)
+{
+    if (!id)
+        co_return;
+    // Held in a local: GCC 12 mishandles the temporary of a call through std::function that is
+    // awaited in place.
+    QCoro::Task<bool> enrolment = buyNow(int(*id));
+    if (co_await std::move(enrolment))
+        leaveForDashboardLater(page, dashboard);
+}
+
+QWidget *noButton()
+{
+    auto *nothing = new QWidget;
+    nothing->setFixedSize(0, 0);
+    return nothing;
 }
 
 bool isZero(const std::optional<Json> &amount)

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QCoroTask>
 #include <QPointer>
 #include <QStringList>
 
@@ -159,7 +160,9 @@ private:
     bool m_shown = false;
 };
 
-// Places a button over content, centred at the bottom edge with bottomMargin below it.
+// Places a button over content, centred at the bottom edge with bottomMargin below it. While a
+// collapsing header above pushes the area's lower part out of the window, the button stays at
+// the bottom of the part that shows.
 class FloatingButtonArea : public QWidget {
     Q_OBJECT
 public:
@@ -176,10 +179,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeButton();
+    int visibleBottom() const;
 
     QWidget *m_content;
     QPointer<QWidget> m_button;
@@ -193,6 +198,13 @@ namespace details {
 QWidget *pageOf(QWidget *widget);
 // Whether page is the top entry of the application's root stack.
 bool isInFront(const QWidget *page);
+
+// Enrols in the free item id through buyNow and, when that succeeded, leaves page for the
+// Dashboard tab five seconds later (see leaveForDashboardLater). No id: nothing happens.
+QCoro::Task<> enrolAndLeave(QPointer<QWidget> page, std::optional<qint64> id,
+                            std::function<QCoro::Task<bool>(int id)> buyNow, DashboardController *dashboard);
+// The stand-in for "no button": an empty widget of zero size.
+QWidget *noButton();
 
 // Leaves for the shell's Cart tab: back, select the tab, back once more (the second step closes
 // a screen that lay between the shell and the details page).

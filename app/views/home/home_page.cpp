@@ -346,52 +346,45 @@ void HomePage::renderCategories()
 
 void HomePage::renderFeaturedCourses()
 {
-    clearLayout(m_featuredCourseSection);
-    HomeController *controller = home();
-    if (controller->isLoading()) {
-        m_featuredCourseSection->addWidget(new LoadingSkeletonItemWidget);
-        return;
-    }
-    if (controller->popularCourseList.isEmpty()) {
-        m_featuredCourseSection->addWidget(emptyText(u"No course available"_s));
-        return;
-    }
-    auto *strip = new HorizontalStrip(carouselHeight, carouselGap);
-    strip->setObjectName(u"featuredCourses"_s);
-    QList<QWidget *> cards;
-    for (const Course &course : controller->popularCourseList) {
-        const int id = course.id;
-        cards.append(courseCard(course, true, [id] { course_opening::openCourse(id); }));
-    }
-    strip->setItems(cards);
-    m_featuredCourseSection->addWidget(strip);
+    renderCarousel(m_featuredCourseSection, home()->popularCourseList(), u"No course available"_s,
+                   u"featuredCourses"_s, [](const Course &course) {
+                       const int id = course.id;
+                       return courseCard(course, true, [id] { course_opening::openCourse(id); });
+                   });
 }
 
 void HomePage::renderFeaturedClasses()
 {
-    clearLayout(m_featuredClassSection);
-    HomeController *controller = home();
-    if (controller->isLoading()) {
-        m_featuredClassSection->addWidget(new LoadingSkeletonItemWidget);
+    renderCarousel(m_featuredClassSection, home()->popularClassList(), u"لا توجد حصص مباشرة متاحة"_s,
+                   u"featuredClasses"_s, [](const Course &entry) {
+                       const int id = entry.id;
+                       auto *card = new SingleItemCardWidget(
+                           true, entry.image, entry.title, entry.assignedInstructor,
+                           [id] { course_opening::openClass(id); }, entry.price, entry.discountPrice);
+                       card->setObjectName(u"classCard"_s);
+                       return card;
+                   });
+}
+
+void HomePage::renderCarousel(QVBoxLayout *section, const QList<Course> &list, const QString &nothingText,
+                              const QString &name, const std::function<QWidget *(const Course &)> &makeCard)
+{
+    clearLayout(section);
+    if (home()->isLoading()) {
+        section->addWidget(new LoadingSkeletonItemWidget);
         return;
     }
-    if (controller->popularClassList.isEmpty()) {
-        m_featuredClassSection->addWidget(emptyText(u"لا توجد حصص مباشرة متاحة"_s));
+    if (list.isEmpty()) {
+        section->addWidget(emptyText(nothingText));
         return;
     }
     auto *strip = new HorizontalStrip(carouselHeight, carouselGap);
-    strip->setObjectName(u"featuredClasses"_s);
+    strip->setObjectName(name);
     QList<QWidget *> cards;
-    for (const Course &entry : controller->popularClassList) {
-        const int id = entry.id;
-        auto *card = new SingleItemCardWidget(
-            true, entry.image, entry.title, entry.assignedInstructor, [id] { course_opening::openClass(id); },
-            entry.price, entry.discountPrice);
-        card->setObjectName(u"classCard"_s);
-        cards.append(card);
-    }
+    for (const Course &entry : list)
+        cards.append(makeCard(entry));
     strip->setItems(cards);
-    m_featuredClassSection->addWidget(strip);
+    section->addWidget(strip);
 }
 
 void HomePage::renderPopularCourses()

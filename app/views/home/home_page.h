@@ -1,7 +1,12 @@
 #pragma once
 
+#include "models/course/course_model.h"
+
 #include <QColor>
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class HomeController;
 class HorizontalStrip;
@@ -28,6 +33,9 @@ private:
     void renderFeaturedCourses();
     void renderFeaturedClasses();
     void renderPopularCourses();
+    // A carousel: the skeleton row while loading, the cards when list has any, else the text.
+    void renderCarousel(QVBoxLayout *section, const QList<Course> &list, const QString &nothingText,
+                        const QString &name, const std::function<QWidget *(const Course &)> &makeCard);
     void renderAll();
     void retranslate();
     void pushOnOwnStack(QWidget *page);

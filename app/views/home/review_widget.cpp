@@ -346,7 +346,9 @@ void ReviewSheet::submit()
 QCoro::Task<> ReviewSheet::send(QPointer<ReviewSheet> sheet)
 {
     // The controller closes the sheet when the review is accepted; it may be gone afterwards.
-    co_await sheet->m_submit(sheet->m_rating);
+    // The task is held in a local, as GCC 12 mishandles an awaited call through std::function.
+    QCoro::Task<> sending = sheet->m_submit(sheet->m_rating);
+    co_await std::move(sending);
     if (sheet)
         sheet->m_sending = false;
 }

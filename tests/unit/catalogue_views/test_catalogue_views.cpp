@@ -20,8 +20,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <chrono>
 
@@ -161,14 +163,18 @@ private slots:
     {
         HomePage *page = openHome();
         QVERIFY(page);
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/top-categories"_s,
-                                   .body = R"({"success":true,"data":[]})"_ba, .delay = 600ms});
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-popular-courses"_s,
-                                   .body = R"({"success":true,"data":[]})"_ba, .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/top-categories"_s,
+                                   .body = R"({"success":true,"data":[]})"_ba,
+                                   .delay = 600ms});
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/get-popular-courses"_s,
+                                   .body = R"({"success":true,"data":[]})"_ba,
+                                   .delay = 600ms});
         f.backend().overrideRoute({.method = "GET", .path = u"/api/get-popular-classes"_s, .delay = 600ms});
         f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .delay = 600ms});
         f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-quizzes"_s, .delay = 600ms});
-        page->refresh();
+        QTest::keyClick(&f.window(), Qt::Key_F5);
 
         QCOMPARE(page->findChildren<QWidget *>(u"categoryPlaceholder"_s).size(), 4);
         QCOMPARE(page->findChildren<LoadingSkeletonItemWidget *>().size(), 2);
@@ -241,8 +247,8 @@ private slots:
             obtainController<MyCourseController>()->selectedLessonId.set(7);
         f.settle();
         f.backend().clearRequests();
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-course-details/"_s, .prefix = true,
-                                   .delay = 500ms});
+        f.backend().overrideRoute(
+            {.method = "GET", .path = u"/api/get-course-details/"_s, .prefix = true, .delay = 500ms});
         const QList<SingleItemCardWidget *> cards =
             view->findChildren<SingleItemCardWidget *>(u"courseCard"_s);
         QVERIFY(cards.size() >= 2);
@@ -318,8 +324,8 @@ private slots:
 
         // A category without courses.
         f.navigator()->pop();
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s,
-                                   .body = R"({"success":true,"data":[]})"_ba});
+        f.backend().overrideRoute(
+            {.method = "GET", .path = u"/api/get-all-courses"_s, .body = R"({"success":true,"data":[]})"_ba});
         click(tiles.at(1));
         category = qobject_cast<CourseCategoryPage *>(rootTop());
         QTRY_VERIFY(visibleChild(category, u"categoryEmpty"_s));
@@ -407,6 +413,32 @@ private slots:
         QVERIFY(home()->allCourseList.size() > found);
     }
 
+    void pullingPastTheTopReloadsAndKeepsTheSearch()
+    {
+        QVERIFY(openHome());
+        AllCourseView *view = openAllCourses();
+        typeInto(view->appBar()->searchField(), u"python"_s);
+        const QStringList matches = cardTitles(view);
+        auto *scroll = view->findChild<RefreshScrollArea *>();
+        const auto wheel = [scroll](int notches) {
+            const QPointF at = scroll->viewport()->rect().center();
+            for (int i = 0; i < notches; ++i) {
+                QWheelEvent event(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                                  {}, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(scroll->viewport(), &event);
+            }
+        };
+        wheel(2);
+        QVERIFY(scroll->indicator());
+        QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 0);
+        wheel(1);
+        QVERIFY(!scroll->indicator());
+        QVERIFY(home()->isLoading());
+        QTRY_VERIFY(!home()->isLoading());
+        QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 1);
+        QCOMPARE(cardTitles(view), matches);
+    }
+
     void filterDrawerApply_data()
     {
         QTest::addColumn<QByteArray>("categories"); // empty: the seeded ones
@@ -468,7 +500,9 @@ private slots:
     {
         QVERIFY(openHome());
         AllCourseView *view = openAllCourses();
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/levels"_s, .status = 500,
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/levels"_s,
+                                   .status = 500,
                                    .body = R"({"success":false,"message":"levels are down"})"_ba});
         FilterDrawer *drawer = openFilterDrawer(view);
         QVERIFY(drawer);
@@ -480,7 +514,9 @@ private slots:
         f.notices()->close();
 
         // A refused category list leaves an empty box with its hint; no answer leaves it closed.
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/categories"_s, .status = 403,
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/categories"_s,
+                                   .status = 403,
                                    .body = R"({"success":false,"message":"no categories"})"_ba});
         drawer = openFilterDrawer(view);
         QTRY_VERIFY(f.notices()->isShowing());
@@ -489,7 +525,8 @@ private slots:
         QCOMPARE(drawer->categoryBox()->placeholderText(), u"Select Category"_s);
         f.notices()->close();
 
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/categories"_s,
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/categories"_s,
                                    .failure = fake::RouteOverride::Failure::DroppedConnection});
         drawer = openFilterDrawer(view);
         QVERIFY(!drawer->categoryBox()->isEnabled());
@@ -502,9 +539,10 @@ private slots:
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<QString>("categoryHint");
         QTest::addColumn<QString>("priceHint");
-        QTest::newRow("entries missing") << R"({"Home":"Home"})"_ba << u"Select Catetory"_s << u"Select Price"_s;
-        QTest::newRow("entries present") << R"({"Select Category":"Choose","Price":"Cost"})"_ba << u"Choose"_s
-                                         << u"Cost"_s;
+        QTest::newRow("entries missing")
+            << R"({"Home":"Home"})"_ba << u"Select Catetory"_s << u"Select Price"_s;
+        QTest::newRow("entries present")
+            << R"({"Select Category":"Choose","Price":"Cost"})"_ba << u"Choose"_s << u"Cost"_s;
     }
 
     void filterDrawerHintsFollowTheMap()
@@ -548,6 +586,13 @@ private slots:
             titles << entry.title;
         QCOMPARE(titles, QStringList({u"Live: Building a Portfolio Site"_s, u"Weekly Business English"_s}));
         QCOMPARE(view->findChildren<QWidget *>(u"classCard"_s).size(), 2);
+        const int secondId = view->searchResults().at(1).id;
+        click(view->findChildren<QWidget *>(u"classCard"_s).at(1));
+        QCOMPARE(rootTop()->objectName(), u"classDetailsPage"_s);
+        QCOMPARE(classes->classId(), secondId);
+        QTRY_COMPARE(f.requestCount(u"/api/get-class-details/"_s + QString::number(secondId)), 1);
+        f.settle();
+        f.navigator()->pop();
 
         // The drawer comes out with a drag from the end edge; Apply leaves it open here.
         QWidget *edge = view->findChild<QWidget *>(u"endEdge"_s);
@@ -578,6 +623,10 @@ private slots:
         QVERIFY(page);
         QTest::qWait(800);
         f.screenshot(u"home_light"_s);
+        auto *scroll = page->findChild<QScrollArea *>(u"homeScroll"_s);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        f.screenshot(u"home_popular"_s);
+        scroll->verticalScrollBar()->setValue(0);
         Themes::apply(ThemeMode::Dark);
         f.screenshot(u"home_dark"_s);
         Themes::apply(ThemeMode::Light);

@@ -8,10 +8,12 @@
 #include "views/home/lesson_screens.h"
 #include "views/home/review_widget.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -67,6 +69,7 @@ private slots:
     void freeEnrolmentLeavesOnlyFromTheFront();
     void selectedTabSurvivesReloadsButNotThePage();
     void headerShowsRatingLine();
+    void wheelInATabCollapsesTheHeaderFirst();
     void chapterLessonsAndTotals();
     void lessonTap_data();
     void lessonTap();
@@ -252,6 +255,34 @@ void TestCourseDetails::headerShowsRatingLine()
 
     // An empty record: no title, stars at 0, empty rating and count.
     QCOMPARE(CourseDetailsFlexilbleSpaceBar::ratingLine(CourseMain()), u"() based on  review"_s);
+}
+
+void TestCourseDetails::wheelInATabCollapsesTheHeaderFirst()
+{
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(39);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+    auto *reviews = DetailsFixture::shown<QScrollArea>(page, u"Tab4"_s);
+    QVERIFY(reviews);
+    reviews->setFixedHeight(60); // the reviews no longer fit: the tab can scroll on its own
+    DetailsScrollView *view = page->scrollView();
+    auto *title = page->findChild<QLabel *>(u"collapsedTitle"_s);
+    QVERIFY(!title->isVisible());
+
+    const auto turn = [&] {
+        const QPoint at = reviews->viewport()->rect().center();
+        QWheelEvent wheel(at, reviews->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(reviews->viewport(), &wheel);
+    };
+    for (int i = 0; i < 20 && !view->isCollapsed(); ++i) {
+        turn();
+        QCOMPARE(reviews->verticalScrollBar()->value(), 0);
+    }
+    QVERIFY(view->isCollapsed());
+    QVERIFY(title->isVisible());
+    turn();
+    QVERIFY(reviews->verticalScrollBar()->value() > 0);
 }
 
 void TestCourseDetails::chapterLessonsAndTotals()
