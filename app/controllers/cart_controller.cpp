@@ -1,7 +1,7 @@
 #include "controllers/cart_controller.h"
 
 #include "controllers/account_controller.h"
-#include "controllers/bottom_notice.h"
+#include "core/bottom_notice.h"
 #include "controllers/obtain_controller.h"
 #include "core/json/reader.h"
 #include "services/remote_services.h"

@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "config/themes.h"
-#include "controllers/bottom_notice.h"
+#include "core/bottom_notice.h"
 #include "controllers/cart_controller.h"
 #include "controllers/obtain_controller.h"
 #include "controllers/site_controller.h"

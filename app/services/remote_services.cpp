@@ -1,7 +1,7 @@
 #include "services/remote_services.h"
 
 #include "config/app_config.h"
-#include "controllers/bottom_notice.h"
+#include "core/bottom_notice.h"
 #include "core/http/http_client.h"
 #include "core/key_value_store.h"
 #include "models/cart/paytm_response_model.h"

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-// The notices these controllers show themselves, all at the bottom of the window with white
+// The notices the services and controllers show themselves, all at the bottom of the window with white
 // text and corner radius 5.
 namespace bottom_notice {
 

@@ -1,4 +1,4 @@
-#include "controllers/bottom_notice.h"
+#include "core/bottom_notice.h"
 
 #include "core/json/reader.h"
 #include "core/notice_host.h"
