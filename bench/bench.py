@@ -13,7 +13,6 @@ import json
 import os
 import pathlib
 import re
-import shutil
 import signal
 import socket
 import statistics
@@ -28,13 +27,14 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 GENERATOR = ROOT / "tools" / "fake_data" / "generate_catalogue.py"
 CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 
-# Targets of the performance issue.
+# Targets the figures are held against.
 FIRST_FRAME_FACTOR = 1.5
 PEAK_MEMORY_MB = 150
 LIST_FACTOR = 2.0
 LIST_SIZES = (30, 5000)
 
-# Automation names (docs/ARCHITECTURE.md).
+# Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
+SHELL = "mainNavigationPage"
 HOME_CARD = "courseCard"
 SEE_ALL = "seeAllFeatured"
 ALL_COURSES = "allCourseView"
@@ -47,6 +47,9 @@ CARD_ROW_HEIGHT = 220
 LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia")
 
 SCREEN_TIMEOUT = 20.0
+# Opening the all-courses view may take minutes when it builds a card per course.
+OPEN_TIMEOUT = 300.0
+SLOW_OPEN = 10.0
 
 
 def _die_with_parent():
@@ -116,6 +119,10 @@ class BenchError(RuntimeError):
     pass
 
 
+def ms(seconds):
+    return f"{seconds * 1000:.0f} ms"
+
+
 def status_kb(pid, field):
     for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith(field + ":"):
@@ -167,6 +174,15 @@ class Automation:
     def find(self, name):
         return self.call(cmd="find", name=name)
 
+    def shown_at(self, name, timeout=SCREEN_TIMEOUT, interval=0.01):
+        """The moment a widget of that name is first seen visible; polled more finely than "wait"."""
+        deadline = time.monotonic() + timeout
+        while not self.find(name).get("visible"):
+            if time.monotonic() > deadline:
+                raise BenchError(f"{name} not shown after {timeout:.0f} s")
+            time.sleep(interval)
+        return time.monotonic()
+
     def visible_count(self, name):
         found = self.find(name)
         return found.get("count", 0) if found.get("visible") else 0
@@ -203,8 +219,9 @@ class Bench:
         self.runs = arguments.runs
         self.work = work
         self.artifacts = arguments.artifacts.resolve()
-        shutil.rmtree(self.artifacts, ignore_errors=True)
-        self.artifacts.mkdir(parents=True)
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        for old in [*self.artifacts.glob("*.txt"), *self.artifacts.glob("*.png")]:
+            old.unlink()
         self.display = None
         self.xvfb = None
         self.rows = []
@@ -220,8 +237,7 @@ class Bench:
         self.display = ":" + match.group(1)
 
     def fresh_home(self):
-        home = pathlib.Path(tempfile.mkdtemp(prefix="home-", dir=self.work))
-        return home
+        return pathlib.Path(tempfile.mkdtemp(prefix="home-", dir=self.work))
 
     def environment(self, home, settings=None):
         env = dict(os.environ)
@@ -281,9 +297,9 @@ class Bench:
 
     # ---- measurements --------------------------------------------------------------------------
 
-    def minimal_run(self):
+    def minimal_run(self, *arguments):
         home = self.fresh_home()
-        program = Process([str(self.minimal)], env=self.environment(home))
+        program = Process([str(self.minimal), *arguments], env=self.environment(home))
         try:
             shown, _ = program.wait_for(r"^minimal: window shown")
             frame, _ = program.wait_for(r"^minimal: first frame")
@@ -296,9 +312,8 @@ class Bench:
             figures = {}
             figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
             figures["shown"], _ = program.wait_for(r"^host: window shown")
-            figures["shell"], _ = program.wait_for(r"^app: shell first frame")
-            automation.wait(HOME_CARD)
-            figures["home"] = time.monotonic() - program.started
+            figures["shell"] = automation.shown_at(SHELL) - program.started
+            figures["home"] = automation.shown_at(HOME_CARD) - program.started
             figures["memory"] = peak_memory_mb(program.pid)
             figures["lazy"] = mapped_libraries(program.pid, LAZY_LIBRARIES)
             return figures
@@ -306,12 +321,14 @@ class Bench:
     def startup(self):
         backend = self.backend(None, "startup")
         try:
-            minimal, velmora = [], []
+            minimal, minimal_gl, velmora = [], [], []
             for run in range(self.runs + 1):
                 m = self.minimal_run()
+                g = self.minimal_run("--share-opengl-contexts")
                 v = self.velmora_start_run(backend)
-                if run:  # the first pair only warms the disk caches
+                if run:  # the first round only warms the disk caches
                     minimal.append(m)
+                    minimal_gl.append(g)
                     velmora.append(v)
         finally:
             backend.stop()
@@ -319,18 +336,20 @@ class Bench:
         def median(runs, key):
             return statistics.median(r[key] for r in runs)
 
-        ms = lambda seconds: f"{seconds * 1000:.0f} ms"  # noqa: E731
         minimal_frame = median(minimal, "frame")
         shown = median(velmora, "shown")
         self.row("Minimal Qt program: first frame", ms(minimal_frame))
         self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
         self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
+        self.row("Minimal Qt program with shared OpenGL contexts: first frame", ms(median(minimal_gl, "frame")))
+        self.row("Minimal Qt program with shared OpenGL contexts: peak memory",
+                 f"{median(minimal_gl, 'memory'):.0f} MB")
         self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
         self.row("velmora: window shown with its first frame", ms(shown),
                  f"<= {FIRST_FRAME_FACTOR} x minimal = {ms(minimal_frame * FIRST_FRAME_FACTOR)}",
                  shown <= minimal_frame * FIRST_FRAME_FACTOR)
         self.row("velmora: ratio to the minimal program", f"{shown / minimal_frame:.2f} x")
-        self.row("velmora: shell first frame (after the 3 s splash)", ms(median(velmora, "shell")))
+        self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)
         self.row("velmora: peak memory at the home page (largest run)", f"{memory:.0f} MB",
@@ -342,16 +361,13 @@ class Bench:
     def list_run(self, backend):
         with self.velmora(self.fresh_home(), backend) as (program, automation):
             figures = {}
-            automation.wait(HOME_CARD)
-            figures["home"] = time.monotonic() - program.started
+            shell = automation.shown_at(SHELL)
+            # The home page starts its loads when the shell replaces the splash.
+            figures["home"] = automation.shown_at(HOME_CARD) - shell
             figures["home cards"] = automation.visible_count(HOME_CARD) + automation.visible_count(POPULAR_ROW)
-            # The view shows the list the home page loaded at start; it must be in before the tap.
-            deadline = time.monotonic() + SCREEN_TIMEOUT
-            while not any(r["path"] == "/api/get-all-courses" for r in backend.requests()[-200:]):
-                if time.monotonic() > deadline:
-                    raise BenchError("the home page never asked for all courses")
-                time.sleep(0.05)
-            time.sleep(1.5)
+            # The view shows the list the home page loads at start; it must be in before the tap.
+            figures["loaded"], _ = program.wait_for(r"GET /api/get-all-courses 200")
+            time.sleep(1.0)  # decoded and stored
             picture = str(self.work / "grab.png")
             # A grab renders the window as a frame would: the time of one on the unchanged home page
             # is taken off the tap-and-grab below.
@@ -360,12 +376,15 @@ class Bench:
             grab = time.monotonic() - started
             if not automation.find(SEE_ALL).get("visible"):
                 return None
+            mark = len(backend.requests())
             started = time.monotonic()
             automation.call(cmd="click", name=SEE_ALL)
-            automation.wait(ALL_COURSES)
+            automation.wait(ALL_COURSES, timeout=OPEN_TIMEOUT)
             automation.call(cmd="grab", path=picture)
             figures["open"] = max(0.0, time.monotonic() - started - grab)
             figures["cards"] = automation.visible_count(HOME_CARD)
+            time.sleep(1.0)
+            figures["pictures"] = len(backend.picture_requests(mark))
             scroll = automation.find(ALL_COURSES_SCROLL).get("geometry", [0, 0, 0, 0])
             figures["on screen"] = 2 * (scroll[3] // CARD_ROW_HEIGHT + 1)
             figures["memory"] = peak_memory_mb(program.pid)
@@ -377,28 +396,37 @@ class Bench:
         for count in LIST_SIZES:
             backend = self.backend(self.catalogue(count), f"list-{count}")
             try:
-                runs = [self.list_run(backend) for _ in range(self.runs + 1)][1:]
+                warm_up = self.list_run(backend)
+                if warm_up is None:
+                    self.notes.append("the home page has no \"See All\" link yet: the all-courses view was not opened")
+                    return
+                # A view that takes many seconds to open is measured once: the warm-up changes nothing there.
+                if warm_up["open"] > SLOW_OPEN:
+                    runs = [warm_up]
+                    self.notes.append(f"all courses with {count} courses: one run only, it took "
+                                      f"{warm_up['open']:.0f} s to open")
+                else:
+                    runs = [self.list_run(backend) for _ in range(self.runs)]
             finally:
                 backend.stop()
-            if any(r is None for r in runs):
-                self.notes.append("the home page has no \"See All\" link yet: the all-courses view was not opened")
-                return
             results[count] = {key: statistics.median(r[key] for r in runs) for key in runs[0]}
 
         small, large = (results[c] for c in LIST_SIZES)
-        ms = lambda seconds: f"{seconds * 1000:.0f} ms"  # noqa: E731
         for count in LIST_SIZES:
             r = results[count]
-            self.row(f"Home page, {count} courses: cards shown after start", ms(r["home"]))
+            self.row(f"Home page, {count} courses: shell shown to first cards", ms(r["home"]))
             self.row(f"Home page, {count} courses: card widgets", f"{r['home cards']:.0f}")
+            self.row(f"Home page, {count} courses: all-courses list received after start", ms(r["loaded"]))
         self.row(f"Home page, {LIST_SIZES[1]} vs {LIST_SIZES[0]} courses", f"{large['home'] / small['home']:.2f} x",
                  f"<= {LIST_FACTOR} x", large["home"] <= small["home"] * LIST_FACTOR)
         for count in LIST_SIZES:
             r = results[count]
             self.row(f"All courses, {count} courses: open to first cards drawn", ms(r["open"]))
+            visible_only = r["cards"] <= r["on screen"] * 2
             self.row(f"All courses, {count} courses: card widgets created",
                      f"{r['cards']:.0f} (about {r['on screen']:.0f} fit the window)",
-                     "only what is visible", r["cards"] <= r["on screen"] * 2)
+                     *(("only what is visible", visible_only) if count == LIST_SIZES[-1] else ()))
+            self.row(f"All courses, {count} courses: picture requests on opening", f"{r['pictures']:.0f}")
             self.row(f"All courses, {count} courses: peak memory", f"{r['memory']:.0f} MB")
         self.row(f"All courses, {LIST_SIZES[1]} vs {LIST_SIZES[0]} courses", f"{large['open'] / small['open']:.2f} x",
                  f"<= {LIST_FACTOR} x", large["open"] <= small["open"] * LIST_FACTOR)

@@ -6,7 +6,6 @@
 #include "controllers/site_controller.h"
 #include "core/locator.h"
 #include "core/navigator.h"
-#include "engine/app_api.h"
 #include "utils/connection_checker_widget.h"
 #include "utils/styles.h"
 #include "utils/widgets/icon_pixmaps.h"
@@ -169,8 +168,6 @@ MainNavigationPage::MainNavigationPage(QWidget *parent)
 {
     setObjectName(u"mainNavigationPage"_s);
     setAutoFillBackground(true);
-    if (qEnvironmentVariableIsSet("VELMORA_ENGINE_TRACE")) // the start-up benchmark's end point
-        engine::addPostFrameCallback([] { qInfo("app: shell first frame"); });
     DashboardController *d = m_dashboardController;
 
     auto *spinnerPage = new QWidget;

@@ -1,11 +1,13 @@
 // One window of the client's size; prints when it is shown and when its first frame has been
-// drawn, the same moments the client's trace reports.
+// drawn, the same moments the client's trace reports. With --share-opengl-contexts it asks for the
+// application-wide OpenGL context a web engine needs, to show what that alone costs at start.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +31,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--share-opengl-contexts") == 0)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     Window window;
     window.setWindowTitle(QStringLiteral("minimal"));
