@@ -2,6 +2,7 @@
 
 #include "engine/app_api.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,31 @@ void View::scheduleFrame()
 void View::addPostFrameCallback(std::function<void()> callback)
 {
     m_postFrame.push_back(std::move(callback));
+    if (isVisible())
+        watchPaints();
+}
+
+// On screen the application's widgets cover the view, and Qt does not paint a widget hidden
+// behind opaque children: a frame is any paint inside the view.
+void View::watchPaints()
+{
+    if (m_watchingPaints)
+        return;
+    m_watchingPaints = true;
+    qApp->installEventFilter(this);
+}
+
+bool View::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_watchingPaints && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            m_watchingPaints = false;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void View::drawFrame()
@@ -89,7 +115,10 @@ void View::drawFrame()
     if (!m_root)
         return; // the application has not shown anything yet: no frame
     if (isVisible()) {
-        update();
+        // The top-most widget at the centre is not covered, so its paint is a real frame.
+        watchPaints();
+        QWidget *topmost = childAt(rect().center());
+        (topmost ? topmost : this)->update();
         return;
     }
     QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);

@@ -28,15 +28,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawFrame();
+    void watchPaints();
     void runPostFrameCallbacks();
 
     QStackedLayout *m_layout;
     QPointer<QWidget> m_root;
     bool m_frameScheduled = false;
     bool m_rendering = false;
+    bool m_watchingPaints = false;
     std::vector<std::function<void()>> m_postFrame;
 };
 
