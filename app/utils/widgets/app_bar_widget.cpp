@@ -31,6 +31,7 @@ std::function<QWidget *()> &allCourseViewFactory()
 constexpr int searchRowHeight = 50;
 constexpr int filterSize = 20;
 constexpr int filterInset = 14;
+constexpr int searchIconInset = 12;
 
 QToolButton *iconButton(const QString &name, QWidget *parent)
 {
@@ -96,7 +97,7 @@ AppBarWidget::AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool
         m_searchRow->setFixedHeight(searchRowHeight);
         addShadow(m_searchRow, 8, QPointF(0, 1), QColor(0, 0, 0, 30));
         auto *rowLayout = new QHBoxLayout(m_searchRow);
-        rowLayout->setContentsMargins(12, 0, 0, 0);
+        rowLayout->setContentsMargins(searchIconInset, 0, 0, 0);
         rowLayout->setSpacing(8);
         m_searchIcon = new QLabel(m_searchRow);
         m_searchIcon->setObjectName(QStringLiteral("searchIcon"));
@@ -193,11 +194,17 @@ void AppBarWidget::restyle()
 
 void AppBarWidget::placeFilterButton()
 {
-    if (!m_filter || !m_searchRow)
+    if (!m_searchRow)
         return;
-    // The filter sits over the field's end: the right side, or the left for the UI locale
-    // "ar" alone, whatever the layout direction.
+    // The field's end is the right side, or the left for the UI locale "ar" alone, whatever
+    // the layout direction; the search icon keeps to the other end, clear of the filter.
     const bool mirrored = app_config::stctrl()->mirrored();
+    if (auto *row = qobject_cast<QBoxLayout *>(m_searchRow->layout())) {
+        row->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+        row->setContentsMargins(mirrored ? 0 : searchIconInset, 0, mirrored ? searchIconInset : 0, 0);
+    }
+    if (!m_filter)
+        return;
     const int y = (m_searchRow->height() - m_filter->height()) / 2;
     const int x = mirrored ? filterInset - 8 : m_searchRow->width() - m_filter->width() - filterInset + 8;
     m_filter->move(x, y);

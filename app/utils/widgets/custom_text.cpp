@@ -100,7 +100,8 @@ StyledLabel *CustomText::CatTitle(const QString &text, QWidget *parent)
     auto *label = make(
         text, Base::Plain,
         Override().withSize(16).withWeight(600).withColor(white).withFamily(app_fonts::avenirNext), parent);
-    label->setMaxLines(1, Qt::ElideNone);
+    // A tile is 140 px wide: a longer name ends in an ellipsis rather than a cut letter.
+    label->setMaxLines(1);
     return label;
 }
 

@@ -101,17 +101,16 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
     layout->setContentsMargins(0, 0, 0, spaceBelow);
     layout->setSpacing(0);
 
-    auto *pictureArea = new QWidget(this);
-    pictureArea->setMinimumHeight(pictureHeight);
-    pictureArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_picture = new NetworkImageWidget(pictureArea);
+    // The picture takes the height the title block leaves, so a two-line title never runs
+    // into it; 120 is only what the card asks for (sizeHint).
+    m_picture = new NetworkImageWidget(this);
     m_picture->setObjectName(QStringLiteral("cardPicture"));
-    m_picture->setGeometry(0, 0, cardWidth, pictureHeight);
+    m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_picture->setCornerRadius(radius);
     m_picture->setShowSpinner(true);
     m_picture->setFallbackAsset(QStringLiteral("images/fcimg.png"));
     m_picture->setUrl(image);
-    layout->addWidget(pictureArea, 1);
+    layout->addWidget(m_picture, 1);
 
     if (showPrice) {
         m_badge = new PriceBadge(m_picture);
@@ -132,19 +131,30 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
         m_badge->adjustSize();
     }
 
-    auto *texts = new QWidget(this);
-    auto *textLayout = new QVBoxLayout(texts);
+    m_texts = new QWidget(this);
+    auto *textLayout = new QVBoxLayout(m_texts);
     textLayout->setContentsMargins(12, 12, 12, 12);
     textLayout->setSpacing(4);
-    textLayout->addWidget(CustomText::courseTitle(title, texts));
-    textLayout->addWidget(CustomText::courseTPublisher(subTitle.value_or(QString()), texts));
-    layout->addWidget(texts);
+    m_title = CustomText::courseTitle(title, m_texts);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    textLayout->addWidget(m_title);
+    StyledLabel *publisher = CustomText::courseTPublisher(subTitle.value_or(QString()), m_texts);
+    publisher->setObjectName(QStringLiteral("cardSubTitle"));
+    textLayout->addWidget(publisher);
+    layout->addWidget(m_texts);
 
     QGraphicsDropShadowEffect *shadow = addShadow(this, 8, QPointF(0, 2), Themes::current().shadowColor);
     observe(this, {&Themes::mode()}, [this, shadow] {
         shadow->setColor(Themes::current().shadowColor);
         update();
     });
+}
+
+QSize SingleItemCardWidget::sizeHint() const
+{
+    const int textHeight =
+        m_texts->hasHeightForWidth() ? m_texts->heightForWidth(cardWidth) : m_texts->sizeHint().height();
+    return QSize(cardWidth, pictureHeight + textHeight + spaceBelow);
 }
 
 QString SingleItemCardWidget::priceText(double value)

@@ -5,7 +5,7 @@
 #include <optional>
 
 class NetworkImageWidget;
-class QLabel;
+class StyledLabel;
 
 // The card of one course, class or quiz: picture with an optional price badge, title and
 // instructor line. 174 px wide; the holding grid or list sets its height.
@@ -30,9 +30,13 @@ public:
     // point: 100 gives "100.0", 12.5 gives "12.5".
     static QString priceText(double value);
 
-    // The badge (null when showPrice is false) and the picture, for tests and pictures.
+    // A 120 px picture above the title block.
+    QSize sizeHint() const override;
+
+    // The badge (null when showPrice is false), the picture and the title, for tests and pictures.
     QWidget *priceBadge() const { return m_badge; }
     NetworkImageWidget *picture() const { return m_picture; }
+    StyledLabel *titleLabel() const { return m_title; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -42,4 +46,6 @@ protected:
 private:
     NetworkImageWidget *m_picture = nullptr;
     QWidget *m_badge = nullptr;
+    QWidget *m_texts = nullptr;
+    StyledLabel *m_title = nullptr;
 };

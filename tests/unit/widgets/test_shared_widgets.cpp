@@ -14,7 +14,9 @@
 #include "utils/widgets/custom_expansion_tile_card.h"
 #include "utils/widgets/custom_snack_bar.h"
 #include "utils/widgets/progress_dialog.h"
+#include "utils/widgets/single_item_card_widget.h"
 #include "utils/widgets/sliver_app_bar_title_widget.h"
+#include "utils/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,8 @@ private slots:
     void appBarFilterSide();
     void appBarSearchRow();
     void appBarMenuFollowsSignIn();
+    void cardTitleBelowPicture_data();
+    void cardTitleBelowPicture();
     void progressDialogClosesOnlyItself();
     void progressDialogIgnoresBackAndBarrier();
     void loginPromptLeadsToAccountTab();
@@ -164,10 +168,51 @@ void TestSharedWidgets::appBarFilterSide()
     QTRY_VERIFY(row->width() > 100);
     const int middle = bar->filterButton()->geometry().center().x();
     QCOMPARE(middle < row->width() / 2, left);
-    // The field's text keeps clear of the button on its side.
+    // The field's text keeps clear of the button on its side, and the search icon keeps to the
+    // other end.
     const QMargins margins = bar->searchField()->textMargins();
     QCOMPARE(margins.left() > 0, left);
     QCOMPARE(margins.right() > 0, !left);
+    auto *icon = row->findChild<QLabel *>(u"searchIcon"_s);
+    QTRY_VERIFY(!icon->geometry().intersects(bar->filterButton()->geometry()));
+    QCOMPARE(icon->geometry().center().x() < row->width() / 2, !left);
+}
+
+void TestSharedWidgets::cardTitleBelowPicture_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << u"Progressive Web Apps"_s << 200 << 1;
+    QTest::newRow("two lines in a carousel") << u"Data Visualisation with Python"_s << 200 << 2;
+    QTest::newRow("two lines in a short grid cell") << u"Data Visualisation with Python"_s << 185 << 2;
+    QTest::newRow("longer text cut to two lines")
+        << u"Modern Web Development with a Long Title That Wraps Again and Again"_s << 200 << 2;
+}
+
+void TestSharedWidgets::cardTitleBelowPicture()
+{
+    QFETCH(QString, title);
+    QFETCH(int, height);
+    QFETCH(int, lines);
+    QWidget *page = pushPage(u"cards"_s);
+    auto *card = new SingleItemCardWidget(
+        true, QString(), title, u"Omar Khelifi"_s, [] {}, 75, 60, page);
+    card->setFixedHeight(height);
+    card->show();
+    QTRY_VERIFY(card->titleLabel()->height() > 0);
+
+    const QRect picture = card->picture()->geometry();
+    const auto inCard = [card](QWidget *w) { return QRect(w->mapTo(card, QPoint()), w->size()); };
+    const QRect titleRect = inCard(card->titleLabel());
+    const QRect subTitle = inCard(card->findChild<QWidget *>(u"cardSubTitle"_s));
+    // The picture fills what the title block leaves: it ends where the block's 12 px begin.
+    QCOMPARE(picture.top(), 0);
+    QCOMPARE(titleRect.top(), picture.bottom() + 1 + 12);
+    QVERIFY(subTitle.top() > titleRect.bottom());
+    QVERIFY(subTitle.bottom() < height - 20);
+    // At most two lines, 2 px above and below.
+    QCOMPARE(titleRect.height(), lines * card->titleLabel()->fontMetrics().lineSpacing() + 4);
 }
 
 void TestSharedWidgets::appBarSearchRow()
