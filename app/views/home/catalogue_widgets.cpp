@@ -4,7 +4,6 @@
 #include "utils/widgets/single_item_card_widget.h"
 #include "views/home/details_widgets.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -121,28 +120,155 @@ void RefreshScrollArea::refresh()
 
 // ---- CardGrid ---------------------------------------------------------------------------------
 
+namespace {
+
+// Rounds towards minus infinity, so that rows above the grid's top count as above it.
+int floorDivide(int value, int divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+} // namespace
+
 CardGrid::CardGrid(int rowHeight, QWidget *parent)
     : QWidget(parent)
     , m_rowHeight(rowHeight)
-    , m_layout(new QGridLayout(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setHorizontalSpacing(0);
-    m_layout->setVerticalSpacing(spacing);
-    // The cards keep their own width: the two columns stand together in the middle.
-    m_layout->setColumnStretch(0, 1);
-    m_layout->setColumnMinimumWidth(2, spacing);
-    m_layout->setColumnStretch(4, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void CardGrid::setItems(const QList<QWidget *> &items)
+void CardGrid::setItems(int count, ItemFactory make)
 {
-    clearLayout(m_layout);
-    m_items = items;
-    for (int i = 0; i < int(items.size()); ++i) {
-        QWidget *item = items.at(i);
-        item->setFixedHeight(m_rowHeight);
-        m_layout->addWidget(item, i / 2, i % 2 == 0 ? 1 : 3, Qt::AlignTop);
+    for (QWidget *item : std::as_const(m_items)) {
+        if (item)
+            discardWidget(item);
+    }
+    m_items = QList<QWidget *>(qMax(0, count), nullptr);
+    m_make = std::move(make);
+    updateGeometry();
+    fillVisibleRows();
+}
+
+QSize CardGrid::sizeHint() const
+{
+    const int rows = rowCount();
+    return {2 * m_columnWidth + spacing, rows == 0 ? 0 : rowTop(rows) - spacing};
+}
+
+QSize CardGrid::minimumSizeHint() const
+{
+    // The scroll range must cover every row, made or not.
+    return sizeHint();
+}
+
+void CardGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fillVisibleRows();
+}
+
+void CardGrid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    fillVisibleRows();
+}
+
+void CardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeItems();
+    fillVisibleRows();
+}
+
+void CardGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeItems();
+}
+
+bool CardGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        fillVisibleRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CardGrid::watchScrollArea()
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *above = parentWidget(); above && !area; above = above->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(above);
+    if (area == m_scrollArea)
+        return;
+    if (m_scrollArea) {
+        m_scrollArea->viewport()->removeEventFilter(this);
+        disconnect(m_scrollArea->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    m_scrollArea = area;
+    if (area) {
+        area->viewport()->installEventFilter(this);
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &CardGrid::fillVisibleRows);
+    }
+}
+
+void CardGrid::fillVisibleRows()
+{
+    // The grid may have been put into a scroll area since the last call.
+    watchScrollArea();
+    if (!isVisible() || m_items.isEmpty() || !m_make)
+        return;
+    int top = 0;
+    int bottom = height();
+    if (m_scrollArea) {
+        const QWidget *viewport = m_scrollArea->viewport();
+        top = mapFrom(viewport, QPoint(0, 0)).y();
+        bottom = top + viewport->height();
+    }
+    const int step = m_rowHeight + spacing;
+    const int first = qMax(0, floorDivide(top, step) - 1);
+    const int last = qMin(rowCount() - 1, floorDivide(bottom - 1, step) + 1);
+    bool widened = false;
+    for (int index = 0; index < count(); ++index) {
+        const int row = index / 2;
+        QWidget *&item = m_items[index];
+        if (row >= first && row <= last) {
+            if (item)
+                continue;
+            item = m_make(index);
+            item->setParent(this);
+            item->setFixedHeight(m_rowHeight);
+            const int width = qMax(item->sizeHint().width(), item->minimumWidth());
+            if (width > m_columnWidth) {
+                m_columnWidth = width;
+                widened = true;
+            }
+            placeItem(index);
+            item->show();
+        } else if (item && (row < first - keptRows || row > last + keptRows)) {
+            discardWidget(item);
+            item = nullptr;
+        }
+    }
+    if (widened) {
+        updateGeometry();
+        placeItems();
+    }
+}
+
+void CardGrid::placeItem(int index)
+{
+    const int left = qMax(0, (width() - (2 * m_columnWidth + spacing)) / 2);
+    const int column = (index % 2 == 0) != isRightToLeft() ? 0 : 1;
+    m_items.at(index)->setGeometry(left + column * (m_columnWidth + spacing), rowTop(index / 2),
+                                   m_columnWidth, m_rowHeight);
+}
+
+void CardGrid::placeItems()
+{
+    for (int index = 0; index < count(); ++index) {
+        if (m_items.at(index))
+            placeItem(index);
     }
 }
 
@@ -232,14 +358,17 @@ QLabel *emptyText(const QString &text, QWidget *parent)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Later: the widget may be the one whose tap led here.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
+        if (QWidget *widget = item->widget())
+            discardWidget(widget);
+        else if (QLayout *inner = item->layout())
             clearLayout(inner);
-        }
         delete item;
     }
+}
+
+void discardWidget(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }

@@ -82,15 +82,14 @@ void CourseCategoryPage::render()
         return;
     }
     if (m_controller->courseList.isEmpty()) {
-        m_grid->setItems({});
+        m_grid->setItems(0, {});
         m_body->setCurrentIndex(Empty);
         return;
     }
-    QList<QWidget *> cards;
-    for (const Course &course : m_controller->courseList) {
-        const int id = course.id;
-        cards.append(courseCard(course, false, [id] { course_opening::openCourse(id); }));
-    }
-    m_grid->setItems(cards);
+    const QList<Course> courses = m_controller->courseList();
+    m_grid->setItems(int(courses.size()), [courses](int index) {
+        const int id = courses.at(index).id;
+        return courseCard(courses.at(index), false, [id] { course_opening::openCourse(id); });
+    });
     m_body->setCurrentIndex(Grid);
 }

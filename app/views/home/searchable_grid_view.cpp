@@ -78,9 +78,8 @@ void SearchableGridView::renderItems()
         m_area->setCurrentIndex(Loading);
         return;
     }
-    QList<QWidget *> cards;
-    for (const Course &entry : m_searchResults.isEmpty() ? wholeList() : m_searchResults)
-        cards.append(card(entry));
-    m_grid->setItems(cards);
+    // A copy: the grid makes its cards later, from the list it was given.
+    const QList<Course> shown = m_searchResults.isEmpty() ? wholeList() : m_searchResults;
+    m_grid->setItems(int(shown.size()), [this, shown](int index) { return card(shown.at(index)); });
     m_area->setCurrentIndex(Items);
 }

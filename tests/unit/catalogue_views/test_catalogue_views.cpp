@@ -7,6 +7,7 @@
 #include "controllers/my_course_controller.h"
 #include "controllers/obtain_controller.h"
 #include "utils/widgets/app_bar_widget.h"
+#include "utils/widgets/custom_text.h"
 #include "utils/widgets/loading_skeleton_item_widget.h"
 #include "utils/widgets/single_item_card_widget.h"
 #include "utils/widgets/styled_label.h"
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -70,9 +72,42 @@ void choose(QComboBox *box, int index)
     emit box->activated(index);
 }
 
+// What a label draws, without any background.
+QImage textPixels(QWidget *label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 HomeController *home()
 {
     return obtainController<HomeController>();
+}
+
+QList<Course> generatedCourses(int count)
+{
+    QList<Course> list;
+    for (int id = 1; id <= count; ++id) {
+        Course course;
+        course.id = id;
+        course.title = u"Course %1"_s.arg(id);
+        course.assignedInstructor = u"Teacher %1"_s.arg(id);
+        list << course;
+    }
+    return list;
+}
+
+// The texts of the cards of that name that exist now.
+QStringList madeCardTexts(QWidget *root, const QString &name)
+{
+    QStringList texts;
+    for (QWidget *card : root->findChildren<QWidget *>(name)) {
+        for (QLabel *label : card->findChildren<QLabel *>())
+            texts << label->text();
+    }
+    return texts;
 }
 
 bool carriesNoHeaderOfTheClient(const fake::RecordedRequest &request)
@@ -157,6 +192,36 @@ private slots:
         QCOMPARE(HomePage::selectColor(0), QColor::fromRgba(0xff569aff));
         QCOMPARE(HomePage::selectColor(3), QColor::fromRgba(0xffff9800));
         QCOMPARE(HomePage::selectColor(4), HomePage::selectColor(0));
+    }
+
+    void longTextsStayInTheirPlace()
+    {
+        HomePage *page = openHome();
+        QVERIFY(page);
+        // A category name wider than its tile ends in an ellipsis, not in a cut letter.
+        bool sawLongName = false;
+        for (QWidget *tile : page->findChildren<QWidget *>(u"categoryTile"_s)) {
+            auto *name = tile->findChild<StyledLabel *>();
+            const QRect area = name->contentsRect();
+            const QString shown = name->fontMetrics().elidedText(name->text(), Qt::ElideRight, area.width());
+            if (shown == name->text())
+                continue;
+            sawLongName = true;
+            const std::unique_ptr<StyledLabel> expected(CustomText::CatTitle(shown));
+            expected->resize(name->size());
+            QCOMPARE(textPixels(name), textPixels(expected.get()));
+        }
+        QVERIFY(sawLongName);
+
+        // A two-line card title sits under the picture of its card.
+        bool sawTwoLines = false;
+        for (auto *card : page->findChildren<SingleItemCardWidget *>(u"courseCard"_s)) {
+            StyledLabel *title = card->titleLabel();
+            sawTwoLines |= title->height() > 2 * title->fontMetrics().lineSpacing();
+            QVERIFY2(title->mapTo(card, QPoint()).y() > card->picture()->geometry().bottom(),
+                     qPrintable(card->title));
+        }
+        QVERIFY(sawTwoLines);
     }
 
     void sectionsShowPlaceholdersThenItemsOrTheirText()
@@ -355,7 +420,7 @@ private slots:
         const QList<SingleItemCardWidget *> cards =
             view->findChildren<SingleItemCardWidget *>(u"courseCard"_s);
         if (instructor.isEmpty()) {
-            QCOMPARE(cards.size(), home()->allCourseList.size());
+            QCOMPARE(view->findChild<CardGrid *>(u"allCourseGrid"_s)->count(), home()->allCourseList.size());
             return;
         }
         QVERIFY(!cards.isEmpty());
@@ -556,6 +621,60 @@ private slots:
         QVERIFY(drawer);
         QCOMPARE(drawer->categoryBox()->placeholderText(), categoryHint);
         QCOMPARE(drawer->priceBox()->placeholderText(), priceHint);
+    }
+
+    void longListsMakeOnlyTheCardsInView_data()
+    {
+        QTest::addColumn<bool>("classes");
+        QTest::newRow("all courses") << false;
+        QTest::newRow("all classes") << true;
+    }
+
+    void longListsMakeOnlyTheCardsInView()
+    {
+        QFETCH(bool, classes);
+        QVERIFY(openHome());
+        constexpr int listSize = 2000;
+        constexpr int bound = 60;
+        SearchableGridView *view = nullptr;
+        QString cardName;
+        if (classes) {
+            view = new AllClassView;
+            f.navigator()->push(view);
+            ClassController *controller = obtainController<ClassController>();
+            QTRY_VERIFY(!controller->isLoading() && !controller->allClassList.isEmpty());
+            controller->allClassList.set(generatedCourses(listSize));
+            cardName = u"classCard"_s;
+        } else {
+            view = openAllCourses();
+            home()->allCourseList.set(generatedCourses(listSize));
+            cardName = u"courseCard"_s;
+        }
+        f.settle();
+        const auto made = [&] { return view->findChildren<QWidget *>(cardName).size(); };
+        const qsizetype opened = made();
+        QVERIFY2(opened > 0 && opened < bound, qPrintable(QString::number(opened)));
+        QVERIFY(madeCardTexts(view, cardName).contains(u"Course 1"_s));
+
+        // The scroll range covers every row, made or not; rows are made as they come into view.
+        QScrollBar *bar = view->findChild<RefreshScrollArea *>()->verticalScrollBar();
+        QVERIFY(bar->maximum() > listSize / 2 * 185);
+        bar->setValue(bar->value() + 2 * bar->pageStep());
+        QVERIFY(made() > opened);
+        bar->setValue(bar->maximum());
+        QVERIFY(madeCardTexts(view, cardName).contains(u"Course %1"_s.arg(listSize)));
+        // Rows left far behind are let go.
+        QVERIFY2(made() < bound, qPrintable(QString::number(made())));
+        QVERIFY(!madeCardTexts(view, cardName).contains(u"Course 1"_s));
+
+        // A search reaches the bottom of the list; clearing it brings the whole list back.
+        typeInto(view->appBar()->searchField(), u"Course 1999"_s);
+        QCOMPARE(view->searchResults().size(), 1);
+        QTRY_COMPARE(made(), 1);
+        QVERIFY(madeCardTexts(view, cardName).contains(u"Course 1999"_s));
+        typeInto(view->appBar()->searchField(), QString());
+        QTRY_VERIFY(made() > 1);
+        QVERIFY(made() < bound);
     }
 
     void allClassesView()
