@@ -2,7 +2,7 @@
 // app_shutdown before it unloads the view.
 
 #include "engine/app_api.h"
-#include "views/app_start.h"
+#include "features/shell/views/app_start.h"
 
 VELMORA_APP_ENTRY void app_main()
 {

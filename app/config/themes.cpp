@@ -1,7 +1,7 @@
 #include "config/themes.h"
 
 #include "config/fonts.h"
-#include "utils/styles.h"
+#include "config/styles.h"
 
 #include <QApplication>
 

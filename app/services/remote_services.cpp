@@ -1,9 +1,9 @@
 #include "services/remote_services.h"
 
 #include "config/app_config.h"
-#include "core/bottom_notice.h"
+#include "core/notices/bottom_notice.h"
 #include "core/http/http_client.h"
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 #include "models/cart/paytm_response_model.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/themes.h"
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 #include "unit/controllers/controller_fixture.h"
 
 #include "config/fonts.h"
-#include "core/navigator.h"
-#include "core/network_image.h"
-#include "utils/widgets/custom_snack_bar.h"
+#include "ui/navigator.h"
+#include "ui/network_image.h"
+#include "ui/kit/custom_snack_bar.h"
 
 #include <QPushButton>
 #include <QTest>

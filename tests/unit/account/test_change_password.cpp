@@ -3,9 +3,9 @@
 
 #include "account_fixture.h"
 
-#include "controllers/change_password_controller.h"
-#include "views/account/auth_text_field.h"
-#include "views/account/change_password.h"
+#include "features/account/controllers/change_password_controller.h"
+#include "features/account/views/auth_text_field.h"
+#include "features/account/views/change_password.h"
 
 #include <QLineEdit>
 

@@ -3,7 +3,7 @@
 
 #include "account_fixture.h"
 
-#include "controllers/edit_profile_controller.h"
+#include "features/account/controllers/edit_profile_controller.h"
 
 #include <QFile>
 

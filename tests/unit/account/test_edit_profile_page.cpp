@@ -4,11 +4,11 @@
 #include "account_fixture.h"
 
 #include "config/themes.h"
-#include "controllers/edit_profile_controller.h"
-#include "utils/custom_input_field.h"
-#include "views/account/change_password.h"
-#include "views/account/edit_profile_page.h"
-#include "views/settings_page.h"
+#include "features/account/controllers/edit_profile_controller.h"
+#include "ui/kit/custom_input_field.h"
+#include "features/account/views/change_password.h"
+#include "features/account/views/edit_profile_page.h"
+#include "features/account/views/settings_page.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,12 +3,12 @@
 
 #include "account_fixture.h"
 
-#include "controllers/cart_controller.h"
-#include "controllers/edit_profile_controller.h"
+#include "session/cart_controller.h"
+#include "features/account/controllers/edit_profile_controller.h"
 #include "engine/service.h"
 #include "engine/services/url_launcher.h"
-#include "views/my_app.h"
-#include "views/settings_page.h"
+#include "features/shell/views/my_app.h"
+#include "features/account/views/settings_page.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The automation socket driven from the same process: widgets found by name, real clicks and
 // typing, waits, pictures, the back action, and the protocol's refusals.
 
-#include "core/automation.h"
-#include "core/navigator.h"
+#include "ui/automation.h"
+#include "ui/navigator.h"
 #include "e2e/automation_client.h"
 
 #include <QtTest>

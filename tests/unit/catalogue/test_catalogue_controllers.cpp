@@ -1,12 +1,12 @@
 // The catalogue's controllers and the course controller against the fake backend.
 
-#include "controllers/class_controller.h"
-#include "controllers/course_by_category_id_new_controller.h"
-#include "controllers/home_controller.h"
-#include "controllers/my_course_controller.h"
-#include "controllers/my_course_details_tab_controller.h"
-#include "controllers/obtain_controller.h"
-#include "core/navigator.h"
+#include "features/catalogue/controllers/class_controller.h"
+#include "features/catalogue/controllers/course_by_category_id_new_controller.h"
+#include "features/catalogue/controllers/home_controller.h"
+#include "features/learning/controllers/my_course_controller.h"
+#include "features/learning/controllers/my_course_details_tab_controller.h"
+#include "core/obtain_controller.h"
+#include "ui/navigator.h"
 #include "unit/controllers/controller_fixture.h"
 
 #include <QNetworkAccessManager>

@@ -5,15 +5,15 @@
 // window of their own.
 
 #include "config/app_config.h"
-#include "controllers/account_controller.h"
-#include "controllers/cart_controller.h"
-#include "controllers/dashboard_controller.h"
-#include "controllers/site_controller.h"
+#include "session/account_controller.h"
+#include "session/cart_controller.h"
+#include "session/dashboard_controller.h"
+#include "session/site_controller.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 #include "core/locator.h"
-#include "core/notice_host.h"
+#include "ui/notice_host.h"
 #include "fake_backend/fake_backend.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 // The cart controller against the fake backend.
 
 #include "controller_fixture.h"
-#include "core/bottom_notice.h"
+#include "core/notices/bottom_notice.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "config/themes.h"
 #include "controller_fixture.h"
-#include "core/bottom_notice.h"
+#include "core/notices/bottom_notice.h"
 
 #include <QSignalSpy>
 

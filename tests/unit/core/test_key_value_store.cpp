@@ -1,4 +1,4 @@
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 
 #include "engine/service.h"
 #include "engine/services/secure_storage.h"

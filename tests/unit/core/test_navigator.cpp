@@ -1,5 +1,5 @@
-#include "core/navigator.h"
-#include "core/notice_host.h"
+#include "ui/navigator.h"
+#include "ui/notice_host.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,13 +7,13 @@
 #include "unit/shell/shell_fixture.h"
 
 #include "config/main_globals.h"
-#include "controllers/class_controller.h"
-#include "controllers/home_controller.h"
-#include "controllers/obtain_controller.h"
-#include "utils/widgets/styled_label.h"
-#include "views/home/class_details_page.h"
-#include "views/home/course_details_page.h"
-#include "views/home/details_widgets.h"
+#include "features/catalogue/controllers/class_controller.h"
+#include "features/catalogue/controllers/home_controller.h"
+#include "core/obtain_controller.h"
+#include "ui/kit/styled_label.h"
+#include "features/catalogue/views/class_details_page.h"
+#include "features/catalogue/views/course_details_page.h"
+#include "features/catalogue/views/details_widgets.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "details_fixture.h"
 
 #include "core/json/reader.h"
-#include "views/home/class_schedule_tab.h"
-#include "views/home/lesson_screens.h"
+#include "features/catalogue/views/class_schedule_tab.h"
+#include "features/catalogue/views/lesson_screens.h"
 
 using namespace Qt::StringLiterals;
 

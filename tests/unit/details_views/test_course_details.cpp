@@ -3,10 +3,10 @@
 #include "details_fixture.h"
 
 #include "core/json/reader.h"
-#include "views/home/course_curriculum_tab.h"
-#include "views/home/course_description_tab.h"
-#include "views/home/lesson_screens.h"
-#include "views/home/review_widget.h"
+#include "features/catalogue/views/course_curriculum_tab.h"
+#include "features/catalogue/views/course_description_tab.h"
+#include "features/catalogue/views/lesson_screens.h"
+#include "features/catalogue/views/review_widget.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

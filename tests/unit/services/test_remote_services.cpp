@@ -1,7 +1,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
-#include "core/key_value_store.h"
-#include "core/notice_host.h"
+#include "core/storage/key_value_store.h"
+#include "ui/notice_host.h"
 #include "services/remote_services.h"
 
 #include <fake_backend.h>

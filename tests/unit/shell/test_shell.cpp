@@ -1,11 +1,11 @@
 #include "shell_fixture.h"
 
 #include "services/theme_service.h"
-#include "utils/widgets/app_bar_widget.h"
-#include "utils/widgets/styled_label.h"
-#include "views/account/auth_text_field.h"
-#include "views/account/sign_in_page.h"
-#include "views/drawer/custom_drawer.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/styled_label.h"
+#include "features/account/views/auth_text_field.h"
+#include "features/account/views/sign_in_page.h"
+#include "features/shell/views/custom_drawer.h"
 
 #include <QApplication>
 #include <QPushButton>

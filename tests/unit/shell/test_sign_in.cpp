@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 
-#include "views/account/auth_form.h"
-#include "views/account/auth_text_field.h"
-#include "views/account/register_page.h"
-#include "views/account/sign_in_page.h"
+#include "features/account/views/auth_form.h"
+#include "features/account/views/auth_text_field.h"
+#include "features/account/views/register_page.h"
+#include "features/account/views/sign_in_page.h"
 
 #include <QPushButton>
 #include <QToolButton>

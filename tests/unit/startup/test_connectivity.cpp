@@ -1,9 +1,9 @@
 #include "startup_test_support.h"
 
-#include "core/network_image.h"
+#include "ui/network_image.h"
 #include "services/permissions_service.h"
-#include "utils/connection_checker_widget.h"
-#include "views/my_app.h"
+#include "ui/kit/connection_checker_widget.h"
+#include "features/shell/views/my_app.h"
 
 #include <QCoroTask>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "widget_test_env.h"
 
-#include "core/network_image.h"
+#include "ui/network_image.h"
 #include "fake_backend/fake_backend.h"
-#include "utils/widgets/html_view.h"
+#include "ui/html_view.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

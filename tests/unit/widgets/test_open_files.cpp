@@ -1,9 +1,9 @@
 #include "widget_test_env.h"
 
 #include "config/app_config.h"
-#include "controllers/site_controller.h"
-#include "core/notice_host.h"
-#include "utils/open_files.h"
+#include "session/site_controller.h"
+#include "ui/notice_host.h"
+#include "core/files/open_files.h"
 
 #include <engine/service.h>
 #include <engine/services/document_opener.h>

@@ -1,12 +1,12 @@
 #include "config/themes.h"
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 #include "services/theme_service.h"
-#include "utils/custom_date.h"
-#include "utils/media_utils.h"
-#include "utils/widgets/custom_snack_bar.h"
-#include "utils/widgets/custom_text.h"
-#include "utils/widgets/single_item_card_widget.h"
-#include "utils/widgets/star_counter_widget.h"
+#include "core/i18n/custom_date.h"
+#include "models/course/media_utils.h"
+#include "ui/kit/custom_snack_bar.h"
+#include "ui/kit/custom_text.h"
+#include "ui/kit/single_item_card_widget.h"
+#include "ui/kit/star_counter_widget.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 // key-value stores in a temporary folder, the bundled fonts and the asset folder.
 
 #include "config/fonts.h"
-#include "core/key_value_store.h"
-#include "core/network_image.h"
-#include "utils/widgets/custom_snack_bar.h"
+#include "core/storage/key_value_store.h"
+#include "ui/network_image.h"
+#include "ui/kit/custom_snack_bar.h"
 
 #include <QFile>
 #include <QTemporaryDir>

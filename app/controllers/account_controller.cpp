@@ -1,5 +1,0 @@
-#include "controllers/account_controller.h"
-
-AccountController::AccountController()
-    : box(KeyValueStore::defaultStore())
-{}

@@ -1,0 +1,101 @@
+#include "features/account/controllers/change_password_controller.h"
+
+#include "config/app_config.h"
+#include "session/site_controller.h"
+#include "core/http/http_client.h"
+#include "ui/kit/custom_snack_bar.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QUrl>
+#include <QtDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype shortestPassword = 8;
+
+QString translated(const QString &english)
+{
+    return app_config::stctrl()->translated(english);
+}
+
+} // namespace
+
+std::optional<QString> ChangePasswordController::passwordCheck(const QString &text)
+{
+    if (text.isEmpty())
+        return translated(u"Please type your password"_s);
+    if (text.size() < shortestPassword)
+        return translated(u"Password must be at-least 8 characters"_s);
+    return std::nullopt;
+}
+
+std::optional<QString> ChangePasswordController::confirmationCheck(const QString &text,
+                                                                   const QString &newPassword)
+{
+    if (std::optional<QString> message = passwordCheck(text))
+        return message;
+    if (text == newPassword)
+        return std::nullopt;
+    return translated(u"New Password and Confirm Password is not same"_s);
+}
+
+QCoro::Task<> ChangePasswordController::updatePassword(QString token)
+{
+    // The screen may close while the answer is on its way.
+    QPointer<ChangePasswordController> self(this);
+    isLoading.set(true);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->isLoading.set(false);
+    });
+
+    MultipartForm form;
+    form.fields = {{u"old_password"_s, oldPasswordController()},
+                   {u"new_password"_s, newPasswordController()},
+                   {u"confirm_password"_s, confirmPasswordController()}};
+    const HttpReply reply = co_await http().postMultipart(QUrl(app_config::baseUrl() + u"/change-password"_s),
+                                                          app_config::header(token), form);
+    if (!self)
+        co_return;
+
+    // The status is not looked at: the backend says in "success" whether the change was made.
+    QString failure = reply.error;
+    std::optional<bool> success;
+    QVariant message;
+    if (reply.answered()) {
+        const Decoded<Json> body = json::parse(reply.body);
+        const auto field = [&](const char *key) {
+            return body && body->is_object() ? body->value(key, Json()) : Json();
+        };
+        if (!body)
+            failure = body.error().toString();
+        else if (!field("success").is_boolean())
+            failure = u"the answer's \"success\" is not a boolean"_s;
+        else
+            success = field("success").get<bool>();
+        if (const Json text = field("message"); !text.is_null())
+            message = json::textOf(text);
+    }
+    if (!success) {
+        qWarning("Error: %s", qPrintable(failure));
+        CustomSnackBar().snackBarError(failedNotice);
+        co_return;
+    }
+    if (!*success) {
+        CustomSnackBar().snackBarError(message);
+        co_return;
+    }
+    CustomSnackBar().snackBarSuccess(message);
+    for (Rx<QString> *field : {&oldPasswordController, &newPasswordController, &confirmPasswordController})
+        field->set(QString());
+}
+
+void ChangePasswordController::onClose()
+{
+    // Passwords are not left in memory once the screen has gone.
+    for (Rx<QString> *field : {&oldPasswordController, &newPasswordController, &confirmPasswordController})
+        field->set(QString());
+}

@@ -1,0 +1,337 @@
+#include "features/account/controllers/edit_profile_controller.h"
+
+#include "config/app_config.h"
+#include "session/dashboard_controller.h"
+#include "core/obtain_controller.h"
+#include "session/site_controller.h"
+#include "core/http/http_client.h"
+#include "services/remote_services.h"
+#include "ui/kit/custom_snack_bar.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QUrl>
+#include <QtDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QString> pickWithDialog(QWidget *parent, const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << u"*."_s + extension;
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Files ("_s + patterns.join(u' ') + u')');
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+EditProfileController::FilePicker &filePicker()
+{
+    static EditProfileController::FilePicker picker = pickWithDialog;
+    return picker;
+}
+
+QUrl endpoint(const QString &path)
+{
+    return QUrl(app_config::baseUrl() + path);
+}
+
+// The answer's "message" for a notice; absent reads "null" there.
+QVariant messageOf(const Json &answer)
+{
+    if (!answer.is_object())
+        return {};
+    const auto it = answer.find("message");
+    return it == answer.end() || it->is_null() ? QVariant() : QVariant(json::textOf(*it));
+}
+
+// The last entry whose id reads as the profile's value; nothing when none does.
+std::optional<AllCountry> matching(const QList<AllCountry> &entries, const Json &profileValue)
+{
+    const QString wanted = json::textOf(profileValue);
+    std::optional<AllCountry> match;
+    for (const AllCountry &entry : entries) {
+        if (entry.id && QString::number(*entry.id) == wanted)
+            match = entry;
+    }
+    return match;
+}
+
+void selectMatching(Rx<AllCountry> &selection, Rx<QString> &nameField,
+                    const std::optional<QList<AllCountry>> &entries, const Json &profileValue)
+{
+    if (entries) {
+        if (std::optional<AllCountry> match = matching(*entries, profileValue))
+            selection.set(*match);
+    }
+    nameField.set(selection().name.value_or(QString()));
+}
+
+bool absentOrZero(const Json &value)
+{
+    return value.is_null() || (value.is_number() && value == 0);
+}
+
+// Address and zip are kept as texts; anything else in them is a broken profile.
+Result<QString> profileText(const Json &value, const char *key)
+{
+    if (value.is_null())
+        return Result<QString>::ok(QString());
+    if (!value.is_string())
+        return Result<QString>::error(u"the profile's \"%1\" is not a text"_s.arg(QLatin1StringView(key)));
+    return Result<QString>::ok(QString::fromStdString(value.get<std::string>()));
+}
+
+// The load's failure, told on the console: nobody waits for the load that opening starts.
+template <class T> Result<User> loadFailed(const Result<T> &failure)
+{
+    qWarning("Profile form: %s", qPrintable(failure.message()));
+    return Result<User>::failureOf(failure);
+}
+
+} // namespace
+
+EditProfileController::EditProfileController()
+    : dashboardController(obtainController<DashboardController>())
+    , box(KeyValueStore::defaultStore())
+{}
+
+void EditProfileController::onInit()
+{
+    getProfileData();
+}
+
+void EditProfileController::setFilePicker(FilePicker picker)
+{
+    filePicker() = picker ? std::move(picker) : FilePicker(pickWithDialog);
+}
+
+QString EditProfileController::idText(const std::optional<int> &id)
+{
+    // An empty text rather than the word null: the backend reads a missing id either way, and
+    // no record can end up pointing at a place called "null".
+    return id ? QString::number(*id) : QString();
+}
+
+std::optional<QString> EditProfileController::storedToken() const
+{
+    return box.readText(u"token"_s);
+}
+
+QCoro::Task<Result<User>> EditProfileController::getProfileData()
+{
+    // The screen that owns this controller may close while the answers are on their way.
+    QPointer<EditProfileController> self(this);
+    const QString token = storedToken().value_or(QString());
+    isLoading.set(true);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->isLoading.set(false);
+    });
+
+    Result<User> profile = co_await RemoteServices::getProfile(token);
+    if (profile.isError())
+        co_return loadFailed(profile);
+    if (!self)
+        co_return profile;
+    if (!profile)
+        co_return Result<User>::ok(profileData);
+    profileData = *profile;
+    // Another load may replace profileData meanwhile; this one fills the form from its own answer.
+    const User user = std::move(profile).value();
+
+    const std::optional<QList<AllCountry>> countryList = co_await getCountries();
+    if (!self)
+        co_return Result<User>::error(u"closed"_s);
+    selectMatching(selectedCountry, countryController, countryList, user.country);
+
+    if (!absentOrZero(user.state)) {
+        const Result<QList<AllCountry>> stateList = co_await getStates(selectedCountry().id);
+        if (!self)
+            co_return Result<User>::error(u"closed"_s);
+        if (stateList.isError())
+            co_return loadFailed(stateList);
+        selectMatching(selectedState, stateController, stateList.toOptional(), user.state);
+
+        const Result<QList<AllCountry>> cityList = co_await getCities(selectedState().id);
+        if (!self)
+            co_return Result<User>::error(u"closed"_s);
+        if (cityList.isError())
+            co_return loadFailed(cityList);
+        selectMatching(selectedCity, cityController, cityList.toOptional(), user.city);
+    }
+
+    const Result<QString> address = profileText(user.address, "address");
+    const Result<QString> zip = profileText(user.zip, "zip");
+    for (const Result<QString> *text : {&address, &zip}) {
+        if (!*text)
+            co_return loadFailed(*text);
+    }
+    nameController.set(user.name.value_or(QString()));
+    emailController.set(user.email.value_or(QString()));
+    phoneController.set(user.phone.value_or(QString()));
+    addressController.set(*address);
+    aboutController.set(user.about.value_or(QString()));
+    zipController.set(*zip);
+    profileImageUrl.set(user.image.value_or(QString()));
+    co_return Result<User>::ok(profileData);
+}
+
+QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QString path)
+{
+    const HttpReply reply = co_await http().get(endpoint(path), app_config::header(storedToken()));
+    if (!reply.answered())
+        co_return Result<QList<AllCountry>>::error(reply.error);
+    // Read before the status: a refusal's message is shown.
+    const Decoded<Json> body = json::parse(reply.body);
+    if (!body)
+        co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
+    if (reply.status != 200) {
+        CustomSnackBar().snackBarError(messageOf(*body));
+        co_return Result<QList<AllCountry>>::noResult(reply.status);
+    }
+    static const Json absent;
+    const auto data = body->is_object() ? body->find("data") : body->end();
+    Decoded<QList<AllCountry>> places =
+        json::decodeList(data == body->end() ? absent : *data, u"data"_s, &AllCountry::fromJson);
+    if (!places)
+        co_return Result<QList<AllCountry>>::error(places.error().toString(), reply.status);
+    co_return Result<QList<AllCountry>>::ok(std::move(places).value());
+}
+
+QCoro::Task<std::optional<QList<AllCountry>>> EditProfileController::getCountries()
+{
+    QPointer<EditProfileController> self(this);
+    Result<QList<AllCountry>> list = co_await fetchPlaces(u"/countries"_s);
+    if (list.isError())
+        qWarning("Countries: %s", qPrintable(list.message()));
+    if (!self || !list)
+        co_return std::nullopt;
+    countries.set(*list);
+    co_return std::move(list).toOptional();
+}
+
+QCoro::Task<Result<QList<AllCountry>>> EditProfileController::getStates(std::optional<int> countryId)
+{
+    if (!countryId) {
+        states.set({});
+        co_return Result<QList<AllCountry>>::ok({});
+    }
+    QPointer<EditProfileController> self(this);
+    Result<QList<AllCountry>> list = co_await fetchPlaces(u"/states/"_s + idText(countryId));
+    if (self && list)
+        states.set(*list);
+    co_return list;
+}
+
+QCoro::Task<Result<QList<AllCountry>>> EditProfileController::getCities(std::optional<int> stateId)
+{
+    if (!stateId) {
+        cities.set({});
+        co_return Result<QList<AllCountry>>::ok({});
+    }
+    QPointer<EditProfileController> self(this);
+    Result<QList<AllCountry>> list = co_await fetchPlaces(u"/cities/"_s + idText(stateId));
+    if (self && list)
+        cities.set(*list);
+    co_return list;
+}
+
+QCoro::Task<> EditProfileController::updateProfile()
+{
+    if (m_updating)
+        co_return;
+    if (nameController().trimmed().isEmpty() || emailController().trimmed().isEmpty()) {
+        CustomSnackBar().snackBarError(u"Name and Email must be filled"_s);
+        co_return;
+    }
+    QPointer<EditProfileController> self(this);
+    m_updating = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_updating = false;
+    });
+
+    MultipartForm form;
+    form.fields = {
+        {u"name"_s, nameController()},
+        {u"email"_s, emailController()},
+        {u"phone"_s, phoneController()},
+        {u"address"_s, addressController()},
+        {u"city"_s, idText(selectedCity().id)},
+        {u"country"_s, idText(selectedCountry().id)},
+        {u"state"_s, idText(selectedState().id)},
+        {u"zip"_s, zipController()},
+        {u"about"_s, aboutController()},
+    };
+    if (!pickedImagePath().isEmpty())
+        form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
+
+    const HttpReply reply = co_await http().postMultipart(endpoint(u"/update-profile"_s),
+                                                          app_config::header(storedToken()), form);
+    if (!self)
+        co_return;
+    if (!reply.answered()) {
+        qWarning("error : %s", qPrintable(reply.error));
+        co_return;
+    }
+    const Decoded<Json> body = json::parse(reply.body);
+    if (!body) {
+        qWarning("Profile update: the answer is not JSON: %s", qPrintable(body.error().toString()));
+        co_return;
+    }
+    if (reply.status != 200) {
+        CustomSnackBar().snackBarError(messageOf(*body));
+        co_return;
+    }
+    const Result<User> reloaded = co_await getProfileData();
+    if (!self)
+        co_return;
+    if (!reloaded) {
+        qWarning("Profile update: the profile did not reload: %s", qPrintable(reloaded.message()));
+        co_return;
+    }
+    dashboardController->profileData = *reloaded;
+    CustomSnackBar().snackBarSuccess(messageOf(*body));
+}
+
+void EditProfileController::getImage(QWidget *parent)
+{
+    const std::optional<QString> path = filePicker()(parent, imageExtensions);
+    if (!path) {
+        CustomSnackBar().snackBarError(app_config::stctrl()->translated(u"No Image selected"_s));
+        return;
+    }
+    pickedImagePath.set(*path);
+}
+
+QCoro::Task<bool> EditProfileController::deleteAccount()
+{
+    MultipartForm form;
+    form.fields = {{u"old_password"_s, deletePasswordController()}};
+    // Nothing of this controller is touched after the answer: the settings page may hold it
+    // after the edit-profile screen has let it go.
+    const HttpReply reply = co_await http().postMultipart(endpoint(u"/account-delete"_s),
+                                                          app_config::header(storedToken()), form);
+    if (!reply.answered()) {
+        qWarning("error : %s", qPrintable(reply.error));
+        co_return false;
+    }
+    const Decoded<Json> body = json::parse(reply.body);
+    if (!body) {
+        qWarning("error : the answer is not JSON: %s", qPrintable(body.error().toString()));
+        co_return false;
+    }
+    const bool refusedByBody = body->is_object() && body->value("success", Json()) == Json(false);
+    // A refusal with any other status must not pass for a deletion, whatever its body says.
+    if (reply.status != 200 || refusedByBody) {
+        CustomSnackBar().snackBarError(messageOf(*body));
+        co_return false;
+    }
+    CustomSnackBar().snackBarSuccess(messageOf(*body));
+    co_return true;
+}

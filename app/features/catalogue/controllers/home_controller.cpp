@@ -1,0 +1,139 @@
+#include "features/catalogue/controllers/home_controller.h"
+
+#include "config/app_config.h"
+#include "session/cart_controller.h"
+#include "features/catalogue/controllers/catalogue_requests.h"
+#include "session/dashboard_controller.h"
+#include "features/learning/controllers/my_course_controller.h"
+#include "core/obtain_controller.h"
+#include "session/site_controller.h"
+#include "services/remote_services.h"
+#include "ui/kit/custom_snack_bar.h"
+
+#include <QScopeGuard>
+#include <QtDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class T> using ListRequest = QCoro::Task<Result<QList<T>>> (*)();
+
+// One list load: the list is replaced only when a list came; the shared flag clears on every
+// outcome.
+template <class T> QCoro::Task<> loadList(Rx<bool> &loading, RxList<T> &list, ListRequest<T> request)
+{
+    loading.set(true);
+    Result<QList<T>> answer = co_await request();
+    if (answer)
+        list.set(std::move(answer).value());
+    else if (answer.isError())
+        qWarning("Catalogue list: %s", qPrintable(answer.message()));
+    loading.set(false);
+}
+
+QString translated(const QString &english)
+{
+    return app_config::stctrl()->translated(english);
+}
+
+} // namespace
+
+HomeController::HomeController()
+    : box(KeyValueStore::defaultStore())
+    , cartController(obtainController<CartController>())
+    , dashboardController(obtainController<DashboardController>())
+    , allCourseTitle(translated(u"All Courses"_s))
+{}
+
+void HomeController::onInit()
+{
+    Controller::onInit();
+    fetchTopCat();
+    fetchPopularCourse();
+    fetchAllClass();
+    fetchAllCourse();
+    fetchAllQuizzes();
+}
+
+QCoro::Task<> HomeController::fetchTopCat()
+{
+    return loadList(isLoading, topCatList, &RemoteServices::fetchTopCat);
+}
+
+QCoro::Task<> HomeController::fetchPopularCourse()
+{
+    return loadList(isLoading, popularCourseList, &RemoteServices::fetchpopularCat);
+}
+
+QCoro::Task<> HomeController::fetchAllClass()
+{
+    return loadList(isLoading, popularClassList, &RemoteServices::fetchPopularClasses);
+}
+
+QCoro::Task<> HomeController::fetchAllCourse()
+{
+    return loadList(isLoading, allCourseList, &RemoteServices::fetchallCourse);
+}
+
+QCoro::Task<> HomeController::fetchAllQuizzes()
+{
+    return loadList(isLoading, allQuizList, &RemoteServices::fetchAllQuizzes);
+}
+
+QCoro::Task<> HomeController::filterCourse(int category, QString price)
+{
+    isLoading.set(true);
+    allCourseList.set({});
+    Result<QList<Course>> found = co_await RemoteServices::filterCourse(category, std::move(price));
+    if (found) {
+        isFiltered.set(true);
+        allCourseTitle.set(QString::number(found->size()) + u' ' + translated(u"Course found"_s));
+        allCourseList.set(std::move(found).value());
+    } else if (found.isError()) {
+        qWarning("Course filter: %s", qPrintable(found.message()));
+    }
+    isLoading.set(false);
+}
+
+QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails()
+{
+    return catalogue::loadOpenItem({isCourseLoading, isInCart, isEnrolled, courseDetails}, courseId(),
+                                   &RemoteServices::getCourseDetails, cartController, dashboardController);
+}
+
+QCoro::Task<QString> HomeController::addToCart()
+{
+    return catalogue::addOpenItemToCart(
+        courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
+}
+
+QCoro::Task<bool> HomeController::buyNow(int id)
+{
+    const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
+    if (!answer)
+        co_return false;
+    qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+    CustomSnackBar().snackBarSuccess(catalogue::messageJsonText(*answer));
+    MyCourseController *myCourses = obtainController<MyCourseController>();
+    myCourses->myCourses.set({});
+    co_await myCourses->fetchMyCourse();
+    co_return true;
+}
+
+QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, double rating)
+{
+    const std::optional<QString> token = catalogue::storedToken(box);
+    if (!token || m_sendingReview)
+        co_return;
+    m_sendingReview = true;
+    const auto done = qScopeGuard([this] { m_sendingReview = false; });
+
+    const catalogue::FormAnswer answer = co_await catalogue::postForm(
+        u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
+    if (!catalogue::wasAccepted(answer, "error : "))
+        co_return;
+    catalogue::closeReviewForm(answer);
+    getCourseDetails();
+    reviewTextController.set(QString());
+}

@@ -1,0 +1,5 @@
+#include "session/account_controller.h"
+
+AccountController::AccountController()
+    : box(KeyValueStore::defaultStore())
+{}

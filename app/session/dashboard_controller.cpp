@@ -1,0 +1,240 @@
+#include "session/dashboard_controller.h"
+
+#include "config/app_config.h"
+#include "config/themes.h"
+#include "core/notices/bottom_notice.h"
+#include "session/cart_controller.h"
+#include "core/obtain_controller.h"
+#include "session/site_controller.h"
+#include "core/http/http_client.h"
+#include "services/remote_services.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QWidget>
+#include <QtDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tokenKey = u"token"_s;
+// Only longer tokens are ever stored.
+constexpr qsizetype shortestToken = 6;
+
+QString translated(const QString &english)
+{
+    return app_config::stctrl()->translated(english);
+}
+
+} // namespace
+
+DashboardController::DashboardController()
+    : cartController(obtainController<CartController>())
+    , box(KeyValueStore::defaultStore())
+{}
+
+void DashboardController::onInit()
+{
+    checkToken();
+}
+
+std::optional<QString> DashboardController::storedToken() const
+{
+    return box.readText(tokenKey);
+}
+
+bool DashboardController::checkToken()
+{
+    const std::optional<QString> token = storedToken();
+    if (token && !token->isEmpty()) {
+        loggedIn.set(true);
+        getProfileData();
+        return true;
+    }
+    loggedIn.set(false);
+    return false;
+}
+
+QCoro::Task<std::optional<User>> DashboardController::getProfileData()
+{
+    Result<User> profile = co_await RemoteServices::getProfile(storedToken().value_or(QString()));
+    // No answer keeps what was shown; a refused one shows an empty profile.
+    if (!profile.isError())
+        profileData = profile ? *profile : User();
+    co_return std::move(profile).toOptional();
+}
+
+QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
+{
+    if (m_signingIn)
+        co_return Result<Json>::noResult(0);
+    m_signingIn = true;
+    isLoading.set(true);
+    const auto done = qScopeGuard([this] {
+        m_signingIn = false;
+        isLoading.set(false);
+    });
+
+    Result<Json> answer = co_await RemoteServices::login(loginEmailController(), loginPasswordController());
+    if (!answer)
+        co_return answer;
+
+    const auto data = answer->find("data");
+    if (data == answer->end() || !data->is_object())
+        co_return Result<Json>::error(u"the sign-in answer has no \"data\" object"_s, answer.status());
+    const auto isVerify = data->find("is_verify");
+    if (isVerify == data->end() || isVerify->is_null()) {
+        loginMessage.set(translated(u"Not verified"_s));
+        bottom_notice::show(translated(u"Verify Your Email Address"_s),
+                            translated(u"Before proceeding, please check your email for a verification link "
+                                       "Login in Using that Link."_s),
+                            bottom_notice::redAccent, std::chrono::seconds(6));
+        co_return Result<Json>::noResult(answer.status());
+    }
+
+    const auto token = data->find("access_token");
+    if (token == data->end() || !token->is_string())
+        co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a text"_s,
+                                      answer.status());
+    accessToken = QString::fromStdString(token->get<std::string>());
+    loginMessage.set(bottom_notice::messageOf(*answer));
+    if (accessToken.size() >= shortestToken) {
+        co_await saveToken(accessToken);
+        co_await loadUserToken();
+        // The password is not kept in memory once it has done its work.
+        loginPasswordController.set(QString());
+        Result<> language = co_await app_config::stctrl()->getLanguage();
+        if (language.isError())
+            qWarning("Sign-in: the translations did not load: %s", qPrintable(language.message()));
+    }
+    co_return answer;
+}
+
+QCoro::Task<> DashboardController::saveToken(QString token)
+{
+    if (token.size() < shortestToken)
+        co_return;
+    KeyValueStore::preferences().write(tokenKey, token);
+    box.write(tokenKey, token);
+}
+
+QCoro::Task<std::optional<QString>> DashboardController::loadUserToken()
+{
+    if (!(co_await loadData())) {
+        box.remove(tokenKey);
+        co_return std::nullopt;
+    }
+    const std::optional<QString> token = storedToken();
+    checkToken();
+    cartController->isLoading.set(true);
+    cartController->getCartList();
+    isLoading.set(false);
+    co_return token;
+}
+
+QCoro::Task<std::optional<QString>> DashboardController::loadData()
+{
+    co_return KeyValueStore::preferences().readText(tokenKey);
+}
+
+void DashboardController::showRegisterScreen()
+{
+    showRegister.set(!showRegister());
+}
+
+QCoro::Task<std::optional<Json>> DashboardController::fetchUserRegister()
+{
+    if (m_signingUp)
+        co_return std::nullopt;
+    m_signingUp = true;
+    isLoading.set(true);
+    const auto done = qScopeGuard([this] {
+        m_signingUp = false;
+        isLoading.set(false);
+    });
+
+    Result<Json> answer = co_await RemoteServices::register_(
+        registerNameController(), registerEmailController(), registerPhoneController(),
+        registerPasswordController(), registerConfirmPasswordController());
+    if (answer.isError()) {
+        qWarning("Sign-up failed: %s", qPrintable(answer.message()));
+        co_return std::nullopt;
+    }
+    if (!answer)
+        co_return std::nullopt;
+
+    const auto success = answer->find("success");
+    if (success != answer->end() && *success == true) {
+        showRegisterScreen();
+        for (Rx<QString> *field :
+             {&registerNameController, &registerEmailController, &registerPhoneController,
+              &registerPasswordController, &registerConfirmPasswordController})
+            field->set(QString());
+        bottom_notice::show(bottom_notice::messageOf(*answer), QString(), bottom_notice::green);
+    }
+    co_return std::move(answer).toOptional();
+}
+
+void DashboardController::forgetToken()
+{
+    KeyValueStore::preferences().remove(tokenKey);
+    box.remove(tokenKey);
+    cartController->cartList.set({});
+    loggedIn.set(false);
+    loginPasswordController.set(QString());
+}
+
+QCoro::Task<> DashboardController::removeToken()
+{
+    if (m_signingOut)
+        co_return;
+    m_signingOut = true;
+    const auto done = qScopeGuard([this] { m_signingOut = false; });
+
+    const std::optional<QString> token = storedToken();
+    if (!token || token->isEmpty()) {
+        forgetToken(); // nothing the server could revoke; a stray second copy still goes
+        co_return;
+    }
+    const HttpReply reply =
+        co_await http().get(QUrl(app_config::baseUrl() + "/logout"_L1), app_config::header(token));
+
+    // The local copies go whatever the server says: a refused "/logout" (an expired token) must
+    // not leave the student unable to sign out of this machine.
+    forgetToken();
+    Result<> language = co_await app_config::stctrl()->getLanguage();
+    if (language.isError())
+        qWarning("Sign-out: the translations did not load: %s", qPrintable(language.message()));
+
+    if (!reply.answered())
+        co_return;
+    const Decoded<Json> answer = json::parse(reply.body);
+    if (!answer) {
+        qWarning("Sign-out: the answer is not JSON");
+        co_return;
+    }
+    if (reply.status != 200) {
+        bottom_notice::show(translated(u"Error in Sign out"_s), bottom_notice::messageOf(*answer),
+                            bottom_notice::red);
+        co_return;
+    }
+    loginMessage.set(translated(u"Logged out"_s));
+    bottom_notice::show(translated(u"Done"_s), bottom_notice::messageOf(*answer),
+                        Themes::current().primaryColor);
+}
+
+void DashboardController::changeTabIndex(int index)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (index == AccountTab && loggedIn()) {
+        getProfileData();
+        scaffoldKey.openEndDrawer();
+    }
+    if (index == CartTab && loggedIn()) {
+        cartController->cartList.set({});
+        cartController->getCartList();
+    }
+    checkToken();
+}

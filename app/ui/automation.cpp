@@ -1,0 +1,408 @@
+#include "ui/automation.h"
+
+#include "engine/app_api.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace automation {
+namespace {
+
+constexpr int defaultWaitMs = 10000;
+constexpr int longestWaitMs = 120000;
+constexpr int pollMs = 50;
+// A client that sends this much without a line break is not speaking the protocol.
+constexpr qsizetype longestLine = 1 << 20;
+
+// The widget and, recursively, its children; each once, even where a window is also a child.
+QList<QWidget *> allWidgets()
+{
+    QList<QWidget *> widgets;
+    QSet<QWidget *> seen;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->parentWidget())
+            continue; // reached through its parent
+        for (QWidget *widget : QList<QWidget *>{top} + top->findChildren<QWidget *>()) {
+            if (!seen.contains(widget)) {
+                seen.insert(widget);
+                widgets.append(widget);
+            }
+        }
+    }
+    return widgets;
+}
+
+// Visible widgets first, each group in tree order.
+QList<QWidget *> widgetsNamed(const QString &name)
+{
+    QList<QWidget *> visible, hidden;
+    for (QWidget *widget : allWidgets()) {
+        if (widget->objectName() == name)
+            (widget->isVisible() ? visible : hidden).append(widget);
+    }
+    return visible + hidden;
+}
+
+QWidget *visibleWidgetNamed(const QString &name)
+{
+    const QList<QWidget *> found = widgetsNamed(name);
+    return !found.isEmpty() && found.first()->isVisible() ? found.first() : nullptr;
+}
+
+// The window a user would be looking at.
+QWidget *applicationWindow()
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            return top;
+    }
+    return nullptr;
+}
+
+QJsonObject refusal(const QString &error)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QJsonObject success(QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("ok"), true);
+    return fields;
+}
+
+void sendKey(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// One client connection. Commands run one at a time, in the order they arrived.
+class Session : public QObject {
+public:
+    explicit Session(QLocalSocket *socket)
+        : QObject(socket)
+        , m_socket(socket)
+    {
+        connect(socket, &QLocalSocket::readyRead, this, &Session::runLines);
+        m_waitTimer.setInterval(pollMs);
+        connect(&m_waitTimer, &QTimer::timeout, this, &Session::checkWait);
+    }
+
+private:
+    using Handler = void (Session::*)(const QJsonObject &);
+
+    void runLines()
+    {
+        m_buffer += m_socket->readAll();
+        qsizetype end;
+        while (!m_busy && (end = m_buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = m_buffer.left(end).trimmed();
+            m_buffer.remove(0, end + 1);
+            if (!line.isEmpty())
+                run(line);
+        }
+        if (m_buffer.size() > longestLine) {
+            m_buffer.clear();
+            finish(refusal(QStringLiteral("line too long")));
+            m_socket->disconnectFromServer();
+        }
+    }
+
+    void run(const QByteArray &line)
+    {
+        static const QHash<QString, Handler> handlers = {
+            {QStringLiteral("find"), &Session::find}, {QStringLiteral("click"), &Session::click},
+            {QStringLiteral("type"), &Session::type}, {QStringLiteral("text"), &Session::text},
+            {QStringLiteral("wait"), &Session::wait}, {QStringLiteral("grab"), &Session::grab},
+            {QStringLiteral("list"), &Session::list}, {QStringLiteral("back"), &Session::back},
+        };
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (!document.isObject())
+            return finish(refusal(QStringLiteral("not a JSON object")));
+        const QJsonObject request = document.object();
+        const QString command = request.value(QStringLiteral("cmd")).toString();
+        const Handler handler = handlers.value(command);
+        if (!handler)
+            return finish(refusal(QStringLiteral("unknown command \"%1\"").arg(command)));
+        m_busy = true;
+        (this->*handler)(request);
+    }
+
+    void finish(const QJsonObject &answer)
+    {
+        m_socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+        m_busy = false;
+        // Lines that arrived while a command was waiting are read from the event loop, never
+        // from inside a handler.
+        if (!m_buffer.isEmpty())
+            QMetaObject::invokeMethod(this, &Session::runLines, Qt::QueuedConnection);
+    }
+
+    // The widget a command names, or null after refusing the command.
+    QWidget *target(const QJsonObject &request, bool mustBeUsable)
+    {
+        const QString name = request.value(QStringLiteral("name")).toString();
+        if (name.isEmpty()) {
+            finish(refusal(QStringLiteral("\"name\" missing")));
+            return nullptr;
+        }
+        const QList<QWidget *> found = widgetsNamed(name);
+        QString problem;
+        if (found.isEmpty())
+            problem = QStringLiteral("no widget named %1");
+        else if (mustBeUsable && !found.first()->isVisible())
+            problem = QStringLiteral("%1 is not visible");
+        else if (mustBeUsable && !found.first()->isEnabled())
+            problem = QStringLiteral("%1 is disabled");
+        if (!problem.isEmpty()) {
+            finish(refusal(problem.arg(name)));
+            return nullptr;
+        }
+        return found.first();
+    }
+
+    void find(const QJsonObject &request)
+    {
+        const QString name = request.value(QStringLiteral("name")).toString();
+        const QList<QWidget *> found = widgetsNamed(name);
+        if (name.isEmpty() || found.isEmpty())
+            return finish(success({{QStringLiteral("found"), false}}));
+        QWidget *widget = found.first();
+        const QRect box(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        const auto visibleCount =
+            std::count_if(found.begin(), found.end(), [](QWidget *w) { return w->isVisible(); });
+        finish(success({
+            {QStringLiteral("found"), true},
+            {QStringLiteral("visible"), widget->isVisible()},
+            {QStringLiteral("count"), qint64(visibleCount)},
+            {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
+            {QStringLiteral("geometry"), QJsonArray{box.x(), box.y(), box.width(), box.height()}},
+        }));
+    }
+
+    void click(const QJsonObject &request)
+    {
+        QWidget *widget = target(request, true);
+        if (!widget)
+            return;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            button->click();
+            return finish(success());
+        }
+        // Delivered through the window, so the press lands on whatever lies on top at that
+        // point, exactly as a user's would.
+        const QPoint centre = widget->rect().center();
+        QObject *receiver = widget;
+        QPoint position = centre;
+        if (QWindow *window = widget->window()->windowHandle()) {
+            receiver = window;
+            position = widget->mapTo(widget->window(), centre);
+        }
+        const QPointF global = widget->mapToGlobal(QPointF(centre));
+        QCoreApplication::postEvent(receiver,
+                                    new QMouseEvent(QEvent::MouseButtonPress, position, position, global,
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(receiver,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, position, position, global,
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        // Answered once both events have been handled.
+        QMetaObject::invokeMethod(
+            this, [this] { finish(success()); }, Qt::QueuedConnection);
+    }
+
+    void type(const QJsonObject &request)
+    {
+        QWidget *widget = target(request, true);
+        if (!widget)
+            return;
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        auto *rich = qobject_cast<QTextEdit *>(widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        if (!line && !rich && !plain)
+            return finish(refusal(QStringLiteral("%1 is not a text field").arg(widget->objectName())));
+        if (line ? line->isReadOnly() : rich ? rich->isReadOnly() : plain->isReadOnly())
+            return finish(refusal(QStringLiteral("%1 is read-only").arg(widget->objectName())));
+
+        widget->setFocus(Qt::MouseFocusReason);
+        if (line)
+            line->selectAll();
+        else if (rich)
+            rich->selectAll();
+        else
+            plain->selectAll();
+        // Key by key, so that the field and whoever watches it see a user's edit.
+        const QString typed = request.value(QStringLiteral("text")).toString();
+        if (typed.isEmpty())
+            sendKey(widget, Qt::Key_Delete);
+        for (const char32_t codePoint : typed.toUcs4()) {
+            if (codePoint == U'\n')
+                sendKey(widget, Qt::Key_Return, QStringLiteral("\r"));
+            else
+                sendKey(widget, Qt::Key_unknown, QString::fromUcs4(&codePoint, 1));
+        }
+        finish(success({{QStringLiteral("text"), textOf(widget)}}));
+    }
+
+    // A password field answers with what it shows, never with the password.
+    static QString textOf(QWidget *widget)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(widget))
+            return line->displayText();
+        for (const char *property : {"plainText", "text", "currentText"}) {
+            const QVariant value = widget->property(property);
+            if (value.isValid() && value.canConvert<QString>())
+                return value.toString();
+        }
+        return QString();
+    }
+
+    void text(const QJsonObject &request)
+    {
+        QWidget *widget = target(request, false);
+        if (!widget)
+            return;
+        const bool hasText = qobject_cast<QLineEdit *>(widget) || widget->property("plainText").isValid() ||
+                             widget->property("text").isValid() || widget->property("currentText").isValid();
+        if (!hasText)
+            return finish(refusal(QStringLiteral("%1 has no text").arg(widget->objectName())));
+        finish(success({{QStringLiteral("text"), textOf(widget)}}));
+    }
+
+    void wait(const QJsonObject &request)
+    {
+        m_waitName = request.value(QStringLiteral("name")).toString();
+        if (m_waitName.isEmpty())
+            return finish(refusal(QStringLiteral("\"name\" missing")));
+        m_waitMs =
+            std::clamp(request.value(QStringLiteral("timeout")).toInt(defaultWaitMs), 0, longestWaitMs);
+        m_deadline.setRemainingTime(m_waitMs);
+        checkWait();
+        if (m_busy)
+            m_waitTimer.start();
+    }
+
+    void checkWait()
+    {
+        if (visibleWidgetNamed(m_waitName)) {
+            m_waitTimer.stop();
+            finish(success());
+        } else if (m_deadline.hasExpired()) {
+            m_waitTimer.stop();
+            finish(refusal(QStringLiteral("%1 not visible after %2 ms").arg(m_waitName).arg(m_waitMs)));
+        }
+    }
+
+    void grab(const QJsonObject &request)
+    {
+        const QString path = request.value(QStringLiteral("path")).toString();
+        if (!QDir::isAbsolutePath(path))
+            return finish(refusal(QStringLiteral("\"path\" must be an absolute file path")));
+        QWidget *window = applicationWindow();
+        if (request.contains(QStringLiteral("name"))) {
+            QWidget *widget = target(request, false);
+            if (!widget)
+                return;
+            window = widget->window();
+        }
+        if (!window)
+            return finish(refusal(QStringLiteral("no window on screen")));
+        const QPixmap picture = window->grab();
+        if (!picture.save(path, "PNG"))
+            return finish(refusal(QStringLiteral("cannot write %1").arg(path)));
+        finish(success({{QStringLiteral("path"), path},
+                        {QStringLiteral("width"), picture.width()},
+                        {QStringLiteral("height"), picture.height()}}));
+    }
+
+    void list(const QJsonObject &)
+    {
+        QStringList names;
+        for (QWidget *widget : allWidgets()) {
+            const QString name = widget->objectName();
+            if (widget->isVisible() && !name.isEmpty() && !name.startsWith(u"qt_") && !names.contains(name))
+                names.append(name);
+        }
+        finish(success({{QStringLiteral("names"), QJsonArray::fromStringList(names)}}));
+    }
+
+    void back(const QJsonObject &)
+    {
+        QWidget *receiver = QApplication::focusWidget();
+        if (!receiver)
+            receiver = applicationWindow();
+        if (!receiver)
+            return finish(refusal(QStringLiteral("no window on screen")));
+        sendKey(receiver, Qt::Key_Escape);
+        finish(success());
+    }
+
+    QLocalSocket *m_socket;
+    QByteArray m_buffer;
+    bool m_busy = false;
+    QTimer m_waitTimer;
+    QDeadlineTimer m_deadline;
+    QString m_waitName;
+    int m_waitMs = 0;
+};
+
+QPointer<QLocalServer> g_server;
+
+} // namespace
+
+bool startIfRequested()
+{
+    const QString name = qEnvironmentVariable(socketVariable);
+    if (name.isEmpty())
+        return false;
+    if (g_server)
+        return true;
+    // Owned by the engine's view so that it closes, and removes its socket file, with the view.
+    QObject *owner = engine::view();
+    auto *server = new QLocalServer(owner ? owner : qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        std::fprintf(stderr, "automation: cannot listen on %s: %s\n", qPrintable(name),
+                     qPrintable(server->errorString()));
+        delete server;
+        return false;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            new Session(socket);
+        }
+    });
+    g_server = server;
+    std::fprintf(stderr, "automation: listening on %s\n", qPrintable(server->fullServerName()));
+    return true;
+}
+
+} // namespace automation

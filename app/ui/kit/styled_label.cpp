@@ -1,0 +1,133 @@
+#include "ui/kit/styled_label.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+StyledLabel::StyledLabel(const QString &text, Resolver style, QWidget *parent)
+    : QLabel(parent)
+    , m_style(std::move(style))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+    restyle();
+    observe(this, {&Themes::mode()}, [this] { restyle(); });
+}
+
+void StyledLabel::setMaxLines(int lines, Qt::TextElideMode elideMode)
+{
+    m_maxLines = qMax(0, lines);
+    m_elideMode = elideMode;
+    setWordWrap(m_maxLines != 1);
+    updateGeometry();
+    update();
+}
+
+void StyledLabel::restyle()
+{
+    const TextStyle style = textStyle();
+    setFont(style.font);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, style.color);
+    p.setColor(QPalette::Text, style.color);
+    setPalette(p);
+    updateGeometry();
+    update();
+}
+
+QStringList StyledLabel::layoutLines(int width) const
+{
+    QString content = text();
+    content.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QStringList lines;
+    if (content.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(content, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == m_maxLines - 1) {
+            // The last allowed line takes the rest of the text, cut to fit.
+            QString rest = content.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            const bool more = QFontMetrics(font()).horizontalAdvance(rest) > width ||
+                              line.textStart() + line.textLength() < content.size();
+            lines.append(more && m_elideMode != Qt::ElideNone
+                             ? QFontMetrics(font()).elidedText(rest, m_elideMode, width)
+                             : rest);
+            break;
+        }
+        QString part = content.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        lines.append(part);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QSize StyledLabel::sizeHint() const
+{
+    if (m_maxLines == 0)
+        return QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const QFontMetrics fm(font());
+    QString oneLine = text();
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const int w = fm.horizontalAdvance(oneLine) + 1;
+    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+}
+
+QSize StyledLabel::minimumSizeHint() const
+{
+    if (m_maxLines == 0)
+        return QLabel::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    return QSize(m.left() + m.right(), QFontMetrics(font()).height() + m.top() + m.bottom());
+}
+
+bool StyledLabel::hasHeightForWidth() const
+{
+    return m_maxLines == 0 ? QLabel::hasHeightForWidth() : m_maxLines > 1;
+}
+
+int StyledLabel::heightForWidth(int width) const
+{
+    if (m_maxLines == 0)
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int lines = qMax<qsizetype>(1, layoutLines(width - m.left() - m.right()).size());
+    return lines * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
+}
+
+void StyledLabel::paintEvent(QPaintEvent *event)
+{
+    if (m_maxLines == 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    const QFontMetrics fm(font());
+    int y = area.top();
+    if (alignment() & Qt::AlignVCenter) {
+        const int used = int(layoutLines(area.width()).size()) * fm.lineSpacing();
+        y += qMax(0, (area.height() - used) / 2);
+    }
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
+    for (const QString &line : layoutLines(area.width())) {
+        const QRect lineRect(area.left(), y, area.width(), fm.lineSpacing());
+        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += fm.lineSpacing();
+    }
+}
