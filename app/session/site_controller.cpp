@@ -1,6 +1,7 @@
 #include "session/site_controller.h"
 
 #include "config/app_config.h"
+#include "core/i18n/translations.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "core/http/http_client.h"
@@ -20,7 +21,13 @@ SiteController *app_config::stctrl()
 SiteController::SiteController()
     : box(KeyValueStore::defaultStore())
     , dashboardController(obtainController<DashboardController>(Locator::Scope::permanent()))
-{}
+    , lang(i18n::map())
+    , uiLocale(i18n::uiLocale())
+{
+    // A new instance starts without a map, as its own fields would.
+    lang.clear();
+    uiLocale.set({});
+}
 
 void SiteController::onInit()
 {
@@ -30,12 +37,12 @@ void SiteController::onInit()
 
 QString SiteController::translated(const QString &english) const
 {
-    return lang.get(english).value_or(english);
+    return i18n::translated(english);
 }
 
 bool SiteController::mirrored() const
 {
-    return uiLocale() == u"ar";
+    return i18n::mirrored();
 }
 
 std::optional<QString> SiteController::storedToken() const

@@ -24,8 +24,8 @@ public:
     DashboardController *dashboardController;
     // The code of the current map as the backend sent it; empty after a failed load.
     Rx<QString> langCode;
-    // English wording -> wording in the current language.
-    RxMap<QString, QString> lang;
+    // English wording -> wording in the current language (the core's map, i18n::map()).
+    RxMap<QString, QString> &lang;
     Rx<bool> rtl{false};
     // The settings page's picker.
     Rx<Language> selectedLanguage;
@@ -33,7 +33,7 @@ public:
 
     // The UI locale: empty until the first map arrives (English (United States) until then),
     // then the language code of the map. Screens rebuild when it changes.
-    Rx<QString> uiLocale;
+    Rx<QString> &uiLocale;
 
     void onInit() override;
 

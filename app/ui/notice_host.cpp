@@ -72,11 +72,13 @@ NoticeHost::NoticeHost(QWidget *host, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &NoticeHost::close);
     host->installEventFilter(this);
     liveHosts().append(this);
+    notices::install(this);
 }
 
 NoticeHost::~NoticeHost()
 {
     liveHosts().removeOne(this);
+    notices::uninstall(this);
     delete m_current;
 }
 

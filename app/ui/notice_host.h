@@ -3,8 +3,8 @@
 // Floating notices over the window, one at a time: a newer notice replaces the one showing.
 // The system's own notice kinds (colours, titles, texts) are built on top of this.
 
-#include <QColor>
-#include <QMargins>
+#include "core/notices/notice.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,20 +13,7 @@
 
 class QWidget;
 
-struct Notice {
-    enum class Position { Top, Bottom };
-
-    QString title;
-    QString message;
-    Position position = Position::Top;
-    QColor background = Qt::darkGray;
-    QColor textColor = Qt::white;
-    int cornerRadius = 5;
-    std::chrono::milliseconds duration{3000};
-    QMargins margins{10, 10, 10, 10};
-};
-
-class NoticeHost : public QObject {
+class NoticeHost : public QObject, public NoticeSink {
     Q_OBJECT
 public:
     // Notices are drawn as children of host, above everything else in it.
@@ -36,10 +23,10 @@ public:
     // The most recently created host that still exists, or null.
     static NoticeHost *instance();
 
-    void show(const Notice &notice);
-    bool isShowing() const;
+    void show(const Notice &notice) override;
+    bool isShowing() const override;
     // Closes the showing notice; does nothing when none is showing.
-    void close();
+    void close() override;
     // The widget of the showing notice (null when none), for layout and pictures.
     QWidget *currentWidget() const;
 

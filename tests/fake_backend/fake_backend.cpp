@@ -1,4 +1,5 @@
 #include "fake_backend.h"
+#include "external/external_service.h"
 
 #include "fake_store.h"
 
@@ -160,6 +161,7 @@ public:
     QString root;
     QString error;
     Store store;
+    std::vector<std::unique_ptr<ExternalService>> externals = makeExternalServices();
 
     mutable std::mutex mutex; // guards log, logFile, overrides and stopping
     std::condition_variable stopped;
@@ -175,11 +177,22 @@ public:
 
     void serve(RecordedRequest recorded, const httplib::Request &request, httplib::Response &response);
     bool control(const RecordedRequest &recorded, httplib::Response &response);
+    std::optional<ExternalAnswer> serveExternal(const RecordedRequest &recorded)
+    {
+        for (const auto &service : externals) {
+            const QString prefix = service->prefix();
+            if (recorded.path == prefix || recorded.path.startsWith(prefix + u'/'))
+                return service->serve(recorded, recorded.path.mid(prefix.size()), root);
+        }
+        return std::nullopt;
+    }
     std::optional<RouteOverride> overrideFor(const RecordedRequest &recorded) const;
 
     bool reset()
     {
         const bool loaded = store.load(dataDir(), &error);
+        for (const auto &service : externals)
+            service->reset();
         std::lock_guard lock(mutex);
         log.clear();
         overrides.clear();
@@ -250,7 +263,12 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                 : Json{{"success", answer.status == 200}, {"message", "Answer set by the test"}}.dump();
     } else {
         const QString path = QUrl::fromPercentEncoding(recorded.path.toUtf8());
-        if (recorded.path.startsWith(u"/api/"))
+        if (std::optional<ExternalAnswer> external = serveExternal(recorded)) {
+            response.status = external->status;
+            for (const auto &[name, value] : external->headers)
+                response.set_header(name, value);
+            answer = Answer{external->status, external->contentType, std::move(external->body)};
+        } else if (recorded.path.startsWith(u"/api/"))
             answer = store.api(recorded, recorded.path.mid(4));
         else if (std::optional<Answer> file = store.file(path))
             answer = *file;

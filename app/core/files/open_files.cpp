@@ -1,6 +1,6 @@
 #include "core/files/open_files.h"
 
-#include "ui/notice_host.h"
+#include "core/notices/notice.h"
 
 #include <engine/app_api.h>
 #include <engine/service.h>
@@ -77,9 +77,6 @@ template <typename T> Answer<T> makeAnswer()
 
 void showErrorNotice(const QString &message)
 {
-    NoticeHost *host = NoticeHost::instance();
-    if (!host)
-        return;
     Notice notice;
     notice.title = QStringLiteral("Error");
     notice.message = message;
@@ -88,7 +85,7 @@ void showErrorNotice(const QString &message)
     notice.textColor = Qt::white;
     notice.margins = QMargins(10, 10, 10, 10);
     notice.duration = std::chrono::seconds(3);
-    host->show(notice);
+    notices::show(notice);
 }
 
 QCoro::Task<> openInBrowser(QString path)

@@ -1,16 +1,13 @@
 #include "core/notices/bottom_notice.h"
 
 #include "core/json/reader.h"
-#include "ui/notice_host.h"
+#include "core/notices/notice.h"
 
 namespace bottom_notice {
 
 void show(const QString &title, const QString &message, const QColor &background,
           std::chrono::milliseconds duration)
 {
-    NoticeHost *host = NoticeHost::instance();
-    if (!host)
-        return; // no window yet: nobody could read it
     Notice notice;
     notice.title = title;
     notice.message = message;
@@ -19,7 +16,7 @@ void show(const QString &title, const QString &message, const QColor &background
     notice.textColor = Qt::white;
     notice.cornerRadius = 5;
     notice.duration = duration;
-    host->show(notice);
+    notices::show(notice);
 }
 
 QString messageOf(const Json &answer)

@@ -8,7 +8,7 @@
 #include "config/fonts.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QPushButton>
 #include <QTest>

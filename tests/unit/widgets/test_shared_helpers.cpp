@@ -3,7 +3,7 @@
 #include "services/theme_service.h"
 #include "core/i18n/custom_date.h"
 #include "models/course/media_utils.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/star_counter_widget.h"

@@ -16,7 +16,7 @@
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_alert_dialog.h"
 #include "ui/kit/custom_expansion_tile_card.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
 #include "ui/html_view.h"
 #include "ui/kit/loading_skeleton_item_widget.h"

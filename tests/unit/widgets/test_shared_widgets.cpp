@@ -12,7 +12,7 @@
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_alert_dialog.h"
 #include "ui/kit/custom_expansion_tile_card.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 #include "ui/kit/progress_dialog.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"

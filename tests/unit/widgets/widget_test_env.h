@@ -7,7 +7,7 @@
 #include "config/fonts.h"
 #include "core/storage/key_value_store.h"
 #include "ui/network_image.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QFile>
 #include <QTemporaryDir>

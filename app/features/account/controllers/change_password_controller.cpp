@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "session/site_controller.h"
 #include "core/http/http_client.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QPointer>
 #include <QScopeGuard>

@@ -6,7 +6,7 @@
 #include "session/site_controller.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

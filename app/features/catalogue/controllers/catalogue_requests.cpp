@@ -6,7 +6,7 @@
 #include "core/obtain_controller.h"
 #include "core/json/reader.h"
 #include "ui/navigator.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QScopeGuard>
 #include <QUrl>

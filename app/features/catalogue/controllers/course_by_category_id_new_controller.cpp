@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
-#include "ui/notice_host.h"
+#include "core/notices/notice.h"
 
 #include <QUrl>
 #include <QtDebug>
@@ -15,8 +15,7 @@ namespace {
 // The state-management layer's plain notice, not one of the system's styled ones.
 void showLoadFailure()
 {
-    if (NoticeHost *host = NoticeHost::instance())
-        host->show(Notice{.title = u"Error"_s, .message = u"Failed to load courses"_s});
+    notices::show(Notice{.title = u"Error"_s, .message = u"Failed to load courses"_s});
 }
 
 // The courses of a status-200 answer whose "success" is true; nothing when "success" is false;

@@ -8,7 +8,7 @@
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
 #include "services/remote_services.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QScopeGuard>
 #include <QtDebug>

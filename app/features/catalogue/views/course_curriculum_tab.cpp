@@ -7,7 +7,7 @@
 #include "ui/navigator.h"
 #include "models/course/media_utils.h"
 #include "ui/kit/custom_expansion_tile_card.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
 #include "features/catalogue/views/details_widgets.h"
 #include "features/catalogue/views/lesson_screens.h"

@@ -8,7 +8,7 @@
 #include "session/site_controller.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
-#include "ui/notice_host.h"
+#include "core/notices/notice.h"
 #include "ui/kit/styled_label.h"
 
 #include <QComboBox>
@@ -38,10 +38,7 @@ SiteController *site()
 
 void showErrorNotice(const QString &message)
 {
-    NoticeHost *host = NoticeHost::instance();
-    if (!host)
-        return;
-    host->show(Notice{.title = site()->translated(u"Error"_s),
+    notices::show(Notice{.title = site()->translated(u"Error"_s),
                       .message = message,
                       .position = Notice::Position::Bottom,
                       .background = noticeColor,

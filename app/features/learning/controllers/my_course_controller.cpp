@@ -8,7 +8,7 @@
 #include "core/obtain_controller.h"
 #include "core/json/reader.h"
 #include "services/remote_services.h"
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
 #include <QtDebug>
 

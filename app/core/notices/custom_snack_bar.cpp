@@ -1,26 +1,22 @@
-#include "ui/kit/custom_snack_bar.h"
+#include "core/notices/custom_snack_bar.h"
 
-#include "config/app_config.h"
-#include "session/site_controller.h"
-#include "ui/notice_host.h"
+#include "core/i18n/translations.h"
+#include "core/notices/notice.h"
 
 namespace {
 
 void showNotice(const QString &titleKey, const QString &text, Notice::Position position,
                 const QColor &background)
 {
-    NoticeHost *host = NoticeHost::instance();
-    if (!host)
-        return;
     Notice notice;
-    notice.title = app_config::stctrl()->translated(titleKey);
+    notice.title = i18n::translated(titleKey);
     notice.message = CustomSnackBar::noticeMessage(text);
     notice.position = position;
     notice.background = background;
     notice.textColor = Qt::white;
     notice.cornerRadius = 5;
     notice.duration = std::chrono::seconds(3);
-    host->show(notice);
+    notices::show(notice);
 }
 
 } // namespace
