@@ -527,19 +527,15 @@ void TestQuizScreens::screenshots()
         init();
         Themes::apply(variant.theme);
         if (variant.arabic) {
-            i18n::map().set({{u"Question"_s, u"سؤال"_s},
-                             {u"minute(s)"_s, u"دقيقة"_s},
-                             {u"Left for this section"_s, u"متبقي لهذا القسم"_s},
-                             {u"Continue"_s, u"متابعة"_s},
-                             {u"Skip Question"_s, u"تخطي السؤال"_s},
-                             {u"Submit"_s, u"إرسال"_s},
-                             {u"Time taken"_s, u"الوقت المستغرق"_s},
-                             {u"Correct"_s, u"صحيح"_s},
-                             {u"Wrong"_s, u"خطأ"_s},
-                             {u"Skipped"_s, u"متروك"_s},
-                             {u"Show Results"_s, u"عرض النتائج"_s},
-                             {u"Do you want to leave the Quiz?"_s, u"هل تريد مغادرة الاختبار؟"_s}});
-            i18n::uiLocale().set(u"ar"_s);
+            m_fixture.serveLanguage("ar", R"json({"Question":"سؤال","minute(s)":"دقيقة",
+                "Left for this section":"متبقي لهذا القسم","Left for the quiz":"متبقي للاختبار",
+                "Continue":"متابعة","Skip Question":"تخطي السؤال","Submit":"إرسال",
+                "Time taken":"الوقت المستغرق","Correct":"صحيح","Wrong":"خطأ","Skipped":"متروك",
+                "Show Results":"عرض النتائج","Answer":"الإجابة",
+                "Congratulations! You’ve completed Quiz Test":"تهانينا! لقد أكملت الاختبار",
+                "Do you want to leave the Quiz?":"هل تريد مغادرة الاختبار؟"})json");
+            QVERIFY(awaitTask(app_config::stctrl()->getLanguage()));
+            QCOMPARE(i18n::uiLocale().value(), u"ar"_s);
         }
         StartQuizPage *page = openPage(QuizSeeds::perQuestion);
         QVERIFY(page);

@@ -24,6 +24,7 @@ using namespace quiz_result_widgets;
 namespace {
 
 constexpr QChar chevronLeftGlyph(0xf053);
+constexpr QChar chevronRightGlyph(0xf054);
 constexpr QChar circleCheckGlyph(0xf058);
 constexpr QChar circleXmarkGlyph(0xf057);
 constexpr QChar circleGlyph(0xf111);
@@ -71,7 +72,8 @@ MyQuizResultSummary::MyQuizResultSummary(QWidget *parent)
     back->setObjectName(u"summaryBack"_s);
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(icon_pixmaps::glyph(chevronLeftGlyph, 20, Themes::current().iconColor));
+    back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? chevronRightGlyph : chevronLeftGlyph, 20,
+                                      Themes::current().iconColor));
     back->setIconSize({20, 20});
     back->setToolTip(i18n::translated(u"Back"_s));
     connect(back, &QToolButton::clicked, this, &MyQuizResultSummary::backRequested);

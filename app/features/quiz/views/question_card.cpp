@@ -7,6 +7,7 @@
 #include "core/obtain_controller.h"
 #include "features/quiz/controllers/question_controller.h"
 #include "features/quiz/controllers/quiz_controller.h"
+#include "features/quiz/views/quiz_result_widgets.h"
 #include "ui/html_view.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/icon_pixmaps.h"
@@ -66,6 +67,7 @@ HtmlView *questionView(const QString &html)
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, cardText);
     view->setPalette(p);
+    quiz_result_widgets::alignToReading(view);
     view->setHtml(html);
     return view;
 }
@@ -133,6 +135,9 @@ public:
         label->setObjectName(u"optionTitle"_s);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
+        // Beside its box whatever the script of the option.
+        label->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                            (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, cardText);
         label->setPalette(p);
@@ -343,7 +348,8 @@ void QuestionCard::buildMultipleChoice(QWidget *list)
     rows->setSpacing(4);
     rows->addWidget(questionView(bank.question.value_or(QString())));
     for (int i = 0; i < m_options.size(); ++i) {
-        auto *row = new OptionRow(m_options[i].title.value_or(QString()), [this, i] { onItemClicked(i); });
+        auto *row = new OptionRow(quiz_result_widgets::optionText(m_options[i].title.value_or(QString())),
+                                  [this, i] { onItemClicked(i); });
         row->setObjectName(u"optionRow"_s);
         row->setProperty("optionIndex", i);
         m_optionRows << row;

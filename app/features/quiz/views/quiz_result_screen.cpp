@@ -38,6 +38,7 @@ HtmlView *htmlOf(const QString &html, const QString &name)
     p.setColor(QPalette::Text, theme.colorOf(theme.titleSmall));
     view->setPalette(p);
     view->setContentsMargins(0, 2, 0, 0);
+    quiz_result_widgets::alignToReading(view);
     view->setHtml(html);
     return view;
 }
@@ -79,7 +80,7 @@ QWidget *questionEntry(const quiz_result::Question &question, int i)
         icon->setPixmap(icon_pixmaps::glyphPixmap(option.right ? circleCheckGlyph : circleXmarkGlyph, 18,
                                                   option.right ? rightGreen : wrongRed));
         line->addWidget(icon, 0, Qt::AlignTop);
-        line->addWidget(roleLabel(option.title.value_or(QString()), &Theme::titleMedium), 1);
+        line->addWidget(roleLabel(optionText(option.title.value_or(QString())), &Theme::titleMedium), 1);
         options->addLayout(line);
     }
     row->addLayout(options, 1);

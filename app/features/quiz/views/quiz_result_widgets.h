@@ -9,6 +9,7 @@
 #include <QString>
 
 class QLabel;
+class QTextEdit;
 class QWidget;
 
 namespace quiz_result_widgets {
@@ -20,6 +21,11 @@ inline const QColor wrongRed = QColor::fromRgb(0xFF1414);
 QLabel *roleLabel(const QString &text, TextRole Theme::*role, int weight = 0, int pixelSize = 0);
 // translated "Time taken", ": ", the duration as minutes and seconds, " ", translated "minute(s)".
 QString timeTakenText(double minutes);
+// An option title as plain text: HTML entities the backend escaped ("&lt;h1&gt;") read as the
+// characters they stand for; a title holding markup is left as it is and never rendered.
+QString optionText(const QString &title);
+// Aligns a view of backend HTML to the start of the UI's direction, whatever the text's script.
+void alignToReading(QTextEdit *view);
 // Paints a page with the theme's scaffold background.
 void scaffoldBackground(QWidget *page);
 

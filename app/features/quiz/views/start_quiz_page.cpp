@@ -33,6 +33,7 @@ namespace {
 
 const QColor quizBlue = QColor::fromRgba(0xFF18294D);
 constexpr QChar backArrowGlyph(0xf060);
+constexpr QChar forwardArrowGlyph(0xf061);
 constexpr int placeholderMs = 2000;
 constexpr int warningMs = 2000;
 constexpr qint64 defaultLeaveLimit = 5;
@@ -169,7 +170,8 @@ StartQuizPage::StartQuizPage(CourseMain details, QWidget *parent)
     back->setObjectName(u"quizBackButton"_s);
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(icon_pixmaps::glyph(backArrowGlyph, 20, Qt::white));
+    // The arrow points where the reading direction goes back.
+    back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? forwardArrowGlyph : backArrowGlyph, 20, Qt::white));
     back->setIconSize({20, 20});
     back->setToolTip(i18n::translated(u"Back"_s));
     back->setStyleSheet(u"QToolButton { border: none; border-radius: 6px; padding: 4px; }"
@@ -179,6 +181,9 @@ StartQuizPage::StartQuizPage(CourseMain details, QWidget *parent)
     const QString title = courseMain.quiz && courseMain.quiz->title ? *courseMain.quiz->title : QString();
     auto *titleLabel = textLabel(title, u"quizTitle"_s, Qt::white, 18, 600);
     titleLabel->setWordWrap(false);
+    // A title in another script keeps to the start of the line of the UI's direction.
+    titleLabel->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                             (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft));
     titleRow->addWidget(titleLabel, 1);
     barColumn->addLayout(titleRow);
     layout->addWidget(bar);
