@@ -108,7 +108,8 @@ private:
     QString text(QWidget *root, const QString &name) const
     {
         auto *label = root->findChild<QLabel *>(name);
-        return label ? label->text() : QString();
+        // Amounts lead with a left-to-right mark; what a student reads is the rest.
+        return label ? label->text().remove(QChar(0x200E)) : QString();
     }
 
     ShellFixture m_fx;
@@ -339,7 +340,7 @@ void TestCartViews::paidOrderReachesThePaymentScreen()
     clock.runAll();
     auto *screen = qobject_cast<PaymentScreen *>(m_fx.navigator()->rootStack()->top());
     QVERIFY(screen);
-    QCOMPARE(screen->amountText(), u"89.0 دج"_s);
+    QCOMPARE(screen->amountText().remove(QChar(0x200E)), u"89.0 دج"_s);
     QCOMPARE(screen->trackingText(), u"TRKSARA0000"_s);
 
     // An accepted report closes every page above the shell and shows the Dashboard tab.

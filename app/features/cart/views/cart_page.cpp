@@ -111,7 +111,9 @@ CartPage::CartPage(QWidget *parent)
     auto *summary = new QVBoxLayout(m_summary);
     summary->setContentsMargins(16, 16, 16, 16);
     summary->setSpacing(10);
-    summary->addWidget(CustomText::Texth1(tr_(u"Order Summary"_s)));
+    auto *summaryTitle = CustomText::Texth1(tr_(u"Order Summary"_s));
+    cart_widgets::alignStart(summaryTitle);
+    summary->addWidget(summaryTitle);
     m_summaryRows = new QVBoxLayout;
     m_summaryRows->setSpacing(6);
     summary->addLayout(m_summaryRows);
@@ -121,6 +123,7 @@ CartPage::CartPage(QWidget *parent)
     applied->setContentsMargins(0, 0, 0, 0);
     m_appliedMessage = CustomText::couponTotal(QString());
     m_appliedMessage->setObjectName(u"couponAppliedMessage"_s);
+    cart_widgets::alignStart(m_appliedMessage);
     auto *removeCoupon = new QToolButton;
     removeCoupon->setObjectName(u"removeCouponButton"_s);
     removeCoupon->setAutoRaise(true);
@@ -135,6 +138,7 @@ CartPage::CartPage(QWidget *parent)
     m_couponMessage = CustomText::couponError(QString());
     m_couponMessage->setObjectName(u"couponErrorMessage"_s);
     m_couponMessage->setWordWrap(true);
+    cart_widgets::alignStart(m_couponMessage);
     summary->addWidget(m_couponMessage);
     m_divider = divider();
     summary->addWidget(m_divider);
@@ -160,9 +164,15 @@ CartPage::CartPage(QWidget *parent)
                                  "QLineEdit:focus { border: 2px solid palette(highlight); }"_s);
     m_apply = new QPushButton(tr_(u"Apply"_s));
     m_apply->setObjectName(u"applyCouponButton"_s);
-    m_apply->setProperty("raised", true);
     m_apply->setCursor(Qt::PointingHandCursor);
     m_apply->setFixedHeight(40);
+    m_apply->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                           " padding: 0 18px; font-weight: bold; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border: 2px solid palette(highlight); }"
+                           "QPushButton:disabled { background: %3; color: rgba(255,255,255,200); }"_s
+                               .arg(cart_widgets::deepPurple.name(), cart_widgets::deepPurple.lighter(115).name(),
+                                    cart_widgets::deepPurple.lighter(160).name()));
     m_apply->setEnabled(false);
     connect(m_couponField, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_apply->setEnabled(!text.trimmed().isEmpty()); });
@@ -198,8 +208,9 @@ CartPage::CartPage(QWidget *parent)
         renderActionButton();
     });
     observe(this, {&m_cart->couponApplied, &m_cart->couponMessage, &m_cart->total}, [this] { renderTotals(); });
-    observe(this, {&i18n::map()}, [this, title] {
+    observe(this, {&i18n::map()}, [this, title, summaryTitle] {
         title->setText(tr_(u"Cart List"_s));
+        summaryTitle->setText(tr_(u"Order Summary"_s));
         m_totalLabel->setText(tr_(u"Total"_s));
         m_couponField->setPlaceholderText(tr_(u"Enter coupon code"_s));
         m_apply->setText(tr_(u"Apply"_s));
@@ -258,13 +269,17 @@ QWidget *CartPage::itemCard(int index)
     text->setSpacing(4);
     auto *title = CustomText::courseTitle(titleOf(item));
     title->setObjectName(u"cartItemTitle"_s);
+    cart_widgets::alignStart(title);
     text->addWidget(title);
     QString instructor;
     if (item.course && item.course->instructors)
         instructor = item.course->instructors->name.value_or(QString());
-    text->addWidget(CustomText::courseTPublisher(instructor));
+    auto *publisher = CustomText::courseTPublisher(instructor);
+    cart_widgets::alignStart(publisher);
+    text->addWidget(publisher);
     auto *price = CustomText::cartMoney(priceOf(item));
     price->setObjectName(u"cartItemPrice"_s);
+    cart_widgets::alignStart(price);
     text->addWidget(price);
     text->addStretch();
     row->addLayout(text, 1);
@@ -275,6 +290,7 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setCursor(Qt::PointingHandCursor);
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
     menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(menuButton);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
@@ -320,6 +336,7 @@ void CartPage::renderSummary()
         line->setContentsMargins(0, 0, 0, 0);
         auto *title = CustomText::cartTitle(titleOf(item));
         title->setWordWrap(true);
+        cart_widgets::alignStart(title);
         line->addWidget(title, 1);
         line->addWidget(CustomText::cartMoney(priceOf(item)));
         m_summaryRows->addWidget(row);

@@ -1,10 +1,12 @@
 #include "features/cart/views/cart_widgets.h"
 
 #include "config/themes.h"
+#include "core/i18n/translations.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/shadow.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -14,7 +16,18 @@ namespace cart_widgets {
 
 QString money(const QString &amount)
 {
-    return amount + u' ' + currencySign;
+    // The left-to-right mark keeps the sign after the number instead of letting it lead.
+    return QChar(0x200E) + amount + u' ' + currencySign;
+}
+
+void alignStart(QLabel *label)
+{
+    const auto apply = [label] {
+        const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+        label->setAlignment(Qt::AlignAbsolute | (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft) | vertical);
+    };
+    apply();
+    observe(label, {&i18n::uiLocale()}, apply);
 }
 
 void setAction(QPushButton *button, QChar glyph, const QString &label)

@@ -53,6 +53,7 @@ AllCountry placeholderEntry()
 QLabel *fieldLabel(const QString &english)
 {
     auto *label = CustomText::courseStructure(tr_(english));
+    cart_widgets::alignStart(label);
     return label;
 }
 
@@ -316,6 +317,7 @@ void CheckoutPage::renderAddresses()
         group->addButton(radio, i);
         row->addWidget(radio);
         auto *line = CustomText::courseTPublisher(address.address1.value_or(QString()));
+        cart_widgets::alignStart(line);
         line->setContentsMargins(24, 0, 0, 0);
         row->addWidget(line);
         m_savedCards->addWidget(card);
