@@ -22,6 +22,10 @@ public:
     qint64 position() const override { return m_video.position(); }
     qint64 duration() const override { return m_video.duration(); }
     void stop() override;
+    void pause() override { m_video.pause(); }
+    void play() override { m_video.play(); }
+    bool isPlaying() const override { return m_video.playbackState() == QMediaPlayer::PlayingState; }
+    qint64 externalAudioPosition() const override { return m_external ? m_external->position() : -1; }
 
     // For the surface's controls.
     QMediaPlayer *mediaPlayer() { return &m_video; }
