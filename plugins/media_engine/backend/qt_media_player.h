@@ -35,8 +35,15 @@ public:
 private:
     // Once player's media is ready: moves it to position (if not negative), applies the rate and
     // answers callback. Invalid media answers false.
+    // What has been done for the media a player has open; each is done once per media, because
+    // every seek over HTTP makes the player report its buffering again.
+    struct Settled {
+        bool positioned = false;
+        bool rateApplied = false;
+    };
     void settle(QMediaPlayer &player, QMediaPlayer::MediaStatus status, qint64 position,
-                std::function<void(bool)> &callback);
+                std::function<void(bool)> &callback, Settled &settled);
+    void applyStartPosition();
     void followPlaybackState(QMediaPlayer::PlaybackState state);
     void keepExternalInStep(qint64 position);
 
@@ -47,6 +54,8 @@ private:
     std::unique_ptr<QMediaPlayer> m_external;
 
     double m_rate = 1.0;
+    Settled m_videoSettled;
+    Settled m_externalSettled;
     qint64 m_startPosition = -1;
     std::function<void(bool)> m_opened;
     std::function<void(bool)> m_attached;

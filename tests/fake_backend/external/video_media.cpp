@@ -14,7 +14,7 @@ class VideoMediaService final : public fake::ExternalService {
 public:
     QString prefix() const override { return QStringLiteral("/media"); }
 
-    std::optional<fake::ExternalAnswer> serve(const fake::RecordedRequest &, const QString &subPath,
+    std::optional<fake::ExternalAnswer> serve(const fake::RecordedRequest &request, const QString &subPath,
                                               const QString &) override
     {
         // Only the listed files, by their exact names: nothing else of the folder is reachable.
@@ -34,7 +34,9 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return fake::ExternalAnswer{404, "text/plain", "media not generated", {}};
         const QByteArray bytes = file.readAll();
-        return fake::ExternalAnswer{200, contentType, bytes.toStdString(), {}};
+        // The player asks for parts when it seeks; the server cuts the part out of a 206 answer.
+        const int status = request.hasHeader("Range") ? 206 : 200;
+        return fake::ExternalAnswer{status, contentType, bytes.toStdString(), {{"Accept-Ranges", "bytes"}}};
     }
 };
 

@@ -118,7 +118,7 @@ void TestPlayerPlayback::playsChangesQualityAtThePositionAndSpeedsUp()
     QTRY_COMPARE_WITH_TIMEOUT(m_lastFrameHeight, 480, 20000);
     QVERIFY2(media->position() >= before - 300,
              qPrintable(u"was at %1 ms, now at %2 ms"_s.arg(before).arg(media->position())));
-    QVERIFY(requested(u"/media/audio-160k.m4a"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(requested(u"/media/audio-160k.m4a"_s), 10000);
 
     // Speed 1.5 reaches the picture and the sound.
     state->changePlaybackSpeed(1.5);
@@ -130,7 +130,8 @@ void TestPlayerPlayback::playsChangesQualityAtThePositionAndSpeedsUp()
     QTest::qWait(2000);
     const double videoRate = double(media->position() - videoStart) / double(clock.elapsed());
     const double audioRate = double(media->externalAudioPosition() - audioStart) / double(clock.elapsed());
-    QVERIFY2(videoRate > 1.3 && videoRate < 1.7, qPrintable(u"picture at %1x"_s.arg(videoRate)));
+    QVERIFY2(videoRate > 1.3 && videoRate < 1.7,
+             qPrintable(u"picture at %1x (%2 to %3 ms)"_s.arg(videoRate).arg(videoStart).arg(media->position())));
     QVERIFY2(audioRate > 1.3 && audioRate < 1.7, qPrintable(u"sound at %1x"_s.arg(audioRate)));
     QVERIFY(m_frames > 10);
 

@@ -84,8 +84,8 @@ void TestStreamLookup::manifestOfTheServedMedia()
 {
     YtDlpStreamLookup lookup; // the program from the settings
     const StreamLookupResult result = lookUp(lookup, u"iK5nG1sE7mP"_s);
-    QVERIFY2(std::holds_alternative<StreamManifest>(result),
-             qPrintable(std::get<StreamLookupError>(result).toString()));
+    const auto *failure = std::get_if<StreamLookupError>(&result);
+    QVERIFY2(!failure, failure ? qPrintable(failure->toString()) : "");
     const StreamManifest &manifest = std::get<StreamManifest>(result);
     QCOMPARE(manifest.videoOnly.size(), qsizetype(std::size(fake::video_media::videoFiles)));
     QCOMPARE(manifest.audioOnly.size(), qsizetype(std::size(fake::video_media::audioFiles)));

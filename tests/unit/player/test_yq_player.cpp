@@ -7,6 +7,7 @@
 #include "features/learning/views/player/settings_sheet.h"
 #include "features/learning/views/player/yq_player.h"
 
+#include "config/fonts.h"
 #include "config/themes.h"
 #include "core/diagnostics/debug_print.h"
 #include "core/i18n/translations.h"
@@ -86,6 +87,7 @@ private:
 
 void TestYQPlayer::initTestCase()
 {
+    app_fonts::loadApplicationFonts(QStringLiteral(ASSETS_DIR));
     m_window.resize(900, 700);
     m_window.show();
     m_navigator = new Navigator(&m_window, nullptr, Locator::instance(), &m_window);
