@@ -43,9 +43,10 @@ template <class F> double waitUntil(F done, int timeoutMs)
 
 double bareFirstFrame(const QUrl &video)
 {
-    QMediaPlayer player;
+    // The outputs outlive the player that uses them.
     QAudioOutput output;
     QVideoSink sink;
+    QMediaPlayer player;
     player.setAudioOutput(&output);
     player.setVideoSink(&sink);
     bool framed = false;
@@ -82,8 +83,9 @@ double engineFirstFrame(engine::MediaEngine &media, engine::VideoSurface &surfac
     const double waited = waitUntil([&] { return framed; }, 20000);
     const double ms = waited < 0 ? -1 : double(clock.nsecsElapsed()) / 1e6;
     player->stop();
-    surface.reset();
+    // The player goes before the surface whose sink it draws into.
     player.reset();
+    surface.reset();
     return ms;
 }
 
@@ -113,6 +115,8 @@ QJsonObject drift(engine::MediaEngine &media, engine::VideoSurface &surfaces, QW
             drifts << double(std::llabs(picture - sound));
     }
     player->stop();
+    player.reset();
+    surface.reset();
     std::sort(drifts.begin(), drifts.end());
     const auto at = [&](double share) { return drifts.isEmpty() ? -1.0 : drifts.at(int(share * (drifts.size() - 1))); };
     return QJsonObject{{QStringLiteral("samples"), int(drifts.size())},

@@ -89,6 +89,7 @@ void SheetRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), sheetBackground);
     if (m_highlight.isValid())
         painter.fillRect(rect(), m_hovered || isDown() ? m_highlight.darker(105) : m_highlight);
     else if (m_hovered || isDown())
@@ -144,13 +145,10 @@ PlayerSheet::PlayerSheet(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_column);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, sheetBackground);
-    white.setColor(QPalette::Base, sheetBackground);
-    white.setColor(QPalette::WindowText, Qt::black);
-    scroll->setPalette(white);
-    m_column->setPalette(white);
-    m_column->setAutoFillBackground(true);
+    // The theme's style sheet would paint the column dark under the black texts.
+    m_column->setObjectName(u"playerSheetColumn"_s);
+    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget, QWidget#playerSheetColumn"
+                          u" { background: white; border: none; }"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(scroll);

@@ -45,6 +45,23 @@ protected:
     }
 };
 
+// A one-line title that ends with an ellipsis when the bar is too narrow for it.
+class ElidedTitle final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(rect(), int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 // Black at half opacity across the top of the picture.
 class TranslucentBar final : public QWidget {
 public:
@@ -82,7 +99,7 @@ YQPlayer::YQPlayer(const QString &videoUrl_, const QString &title_, const QStrin
     , watermarkText(watermarkText_)
     , locale(locale_)
     , m_appBar(new PlayerAppBar(this))
-    , m_title(new QLabel(m_appBar))
+    , m_title(new ElidedTitle(m_appBar))
     , m_loading(new QWidget(this))
     , m_videoArea(new QWidget(this))
     , m_watermark(new QLabel(m_videoArea))
@@ -195,8 +212,7 @@ void YQPlayer::render()
 {
     if (!m_state)
         return;
-    m_title->setText(m_title->fontMetrics().elidedText(m_state->videoTitle, Qt::ElideRight,
-                                                       qMax(0, m_title->width())));
+    m_title->setText(m_state->videoTitle);
     m_title->setToolTip(m_state->videoTitle);
     m_loading->setVisible(m_state->isLoading);
     m_videoArea->setVisible(!m_state->isLoading);
