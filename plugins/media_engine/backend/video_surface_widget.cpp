@@ -96,7 +96,23 @@ public:
         m_volume->setMaximumWidth(100);
         m_volume->setValue(player ? qRound(player->volume() * 100) : 100);
 
-        auto *controls = new QHBoxLayout;
+        // The standard icons are dark: the controls sit on a light bar, readable in either theme.
+        auto *bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("videoControls"));
+        bar->setAutoFillBackground(true);
+        QPalette light = bar->palette();
+        light.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+        light.setColor(QPalette::WindowText, Qt::black);
+        bar->setPalette(light);
+        for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_time, m_volume, m_fullScreen}) {
+            control->setParent(bar);
+            control->setPalette(light);
+        }
+        m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
+        m_playPause->setToolTip(QStringLiteral("Play / Pause"));
+        m_fullScreen->setToolTip(QStringLiteral("Full screen"));
+        auto *controls = new QHBoxLayout(bar);
+        controls->setContentsMargins(6, 2, 6, 2);
         controls->addWidget(m_playPause);
         controls->addWidget(m_seek, 1);
         controls->addWidget(m_time);
@@ -106,7 +122,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(m_video, 1);
-        layout->addLayout(controls);
+        layout->addWidget(bar);
 
         connect(m_fullScreen, &QToolButton::clicked, this, [this] {
             if (m_fullScreenRequested)
