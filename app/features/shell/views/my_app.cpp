@@ -9,6 +9,8 @@
 #include "features/catalogue/views/lesson_screens.h"
 #include "features/learning/views/player/yq_player.h"
 #include "core/locator.h"
+#include "core/obtain_controller.h"
+#include "ui/kit/shell_actions.h"
 #include "ui/navigator.h"
 #include "ui/notice_host.h"
 #include "services/theme_service.h"
@@ -57,6 +59,24 @@ void DashboardBinding::dependencies(Locator &locator)
 void DashboardBinding::dependencies()
 {
     dependencies(Locator::instance());
+    installShellActions();
+}
+
+void DashboardBinding::installShellActions()
+{
+    const std::function<void()> restart = shellActions().restartApp;
+    shellActions() = ShellActions{
+        .signedIn = [] { return &obtainController<DashboardController>()->loggedIn; },
+        .openMenu = [] { obtainController<DashboardController>()->scaffoldKey.openEndDrawer(); },
+        .openFilter = [] { obtainController<HomeController>()->scaffoldKey.openEndDrawer(); },
+        .showAccountTab =
+            [] {
+                DashboardController *dashboard = obtainController<DashboardController>();
+                dashboard->tabController.set(DashboardController::AccountTab);
+                dashboard->changeTabIndex(DashboardController::AccountTab);
+            },
+        .restartApp = restart,
+    };
 }
 
 // ---- ConnectivityOverlay ---------------------------------------------------------------------
@@ -217,6 +237,7 @@ RestartApp::RestartApp(QWidget *child, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     setChild(child);
     liveRestartApp() = this;
+    shellActions().restartApp = &RestartApp::restartApp;
 }
 
 RestartApp::~RestartApp()
