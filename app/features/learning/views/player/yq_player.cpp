@@ -108,6 +108,10 @@ YQPlayer::YQPlayer(const QString &videoUrl_, const QString &title_, const QStrin
     , m_unplayable(new QLabel(m_videoArea))
 {
     setObjectName(u"yqPlayer"_s);
+    // What the page was opened with, for the automation hook (as the stand-in page carried it).
+    setProperty("videoUrl", videoUrl);
+    setProperty("watermarkText", watermarkText);
+    setProperty("playerLocale", locale);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     const bool rtl = i18n::mirrored();
