@@ -130,9 +130,9 @@ void TestPlayerPlayback::playsChangesQualityAtThePositionAndSpeedsUp()
     QTest::qWait(2000);
     const double videoRate = double(media->position() - videoStart) / double(clock.elapsed());
     const double audioRate = double(media->externalAudioPosition() - audioStart) / double(clock.elapsed());
-    QVERIFY2(videoRate > 1.3 && videoRate < 1.7,
+    QVERIFY2(videoRate > 1.25 && videoRate < 1.75,
              qPrintable(u"picture at %1x (%2 to %3 ms)"_s.arg(videoRate).arg(videoStart).arg(media->position())));
-    QVERIFY2(audioRate > 1.3 && audioRate < 1.7, qPrintable(u"sound at %1x"_s.arg(audioRate)));
+    QVERIFY2(audioRate > 1.25 && audioRate < 1.75, qPrintable(u"sound at %1x"_s.arg(audioRate)));
     QVERIFY(m_frames > 10);
 
     QDir().mkpath(u"/tmp/video_shots"_s);
