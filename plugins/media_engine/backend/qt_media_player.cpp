@@ -112,9 +112,13 @@ void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> 
 void QtMediaPlayer::setPlaybackRate(double rate)
 {
     m_rate = rate;
+    // A rate given while a player is not buffered is applied when it is.
+    m_videoSettled.rateApplied = m_video.mediaStatus() == QMediaPlayer::BufferedMedia;
     m_video.setPlaybackRate(rate);
-    if (m_external)
+    if (m_external) {
+        m_externalSettled.rateApplied = m_external->mediaStatus() == QMediaPlayer::BufferedMedia;
         m_external->setPlaybackRate(rate);
+    }
 }
 
 void QtMediaPlayer::stop()
