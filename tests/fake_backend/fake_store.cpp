@@ -1242,7 +1242,9 @@ Json Store::attemptResult(const Json &attempt) const
     out["created_at"] = get(attempt, "start_at");
     out["pass"] = pass ? 1 : 0;
     out["duration"] = utf8(QString::number(start.secsTo(end) / 60.0, 'f', 2));
-    out["publish"] = 1;
+    // An attempt the teacher has not published yet carries "_publish": 0.
+    const Json publish = get(attempt, "_publish").is_number() ? get(attempt, "_publish") : Json(1);
+    out["publish"] = publish;
     out["questions"] = questions;
     out["result"] = Json::array(
         {Json{{"quiz_test_id", get(attempt, "id")},
@@ -1255,7 +1257,7 @@ Json Store::attemptResult(const Json &attempt) const
               {"totalScore", int(totalScore)},
               {"passMark", passMark},
               {"mark", score},
-              {"publish", 1},
+              {"publish", publish},
               {"status", pass ? "Passed" : "Failed"},
               {"text_color", pass ? "success_color" : "danger_color"}}});
     return out;

@@ -420,8 +420,8 @@ void TestFakeBackend::paidOrderEnrolsOnPayment()
     QCOMPARE(get("/api/user", token)["data"]["balance"], 161.0);
     QCOMPARE(cli.Get(page)->status, 404); // nothing left to pay
 
-    // 99.50 + 45 + 35 is more than the 161 left in the wallet.
-    for (const char *id : {"4", "8", "6"})
+    // 99.50 + 29 + 35 is more than the 161 left in the wallet.
+    for (const char *id : {"4", "9", "6"})
         get(std::string("/api/add-to-cart/") + id, token);
     post("/api/make-order", token, {"tracking_id=" + tracking, "billing_address=previous", "old_billing=1"});
     answer = post("/api/make-payment/Wallet", token, {"response={}"}, &status);
