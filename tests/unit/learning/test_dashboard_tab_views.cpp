@@ -294,6 +294,16 @@ void TestDashboardTabViews::headerCollapsesWithTheList()
     QCOMPARE(page->headerExtent(), CourseAndClass::expandedHeight);
     m_fx.settle();
     QCOMPARE(m_fx.requestCount(u"/api/my-courses"_s), 0);
+
+    // Then one deliberate pull refreshes, once.
+    for (int i = 0; i < 3; ++i)
+        wheel(viewport, 1);
+    QCOMPARE(courses->shows(), Shows::Spinner);
+    for (int i = 0; i < 3; ++i)
+        wheel(viewport, 1);
+    QTRY_COMPARE(courses->shows(), Shows::WholeList);
+    m_fx.settle();
+    QCOMPARE(m_fx.requestCount(u"/api/my-courses"_s), 1);
 }
 
 void TestDashboardTabViews::darkAndArabic()
