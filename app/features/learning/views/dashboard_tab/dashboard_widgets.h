@@ -4,12 +4,14 @@
 // empty and no-result texts and grids; a keyboard-reachable frame around a card; and the screens
 // that a card opens.
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class CardGrid;
+struct CourseMain;
 class QStackedLayout;
 class QVBoxLayout;
 class RefreshScrollArea;
@@ -94,6 +96,13 @@ namespace dashboard_screens {
 QWidget *myCourseDetailsView();
 // The enrolled student's class screen for ClassController's open class.
 QWidget *myClassDetailsPage();
+
+// The quiz page for an attempt just started at details.
+QWidget *startQuizPage(const CourseMain &details);
+// Loads the per-question result of attempt id for the result screen.
+QCoro::Task<> loadAttemptResult(qint64 id);
+// The per-question result screen of the attempt last loaded.
+QWidget *quizResultScreen();
 
 // Pushes page onto the root stack (or drops it when no navigator exists).
 void push(QWidget *page);

@@ -33,6 +33,12 @@ MyClassView::MyClassView(QWidget *parent)
     render();
 }
 
+void MyClassView::showEvent(QShowEvent *event)
+{
+    DashboardListPage::showEvent(event);
+    m_classes->classTitle.set(i18n::translated(u"My Class"_s));
+}
+
 void MyClassView::render()
 {
     const QString nothing = i18n::translated(u"No Class found"_s);

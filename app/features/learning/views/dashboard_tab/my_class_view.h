@@ -18,6 +18,10 @@ public:
     // Points the class controller at class id, starts its details load and pushes the screen.
     void openClass(int id);
 
+protected:
+    // Names the shared title again: the catalogue's all-classes page may have renamed it.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void render();
     QWidget *card(const MyClassModel &entry);
