@@ -62,6 +62,7 @@ void DashboardBinding::dependencies()
 
 void DashboardBinding::installShellActions()
 {
+    const std::function<void()> restart = shellActions().restartApp;
     shellActions() = ShellActions{
         .signedIn = [] { return &obtainController<DashboardController>()->loggedIn; },
         .openMenu = [] { obtainController<DashboardController>()->scaffoldKey.openEndDrawer(); },
@@ -72,6 +73,7 @@ void DashboardBinding::installShellActions()
                 dashboard->tabController.set(DashboardController::AccountTab);
                 dashboard->changeTabIndex(DashboardController::AccountTab);
             },
+        .restartApp = restart,
     };
 }
 
@@ -229,6 +231,7 @@ RestartApp::RestartApp(QWidget *child, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     setChild(child);
     liveRestartApp() = this;
+    shellActions().restartApp = &RestartApp::restartApp;
 }
 
 RestartApp::~RestartApp()
