@@ -1,10 +1,10 @@
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"
 
 #include "config/themes.h"
+#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/catalogue_widgets.h"
 #include "features/catalogue/views/class_details_page.h"
-#include "features/learning/controllers/my_course_controller.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -218,16 +218,26 @@ QWidget *plainPage(const QString &title, const QString &objectName)
 
 } // namespace
 
-QWidget *myCourseDetailsView()
-{
-    const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
-    return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
-}
-
 QWidget *myClassDetailsPage()
 {
     // The catalogue's class page shows an enrolled student's class without the enrol button.
     return new ClassDetailsPage;
+}
+
+QWidget *startQuizPage(const CourseMain &details)
+{
+    return plainPage(details.title.value_or(QString()), u"startQuizPage"_s);
+}
+
+QCoro::Task<> loadAttemptResult(qint64 id)
+{
+    Q_UNUSED(id);
+    co_return;
+}
+
+QWidget *quizResultScreen()
+{
+    return plainPage(i18n::translated(u"Result"_s), u"quizResultScreen"_s);
 }
 
 void push(QWidget *page)

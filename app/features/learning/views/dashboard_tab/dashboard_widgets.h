@@ -87,13 +87,11 @@ private:
     const QString m_name;
 };
 
-// The screens the Dashboard's cards open. Until the learning screens for an enrolled course and
-// class are built, plain stand-ins with the same object names take their place; the functions
-// are the only places that name them.
+// The screens the Dashboard's class and quiz cards open. Until the learning and quiz screens are
+// built, stand-ins with the same object names take their place; these functions are the only
+// places that name them. (A course opens through learning::openMyCourse.)
 namespace dashboard_screens {
 
-// The enrolled student's course screen for MyCourseController's open course.
-QWidget *myCourseDetailsView();
 // The enrolled student's class screen for ClassController's open class.
 QWidget *myClassDetailsPage();
 

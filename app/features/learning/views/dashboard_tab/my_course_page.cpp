@@ -9,7 +9,7 @@
 #include "features/catalogue/views/course_details_page.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
-#include "features/learning/controllers/my_course_details_tab_controller.h"
+#include "features/learning/views/course_view/open_my_course.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/shadow.h"
 #include "ui/navigator.h"
@@ -248,13 +248,6 @@ QCoro::Task<> MyCoursePage::openCourse(int id)
             navigator->hideBusy();
     });
 
-    MyCourseController *courses = m_courses;
-    courses->courseId.set(id);
-    courses->selectedLessonId.set(0);
-    if (MyCourseDetailsTabController *tabs = courses->detailsTabController; tabs && tabs->tabController)
-        tabs->tabController->set(MyCourseDetailsTabController::CurriculumTab);
-    co_await courses->getCourseDetails();
     // A failed load still opens the screen, which then shows the empty course.
-    if (self)
-        dashboard_screens::push(dashboard_screens::myCourseDetailsView());
+    co_await learning::openMyCourse(id);
 }
