@@ -1,5 +1,6 @@
 #include "features/catalogue/controllers/catalogue_requests.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
@@ -87,11 +88,6 @@ QCoro::Task<Result<QString>> requestAddToCart(qint64 id, std::optional<QString> 
 
 } // namespace
 
-std::optional<QString> storedToken(const KeyValueStore &box)
-{
-    return box.readText(u"token"_s);
-}
-
 std::optional<qint64> idOf(const CourseMain &details)
 {
     return details.id ? json::parseInteger(json::textOf(*details.id)) : std::nullopt;
@@ -119,7 +115,7 @@ QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &detail
     const auto done = qScopeGuard([&inFlight] { inFlight = false; });
 
     CartController *cart = obtainController<CartController>();
-    const Result<QString> message = co_await requestAddToCart(id(), storedToken(box));
+    const Result<QString> message = co_await requestAddToCart(id(), SessionToken::read());
     if (!message) {
         if (message.isError())
             qWarning("Add to cart: %s", qPrintable(message.message()));
@@ -143,7 +139,7 @@ QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, 
     Json body = Json::object();
     body["id"] = id;
     const HttpReply reply =
-        co_await http().post(endpoint(u"/buy-now"_s), app_config::header(storedToken(box)), body);
+        co_await http().post(endpoint(u"/buy-now"_s), app_config::header(SessionToken::read()), body);
     Result<Json> answer = reply.json();
     if (answer.isError())
         qWarning("Free enrolment: %s", qPrintable(answer.message()));
