@@ -1,5 +1,6 @@
 #include "session/dashboard_controller.h"
 
+#include "services/site_api.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "config/themes.h"
@@ -199,7 +200,7 @@ QCoro::Task<> DashboardController::removeToken()
         co_return;
     }
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/logout"_L1), app_config::header(token));
+        co_await site_api::logout(token);
 
     // The local copies go whatever the server says: a refused "/logout" (an expired token) must
     // not leave the student unable to sign out of this machine.
