@@ -46,6 +46,11 @@ const QByteArray myClasses = R"({"success":true,"data":[
     {"id":12,"title":"Drawing","assigned_instructor":"Bo Chen"},
     {"id":13,"title":"Cooking live","assigned_instructor":"Webster Hall"}]})";
 
+const QByteArray myQuizzes = R"({"success":true,"data":[
+    {"id":21,"title":"Web basics quiz","assigned_instructor":"Ann Lee"},
+    {"id":22,"title":"Python quiz","assigned_instructor":"Webster Hall"},
+    {"id":23,"title":"Maths","assigned_instructor":"Bo Chen"}]})";
+
 } // namespace
 
 class TestDashboardTabController : public QObject {
@@ -66,6 +71,8 @@ private slots:
                                            .body = myCourses});
         m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-classes"_s, .status = 200,
                                            .body = myClasses});
+        m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-quizzes"_s, .status = 200,
+                                           .body = myQuizzes});
     }
     void cleanup()
     {
@@ -110,6 +117,7 @@ void TestDashboardTabController::startsOnCoursesWithTheirLoads()
     // The list controllers' first registrations start their own loads.
     QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/my-courses"_s));
     QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/my-classes"_s));
+    QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/my-quizzes"_s));
     QTRY_COMPARE(idsOf(tab->myCourseController->myCourses()), (QList<int>{1, 2, 3}));
 }
 
@@ -120,6 +128,7 @@ void TestDashboardTabController::aTapChangesTheTabAndReloadsItsList_data()
     QTest::addColumn<QString>("reload"); // empty: nothing is asked
 
     QTest::newRow("classes") << 1 << u"classes"_s << u"/api/my-classes"_s;
+    QTest::newRow("quizzes") << 2 << u"quiz"_s << u"/api/my-quizzes"_s;
     QTest::newRow("the selected tab again") << 0 << u"courses"_s << QString();
 }
 
@@ -170,6 +179,8 @@ void TestDashboardTabController::search_data()
     QTest::newRow("classes: title or instructor") << 1 << u"WEB"_s << true << QList<int>{11, 13};
     QTest::newRow("classes: instructor alone") << 1 << u"bo ch"_s << true << QList<int>{12};
     QTest::newRow("classes: no match") << 1 << u"zzz"_s << true << QList<int>{};
+    QTest::newRow("quizzes: title or instructor") << 2 << u"Web"_s << true << QList<int>{21, 22};
+    QTest::newRow("quizzes: empty text") << 2 << QString() << false << QList<int>{};
 }
 
 void TestDashboardTabController::search()
@@ -187,9 +198,12 @@ void TestDashboardTabController::search()
     if (index == 0) {
         QCOMPARE(tab->isCourseSearching(), searching);
         QCOMPARE(idsOf(tab->searchedCourses()), ids);
-    } else {
+    } else if (index == 1) {
         QCOMPARE(tab->isClassSearching(), searching);
         QCOMPARE(idsOf(tab->searchedClasses()), ids);
+    } else {
+        QCOMPARE(tab->isQuizSearching(), searching);
+        QCOMPARE(idsOf(tab->searchedQuizzes()), ids);
     }
 }
 

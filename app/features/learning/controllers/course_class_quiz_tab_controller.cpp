@@ -4,6 +4,7 @@
 #include "core/obtain_controller.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
+#include "features/quiz/controllers/quiz_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,11 +44,10 @@ void search(Rx<bool> &isSearching, RxList<T> &results, const QList<T> &list, con
 CourseClassQuizTabController::CourseClassQuizTabController()
     : myCourseController(obtainController<MyCourseController>())
     , classController(obtainController<ClassController>())
+    , quizController(obtainController<QuizController>())
     , tabs(tabLabels())
     , title(i18n::translated(u"courses"_s))
-{
-    registerQuizList();
-}
+{}
 
 void CourseClassQuizTabController::onInit()
 {
@@ -95,7 +95,7 @@ QCoro::Task<> CourseClassQuizTabController::animateTo(int index)
         co_await classController->fetchAllMyClass();
         break;
     case QuizzesTab:
-        co_await reloadQuizList();
+        co_await quizController->fetchAllMyQuiz();
         break;
     }
 }
@@ -119,28 +119,12 @@ QCoro::Task<> CourseClassQuizTabController::onCourseSearchTextChanged(QString te
                });
         break;
     case QuizzesTab:
-        search(isQuizSearching, searchedQuizzes, quizList(), text,
+        search(isQuizSearching, searchedQuizzes, quizController->myQuizzes(), text,
                [](const MyQuizModel &quiz, const QString &needle) {
                    return containsIgnoringCase(quiz.title, needle) ||
                           containsIgnoringCase(quiz.assignedInstructor, needle);
                });
         break;
     }
-    co_return;
-}
-
-// ---- the quiz list ----------------------------------------------------------------------------
-// Until the quiz feature's controller is built, the quiz tab has no list: it shows none, finds
-// none and reloads nothing. These three functions are the only places that reach it.
-
-void CourseClassQuizTabController::registerQuizList() {}
-
-QList<MyQuizModel> CourseClassQuizTabController::quizList() const
-{
-    return {};
-}
-
-QCoro::Task<> CourseClassQuizTabController::reloadQuizList()
-{
     co_return;
 }

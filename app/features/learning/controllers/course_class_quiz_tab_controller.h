@@ -13,6 +13,7 @@
 
 class ClassController;
 class MyCourseController;
+class QuizController;
 
 // The signed-in student's Dashboard tab: which of the three lists shows (courses, classes,
 // quizzes), the name of that list in the search hint, and each list's search results. One
@@ -28,6 +29,7 @@ public:
 
     MyCourseController *myCourseController;
     ClassController *classController;
+    QuizController *quizController;
 
     // The translated tab labels, in tab order; they follow a new translation map.
     Rx<QStringList> tabs;
@@ -61,8 +63,4 @@ private:
     void retranslate();
     QString titleFor(int index) const;
 
-    // The quiz list lives in the quiz feature's controller; these three reach it.
-    void registerQuizList();
-    QList<MyQuizModel> quizList() const;
-    QCoro::Task<> reloadQuizList();
 };

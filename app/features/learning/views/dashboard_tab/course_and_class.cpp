@@ -10,6 +10,7 @@
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/views/dashboard_tab/my_class_view.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
+#include "features/learning/views/dashboard_tab/my_quiz_view.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/shadow.h"
 #include "ui/network_image.h"
@@ -167,13 +168,11 @@ CourseAndClass::CourseAndClass(QWidget *parent)
     layout->addWidget(bar);
 
     // Swiping is not a way between the tabs: only the bar changes them.
-    for (DashboardListPage *page : std::initializer_list<DashboardListPage *>{new MyCoursePage, new MyClassView}) {
+    for (DashboardListPage *page :
+         std::initializer_list<DashboardListPage *>{new MyCoursePage, new MyClassView, new MyQuizView}) {
         m_pages->addWidget(page);
         page->scrollArea()->viewport()->installEventFilter(this);
     }
-    auto *quizzes = new QWidget;
-    quizzes->setObjectName(u"myQuizPlaceholder"_s);
-    m_pages->addWidget(quizzes);
     layout->addWidget(m_pages, 1);
 
     const auto select = [this] {

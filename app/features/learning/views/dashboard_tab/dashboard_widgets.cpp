@@ -1,11 +1,9 @@
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"
 
 #include "config/themes.h"
-#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/catalogue_widgets.h"
 #include "features/catalogue/views/class_details_page.h"
-#include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/navigator.h"
@@ -198,46 +196,10 @@ void DashboardListPage::showWholeList(int count, std::function<QWidget *(int)> m
 
 namespace dashboard_screens {
 
-namespace {
-
-// A page with the top bar's back arrow and a title: the stand-in of a screen not built yet.
-QWidget *plainPage(const QString &title, const QString &objectName)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    page->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBarWidget({.showBack = true}));
-    auto *label = CustomText::Texth1(title);
-    label->setObjectName(u"pageTitle"_s);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label, 1);
-    return page;
-}
-
-} // namespace
-
 QWidget *myClassDetailsPage()
 {
     // The catalogue's class page shows an enrolled student's class without the enrol button.
     return new ClassDetailsPage;
-}
-
-QWidget *startQuizPage(const CourseMain &details)
-{
-    return plainPage(details.title.value_or(QString()), u"startQuizPage"_s);
-}
-
-QCoro::Task<> loadAttemptResult(qint64 id)
-{
-    Q_UNUSED(id);
-    co_return;
-}
-
-QWidget *quizResultScreen()
-{
-    return plainPage(i18n::translated(u"Result"_s), u"quizResultScreen"_s);
 }
 
 void push(QWidget *page)

@@ -4,14 +4,12 @@
 // empty and no-result texts and grids; a keyboard-reachable frame around a card; and the screens
 // that a card opens.
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class CardGrid;
-struct CourseMain;
 class QStackedLayout;
 class QVBoxLayout;
 class RefreshScrollArea;
@@ -87,20 +85,13 @@ private:
     const QString m_name;
 };
 
-// The screens the Dashboard's class and quiz cards open. Until the learning and quiz screens are
-// built, stand-ins with the same object names take their place; these functions are the only
-// places that name them. (A course opens through learning::openMyCourse.)
+// The screens the Dashboard's class cards open. Until the student's class screen is built, the
+// catalogue's class page stands in; this is the only place that names it. (A course opens
+// through learning::openMyCourse.)
 namespace dashboard_screens {
 
 // The enrolled student's class screen for ClassController's open class.
 QWidget *myClassDetailsPage();
-
-// The quiz page for an attempt just started at details.
-QWidget *startQuizPage(const CourseMain &details);
-// Loads the per-question result of attempt id for the result screen.
-QCoro::Task<> loadAttemptResult(qint64 id);
-// The per-question result screen of the attempt last loaded.
-QWidget *quizResultScreen();
 
 // Pushes page onto the root stack (or drops it when no navigator exists).
 void push(QWidget *page);
