@@ -44,7 +44,7 @@ DetailsScrollView *MyQuizDetailsPageView::buildContent(double heightUnit, double
     title->setObjectName(u"collapsedTitle"_s);
     title->setMaxLines(2);
 
-    auto *tabBar = new DetailsTabBar(m_tabs, {u"instructionTab"_s, u"resultsTab"_s, u"quizQuestionsTab"_s});
+    auto *tabBar = new DetailsTabBar(m_tabs, {u"instructionTab"_s, u"resultsTab"_s, u"questionsTab"_s});
     tabBar->setObjectName(u"quizDetailsTabs"_s);
     QStackedWidget *views = tabViews(m_tabs, {quizDetailsWidget(m_quiz, heightUnit, widthUnit),
                                               resultsWidget(m_quiz), questionAnswerWidget(m_quiz, widthUnit)});

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -73,10 +74,16 @@ QWidget *commentRow(const Comment &comment)
     return row;
 }
 
-// The input bar: the card colour with the top corners rounded.
+// The input bar: the card colour with the top corners rounded, across the whole tab.
 class InputBar : public QWidget {
 public:
     using QWidget::QWidget;
+
+    QSize sizeHint() const override
+    {
+        const QSize own = QWidget::sizeHint();
+        return QSize(parentWidget() ? parentWidget()->width() : own.width(), own.height());
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -162,9 +169,8 @@ QCoro::Task<> sendComment(QuizController *quiz)
 
 QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"quizQuestionsTab"_s);
-    auto *column = new QVBoxLayout(page);
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -173,9 +179,9 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 20, 0, 20);
+    auto *rowsHolder = new QWidget;
+    auto *rows = new QVBoxLayout(rowsHolder);
+    rows->setContentsMargins(0, 20, 0, 0);
     rows->setSpacing(0);
     for (const Comment &comment : quiz->quizDetails().comments.value_or(QList<Comment>())) {
         rows->addWidget(commentRow(comment));
@@ -184,8 +190,10 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
         rows->addWidget(line);
     }
     rows->addStretch();
-    scroll->setWidget(list);
+    scroll->setWidget(rowsHolder);
     column->addWidget(scroll, 1);
+    // Keeps the last rows clear of the input bar docked over the tab's bottom edge.
+    column->addSpacing(100);
 
     auto *bar = new InputBar;
     bar->setObjectName(u"quizCommentBar"_s);
@@ -204,7 +212,15 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
     field->setPlaceholderText(i18n::translated(u"Add Comment"_s));
     field->setTabChangesFocus(true);
     field->setMinimumWidth(qRound(50 * widthUnit));
-    field->setMaximumHeight(qMax(60, qRound(15 * widthUnit)));
+    // One line at first, growing with the text up to ten lines or 15 % of the width.
+    const int tallest = qMax(60, qRound(15 * widthUnit));
+    const auto fitHeight = [field, tallest] {
+        const int lines = qBound(1, int(field->document()->size().height()), 10);
+        const int height = lines * field->fontMetrics().lineSpacing() + 22;
+        field->setFixedHeight(qMin(height, tallest));
+    };
+    QObject::connect(field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field,
+                     fitHeight);
     field->setPlainText(quiz->commentController());
     const auto paint = [field] {
         const Theme &theme = Themes::current();
@@ -215,8 +231,12 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
                                  theme.colorOf(theme.titleMedium).name(QColor::HexArgb),
                                  theme.dividerColor.name(QColor::HexArgb)));
     };
-    observe(field, {&Themes::mode()}, paint);
+    observe(field, {&Themes::mode()}, [paint, fitHeight] {
+        paint();
+        fitHeight();
+    });
     paint();
+    fitHeight();
     // The text lives in the controller, so it survives a rebuild, a tab change and leaving.
     QObject::connect(field, &QPlainTextEdit::textChanged, field,
                      [quiz, field] { quiz->commentController.set(field->toPlainText()); });
@@ -232,6 +252,9 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
     field->onSend = sendComment;
     QObject::connect(send, &QAbstractButton::clicked, send, sendComment);
     line->addWidget(send);
-    column->addWidget(bar);
+
+    auto *page = new FloatingButtonArea(list, 0);
+    page->setObjectName(u"quizQuestionsTab"_s);
+    page->setButton(bar);
     return page;
 }
