@@ -1,0 +1,19 @@
+#include "services/course_files_api.h"
+
+#include "config/app_config.h"
+
+namespace course_files_api {
+
+QUrl courseFileUrl(const QString &serverPath)
+{
+    return QUrl(app_config::rootUrl() + u'/' + serverPath);
+}
+
+QCoro::Task<DownloadOutcome> downloadCourseFile(QString serverPath, QString targetPath,
+                                                std::shared_ptr<CancelToken> cancel, DownloadProgressFn onProgress)
+{
+    co_return co_await downloadToFile(courseFileUrl(serverPath), std::move(targetPath), std::move(cancel),
+                                      std::move(onProgress));
+}
+
+} // namespace course_files_api
