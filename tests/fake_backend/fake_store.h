@@ -24,7 +24,7 @@ struct Answer {
     std::string contentType = "application/json";
     std::string body;
     // Set for bodies made while they are sent; body is then empty.
-    std::shared_ptr<const files::StreamedBody> stream;
+    std::shared_ptr<const files::StreamedBody> stream{};
 };
 
 // The backend's data and its REST routes. Seeded from the JSON files of a data folder; keys that
