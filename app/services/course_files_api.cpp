@@ -12,8 +12,11 @@ QUrl courseFileUrl(const QString &serverPath)
 QCoro::Task<DownloadOutcome> downloadCourseFile(QString serverPath, QString targetPath,
                                                 std::shared_ptr<CancelToken> cancel, DownloadProgressFn onProgress)
 {
-    co_return co_await downloadToFile(courseFileUrl(serverPath), std::move(targetPath), std::move(cancel),
-                                      std::move(onProgress));
+    // Named, so that no argument is a temporary across the suspension (GCC 12 destroys such
+    // temporaries twice).
+    QCoro::Task<DownloadOutcome> running =
+        downloadToFile(courseFileUrl(serverPath), std::move(targetPath), std::move(cancel), std::move(onProgress));
+    co_return co_await std::move(running);
 }
 
 } // namespace course_files_api

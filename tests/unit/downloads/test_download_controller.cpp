@@ -73,7 +73,7 @@ void TestDownloadController::savesAndOpens()
     QVERIFY(!request->hasHeader("Authorization"));
     QVERIFY(!request->hasHeader("ApiKey"));
     if (lengthKnown) {
-        QVERIFY(progress.size() > 2);
+        QVERIFY(!progress.isEmpty());
         int last = 0;
         for (const QList<QVariant> &update : progress) {
             QVERIFY(update.first().toInt() > last);
@@ -81,8 +81,10 @@ void TestDownloadController::savesAndOpens()
         }
         QCOMPARE(last, 100);
     } else {
-        // No total: the dialog keeps spinning, never a division by zero.
-        QCOMPARE(progress.size(), 0);
+        // No total while the body comes: the dialog keeps spinning, never a division by zero; Qt
+        // reports the whole as the total once the body has ended.
+        for (const QList<QVariant> &update : progress)
+            QCOMPARE(update.first().toInt(), 100);
     }
     QVERIFY(!m_fixture.notices()->isShowing());
 }

@@ -14,7 +14,10 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -46,11 +49,12 @@ void touch(const QString &path, const QDateTime &modified, const QByteArray &con
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
+// QFile cannot open a folder to set its time.
 void setFolderTime(const QString &path, const QDateTime &modified)
 {
-    QFile folder(path);
-    QVERIFY(folder.open(QIODevice::ReadOnly));
-    QVERIFY(folder.setFileTime(modified, QFileDevice::FileModificationTime));
+    const timespec when{modified.toSecsSinceEpoch(), 0};
+    const timespec times[2] = {when, when};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 } // namespace
@@ -351,6 +355,7 @@ void TestDownloadsViews::deleteMarked()
 void TestDownloadsViews::staleMarksAreDropped()
 {
     makeFolderContent();
+    m_fixture.navigator()->push(new QWidget); // a page below, so that the folder page can close
     DownloadsFolder *page = openFolder(m_fixture.folder());
     click(shown(u"downloadsSelectionToggle"_s));
     tapRow(page, u"b.pdf"_s);
@@ -445,7 +450,7 @@ void TestDownloadsViews::singleDeletion()
     touch(m_fixture.inFolder(u"locked/keep.txt"_s), QDateTime::currentDateTime());
     QFile::setPermissions(m_fixture.inFolder(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner);
     if (::geteuid() != 0) { // root deletes regardless
-        m_fixture.closeNotice();
+        m_fixture.notices()->close();
         DownloadsFolder *locked = openFolder(m_fixture.inFolder(u"locked"_s));
         row(locked, u"keep.txt"_s)->check();
         QTRY_VERIFY(shown(u"myFilesDialogDelete"_s));
@@ -521,7 +526,7 @@ void TestDownloadsViews::pictures()
     m_fixture.picture(u"progress_dialog_"_s + look);
     click(shown(u"progressCancel"_s));
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
-    m_fixture.closeNotice();
+    m_fixture.notices()->close();
 
     DownloadsFolder *page = openFolder(m_fixture.folder(), i18n::translated(u"My Downloads"_s));
     m_fixture.picture(u"folder_"_s + look);

@@ -79,7 +79,9 @@ QCoro::Task<> DownloadController::downloadFile(QString serverPath, QString fileN
 {
     if (isDownloading.value())
         co_return;
-    const bool granted = co_await PermissionsService().requestPermission({});
+    PermissionsService permissions;
+    QCoro::Task<bool> asking = permissions.requestPermission({});
+    const bool granted = co_await std::move(asking);
     if (!granted) {
         CustomSnackBar().snackBarError(QStringLiteral("Storage permission is required to download files."));
         co_return;
@@ -125,8 +127,11 @@ QCoro::Task<std::optional<QString>> DownloadController::download(QString targetP
         if (percent == 100)
             emit progressDialogCloseRequested();
     };
-    const DownloadOutcome outcome =
-        co_await course_files_api::downloadCourseFile(serverPath, targetPath, token, onProgress);
+    // The task is named so that no temporary lives across the suspension (GCC 12 destroys such
+    // temporaries twice).
+    QCoro::Task<DownloadOutcome> running =
+        course_files_api::downloadCourseFile(serverPath, targetPath, token, DownloadProgressFn(onProgress));
+    const DownloadOutcome outcome = co_await std::move(running);
     isDownloading.set(false);
 
     switch (outcome.kind) {

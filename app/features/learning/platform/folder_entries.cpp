@@ -1,6 +1,5 @@
 #include "features/learning/platform/folder_entries.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -96,22 +95,24 @@ bool deleteAllEntries(const QString &folder, QString *error)
     return all;
 }
 
-QCoro::Task<Listing> listFolderAsync(QString folder)
+// Plain functions, not coroutines: a lambda built inside a co_await expression is destroyed twice
+// by GCC 12.
+QFuture<Listing> listFolderAsync(const QString &folder)
 {
-    co_return co_await offThread<Listing>([folder] { return listFolder(folder); });
+    return offThread<Listing>([folder] { return listFolder(folder); });
 }
 
-QCoro::Task<QString> deleteEntryAsync(QString path)
+QFuture<QString> deleteEntryAsync(const QString &path)
 {
-    co_return co_await offThread<QString>([path] {
+    return offThread<QString>([path] {
         QString error;
         return deleteEntry(path, &error) ? QString() : (error.isEmpty() ? QStringLiteral("not deleted") : error);
     });
 }
 
-QCoro::Task<QString> deleteAllEntriesAsync(QString folder)
+QFuture<QString> deleteAllEntriesAsync(const QString &folder)
 {
-    co_return co_await offThread<QString>([folder] {
+    return offThread<QString>([folder] {
         QString error;
         return deleteAllEntries(folder, &error) ? QString() : (error.isEmpty() ? QStringLiteral("not deleted") : error);
     });

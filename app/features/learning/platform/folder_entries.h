@@ -4,8 +4,8 @@
 // runs on a worker thread so that a large folder never freezes the screen; the results come back
 // on the caller's thread.
 
-#include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -37,9 +37,10 @@ bool deleteEntry(const QString &path, QString *error = nullptr);
 // Every entry of folder; the folder itself stays.
 bool deleteAllEntries(const QString &folder, QString *error = nullptr);
 
-QCoro::Task<Listing> listFolderAsync(QString folder);
+// The same on the thread pool; co_await the future (QCoroFuture) on the UI thread.
+QFuture<Listing> listFolderAsync(const QString &folder);
 // Empty text on success, else what went wrong.
-QCoro::Task<QString> deleteEntryAsync(QString path);
-QCoro::Task<QString> deleteAllEntriesAsync(QString folder);
+QFuture<QString> deleteEntryAsync(const QString &path);
+QFuture<QString> deleteAllEntriesAsync(const QString &folder);
 
 } // namespace folder_entries

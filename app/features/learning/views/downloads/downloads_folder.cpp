@@ -10,6 +10,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 
+#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -78,7 +79,24 @@ DownloadsFolder::DownloadsFolder(QString path, std::optional<QString> title, QWi
 
 DownloadsFolder::~DownloadsFolder()
 {
-    // Marks made on this page never reach the page below.
+    if (!m_closed)
+        EntryMarks::shared().clear();
+}
+
+void DownloadsFolder::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A page covered by another stays in its stack; a closing one has left it already. The marks
+    // go at once: the page is deleted later, when the page below may have marks of its own.
+    PageStack *stack = PageStack::of(this);
+    if (!stack || m_closed)
+        return;
+    for (int i = 0; i < stack->depth(); ++i) {
+        if (stack->at(i) == this)
+            return;
+    }
+    m_closed = true;
+    m_isSelecting = false;
     EntryMarks::shared().clear();
 }
 
@@ -152,7 +170,8 @@ QCoro::Task<> DownloadsFolder::getDocumentPath()
     m_listing = true;
     render();
     QPointer<DownloadsFolder> self(this);
-    const folder_entries::Listing listing = co_await folder_entries::listFolderAsync(path);
+    QFuture<folder_entries::Listing> pending = folder_entries::listFolderAsync(path);
+    const folder_entries::Listing listing = co_await pending;
     if (!self || generation != m_generation)
         co_return;
     if (!listing.error.isEmpty())
@@ -228,6 +247,9 @@ void DownloadsFolder::createList()
             self->onClick(action);
     });
     m_bodyLayout->addWidget(m_core, 1);
+    // Shown at once rather than on the next turn of the event loop, so that the rows can take
+    // focus and clicks right after a rebuild.
+    m_core->show();
 }
 
 void DownloadsFolder::pushScreen(const QString &folderPath)
@@ -303,7 +325,8 @@ void DownloadsFolder::deleteFiles()
     connect(remove, &QPushButton::clicked, dialog, [self, dialog, paths] {
         for (const QString &marked : paths) {
             [](QString target, QPointer<DownloadsFolder> page) -> QCoro::Task<> {
-                const QString error = co_await folder_entries::deleteEntryAsync(target);
+                QFuture<QString> pending = folder_entries::deleteEntryAsync(target);
+                const QString error = co_await pending;
                 if (!error.isEmpty())
                     qCWarning(lcFolder).noquote() << "deleting" << folder_entries::entryName(target)
                                                   << "failed:" << error;
@@ -338,7 +361,8 @@ void DownloadsFolder::deleteAllFiles()
     const QPointer<QWidget> guard(dialog);
     connect(remove, &QPushButton::clicked, dialog, [self, guard, folder = path] {
         [](QString target, QPointer<DownloadsFolder> page, QPointer<QWidget> box) -> QCoro::Task<> {
-            const QString error = co_await folder_entries::deleteAllEntriesAsync(target);
+            QFuture<QString> pending = folder_entries::deleteAllEntriesAsync(target);
+            const QString error = co_await pending;
             if (page) {
                 page->updateFilesList();
                 page->setSelecting(false);

@@ -47,6 +47,9 @@ public:
     // The confirmation text of deleteFiles for these names.
     static QString deletionList(const QStringList &names);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     QCoro::Task<> getDocumentPath();
     void buildAppBar();
@@ -55,6 +58,7 @@ private:
     void render();
 
     bool m_isSelecting = false;
+    bool m_closed = false;
     bool m_listing = false;
     QString m_listingError;
     int m_generation = 0;

@@ -90,7 +90,9 @@ void showPlainNotice(const QString &message)
 // A tap on a file row (see fileDetailsWidget).
 QCoro::Task<> openOrOfferDownload(QPointer<QWidget> context, FileElement file)
 {
-    const bool granted = co_await PermissionsService().requestPermission({});
+    PermissionsService permissions;
+    QCoro::Task<bool> asking = permissions.requestPermission({});
+    const bool granted = co_await std::move(asking);
     if (!granted) {
         showPlainNotice(QStringLiteral("Storage permission is required to access files."));
         co_return;

@@ -559,7 +559,8 @@ namespace my_files {
 
 QCoro::Task<> onDeleteFile(QString path, std::function<void()> onChanged)
 {
-    const QString error = co_await folder_entries::deleteEntryAsync(path);
+    QFuture<QString> pending = folder_entries::deleteEntryAsync(path);
+    const QString error = co_await pending;
     if (error.isEmpty()) {
         CustomSnackBar().snackBarSuccess(i18n::translated(QStringLiteral("Deleted successfully")));
     } else {
