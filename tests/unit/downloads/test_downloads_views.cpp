@@ -46,6 +46,7 @@ void touch(const QString &path, const QDateTime &modified, const QByteArray &con
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    QVERIFY(file.flush()); // a later flush would stamp the file again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
@@ -178,6 +179,7 @@ void TestDownloadsViews::makeFolderContent()
     QDir(m_fixture.folder()).mkpath(u"Week 1/slides"_s);
     touch(m_fixture.inFolder(u"Week 1/slides/one.pdf"_s), now.addSecs(-50));
     touch(m_fixture.inFolder(u"Week 1/notes.txt"_s), now.addSecs(-40));
+    setFolderTime(m_fixture.inFolder(u"Week 1/slides"_s), now.addSecs(-60));
     setFolderTime(m_fixture.inFolder(u"Week 1"_s), now.addSecs(-300));
     touch(m_fixture.inFolder(u"b.pdf"_s), now.addSecs(-100));
     touch(m_fixture.inFolder(u"a.zip"_s), now.addSecs(-10));
