@@ -492,22 +492,23 @@ class Bench:
                     raise BenchError(f"{argv[0]} failed: {done.stderr.strip() or done.stdout.strip()}")
                 return elapsed, done.stdout
 
+            # Both sides are timed from the request to the saved file, without starting the program.
             def client(size_mb, run):
                 url = f"{backend.root}/uploads/files/bench-{size_mb}mb.bin"
                 target = folder / f"client-{size_mb}-{run}.bin"
-                elapsed, output = fetch([str(tool), "download", url, str(target)], target)
+                _, output = fetch([str(tool), "download", url, str(target)], target)
                 figures = json.loads(output.strip().splitlines()[-1])
                 if figures["bytes"] != size_mb * 1024 * 1024:
                     raise BenchError(f"the client saved {figures['bytes']} bytes of {size_mb} MiB")
                 target.unlink()
-                return elapsed, figures["peak_rss_kb"] / 1024
+                return figures["seconds"], figures["peak_rss_kb"] / 1024
 
             def curl(size_mb, run):
                 url = f"{backend.root}/uploads/files/bench-{size_mb}mb.bin"
                 target = folder / f"curl-{size_mb}-{run}.bin"
-                elapsed, _ = fetch(["curl", "-sS", "--fail", "-o", str(target), url], target)
+                _, output = fetch(["curl", "-sS", "--fail", "-o", str(target), "-w", "%{time_total}", url], target)
                 target.unlink()
-                return elapsed
+                return float(output.strip())
 
             client(DOWNLOAD_SMALL_MB, "warm-up")
             curl(DOWNLOAD_SMALL_MB, "warm-up")

@@ -15,7 +15,8 @@ namespace {
 
 // What Qt keeps of the body before the file has taken it; the socket waits beyond it, so memory
 // stays flat whatever the file's size.
-constexpr qint64 readBufferSize = 4 * 1024 * 1024;
+constexpr qint64 readBufferSize = 8 * 1024 * 1024;
+constexpr qint64 readChunkSize = 1024 * 1024;
 constexpr int transferTimeoutMs = 30'000;
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -80,12 +81,15 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
         const QVariant value = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return value.isValid() ? value.toInt() : 0;
     };
+    QByteArray chunk(readChunkSize, Qt::Uninitialized); // one buffer for the whole body
     const auto drain = [&] {
         // The body of any other answer is read and dropped: it is never the file.
         while (reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(readBufferSize);
-            received += chunk.size();
-            if (status() == 200 && !writeFailed && file.write(chunk) != chunk.size()) {
+            const qint64 got = reply->read(chunk.data(), chunk.size());
+            if (got <= 0)
+                break;
+            received += got;
+            if (status() == 200 && !writeFailed && file.write(chunk.constData(), got) != got) {
                 writeFailed = true;
                 reply->abort();
             }
