@@ -6,7 +6,7 @@
 
 #include "unit/shell/shell_fixture.h"
 
-#include "features/learning/platform/downloads_location.h"
+#include "core/files/downloads_location.h"
 
 #include <engine/service.h>
 #include <engine/services/document_opener.h>

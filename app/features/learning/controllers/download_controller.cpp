@@ -3,7 +3,7 @@
 #include "core/files/open_files.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
-#include "features/learning/platform/downloads_location.h"
+#include "core/files/downloads_location.h"
 #include "models/course/file_element.h"
 #include "services/course_files_api.h"
 #include "services/permissions_service.h"

@@ -8,7 +8,7 @@
 #include "core/obtain_controller.h"
 #include "features/learning/controllers/download_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
-#include "features/learning/platform/downloads_location.h"
+#include "core/files/downloads_location.h"
 #include "features/learning/views/downloads/downloads_folder.h"
 #include "features/learning/views/downloads/my_files_core.h"
 #include "services/permissions_service.h"

@@ -1,4 +1,4 @@
-#include "features/learning/platform/downloads_location.h"
+#include "core/files/downloads_location.h"
 
 #include <QDir>
 #include <QStandardPaths>
