@@ -225,7 +225,8 @@ void TestDownloadsViews::downloadFromTheTab()
     notes->setFocus();
     QTest::keyClick(notes, Qt::Key_Return);
     QTRY_VERIFY(shown(u"downloadYes"_s));
-    click(shown(u"downloadYes"_s));
+    QVERIFY(shown(u"downloadYes"_s)->hasFocus());
+    QTest::keyClick(shown(u"downloadYes"_s), Qt::Key_Return);
     const QString saved = m_fixture.inFolder(u"Marvessa _1_Course notes.pdf"_s);
     QTRY_COMPARE(m_fixture.opener().opened, QStringList({saved}));
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));

@@ -75,7 +75,8 @@ private:
 DownloadController *downloadController()
 {
     auto *controller = obtainController<DownloadController>();
-    if (!controller->findChild<DownloadPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+    // By name: the presenter has no meta-object of its own to be found by type.
+    if (!controller->findChild<QObject *>(QStringLiteral("downloadPresenter"), Qt::FindDirectChildrenOnly))
         new DownloadPresenter(controller);
     return controller;
 }
