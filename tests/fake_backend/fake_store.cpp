@@ -351,6 +351,13 @@ void Store::registerFiles(const Json &value, const QString &label)
 
 std::optional<Answer> Store::file(const QString &path)
 {
+    if (files::isMissingCourseFile(path))
+        return std::nullopt;
+    if (auto stream = files::generatedCourseFile(path)) {
+        Answer answer{200, fileContentType(path), {}};
+        answer.stream = std::move(stream);
+        return answer;
+    }
     FileEntry entry;
     {
         std::lock_guard lock(mutex_);
@@ -373,9 +380,7 @@ std::optional<Answer> Store::file(const QString &path)
         } else if (suffix == u"pdf") {
             bytes = files::documentPdf(entry.label);
         } else if (suffix == u"zip") {
-            bytes = files::zipArchive({{"README.txt", entry.label.toUtf8() + "\n"},
-                                       {"lessons/lesson-1.txt", "Lesson 1: getting started.\n"},
-                                       {"lessons/lesson-2.txt", "Lesson 2: going further.\n"}});
+            bytes = files::courseArchive(entry.label);
         } else {
             bytes = entry.label.toUtf8() + "\n";
         }
