@@ -103,6 +103,12 @@ void sendKey(QWidget *target, int key, const QString &text = {})
     QCoreApplication::sendEvent(target, &release);
 }
 
+QHash<QString, ScreenOpener> &screens()
+{
+    static QHash<QString, ScreenOpener> openers;
+    return openers;
+}
+
 // One client connection. Commands run one at a time, in the order they arrived.
 class Session : public QObject {
 public:
@@ -142,6 +148,7 @@ private:
             {QStringLiteral("type"), &Session::type}, {QStringLiteral("text"), &Session::text},
             {QStringLiteral("wait"), &Session::wait}, {QStringLiteral("grab"), &Session::grab},
             {QStringLiteral("list"), &Session::list}, {QStringLiteral("back"), &Session::back},
+            {QStringLiteral("open"), &Session::open},
         };
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -342,6 +349,17 @@ private:
                         {QStringLiteral("height"), picture.height()}}));
     }
 
+    void open(const QJsonObject &request)
+    {
+        const QString screen = request.value(QStringLiteral("screen")).toString();
+        const ScreenOpener opener = screens().value(screen);
+        if (!opener)
+            return finish(refusal(QStringLiteral("no screen named \"%1\"").arg(screen)));
+        if (!opener(request))
+            return finish(refusal(QStringLiteral("%1 did not open").arg(screen)));
+        finish(success({{QStringLiteral("screen"), screen}}));
+    }
+
     void list(const QJsonObject &)
     {
         QStringList names;
@@ -403,6 +421,11 @@ bool startIfRequested()
     g_server = server;
     std::fprintf(stderr, "automation: listening on %s\n", qPrintable(server->fullServerName()));
     return true;
+}
+
+void registerScreen(const QString &name, ScreenOpener opener)
+{
+    screens().insert(name, std::move(opener));
 }
 
 } // namespace automation

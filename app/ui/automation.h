@@ -14,11 +14,23 @@
 //   {"cmd":"grab","path":P[,"name":N]}    the window (holding N) as a PNG file at P
 //   {"cmd":"list"}                    names of the visible named widgets
 //   {"cmd":"back"}                    the user's back action (the Esc key)
+//   {"cmd":"open","screen":S,...}     opens the screen registered as S with the request's other
+//                                     members (e.g. "id"); for screens not reachable by taps yet
 // Of several widgets with one name, a visible one is used before a hidden one.
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
 
 namespace automation {
 
 inline constexpr const char *socketVariable = "VELMORA_AUTOMATION";
+
+// Opens a screen from the members of an "open" request; false refuses the request.
+using ScreenOpener = std::function<bool(const QJsonObject &request)>;
+// Makes a screen reachable by "open"; a later registration under the same name replaces it.
+void registerScreen(const QString &name, ScreenOpener opener);
 
 // Starts listening when VELMORA_AUTOMATION is set; call once the root widget exists. The socket
 // is accessible to the user alone. Returns whether the hook listens.

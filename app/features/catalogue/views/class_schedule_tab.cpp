@@ -124,7 +124,9 @@ QVBoxLayout *labelledValue(const QString &label, const QString &value)
     return column;
 }
 
-QWidget *meetingRow(const schedule::Meeting &meeting, const DateTime &now)
+} // namespace
+
+QWidget *schedule::meetingRow(const Meeting &meeting, const DateTime &now)
 {
     const StateLook look = lookOf(schedule::stateOf(meeting, now));
     QColor tint = look.tint;
@@ -150,8 +152,6 @@ QWidget *meetingRow(const schedule::Meeting &meeting, const DateTime &now)
     return row;
 }
 
-} // namespace
-
 QWidget *scheduleWidget(ClassController *classes, DashboardController *dashboard, double heightUnit,
                         double widthUnit, const schedule::Clock &now)
 {
@@ -163,7 +163,7 @@ QWidget *scheduleWidget(ClassController *classes, DashboardController *dashboard
     const bool zoom = item.classData && item.classData->host == u"Zoom"_s;
     column->setSpacing(zoom ? 5 : 0);
     for (const schedule::Meeting &meeting : schedule::meetingsOf(item))
-        column->addWidget(meetingRow(meeting, now()));
+        column->addWidget(schedule::meetingRow(meeting, now()));
     column->addStretch();
 
     auto *scroll = new QScrollArea;

@@ -34,6 +34,10 @@ MeetingState stateOf(const Meeting &meeting, const DateTime &now);
 
 using Clock = std::function<DateTime()>;
 
+// One row of the tab: tinted by the meeting's state at now, the start date, the start and end
+// times, the duration and the state's icon (its "state" property: live, upcoming or ended).
+QWidget *meetingRow(const Meeting &meeting, const DateTime &now);
+
 } // namespace schedule
 
 // The Schedule tab: one row per meeting with its date, times, duration and state, and the class

@@ -12,6 +12,7 @@
 #include "engine/services/local_notifications.h"
 #include "engine/services/media_engine.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "features/learning/views/classes/my_class_details_page.h"
 #include "features/shell/views/my_app.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,15 @@ void startUi(const Options &options)
         options.runApp(root);
     else
         engine::runApp(root);
+    // The student's class opens from the Dashboard tab; until that tab lists the classes, end-to-end
+    // runs open it by its id.
+    automation::registerScreen(QStringLiteral("myClassDetails"), [](const QJsonObject &request) {
+        const int id = request.value(QStringLiteral("id")).toInt();
+        if (id <= 0)
+            return false;
+        MyClassDetailsPage::open(id);
+        return true;
+    });
     automation::startIfRequested();
 }
 
