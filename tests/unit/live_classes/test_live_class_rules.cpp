@@ -50,8 +50,8 @@ Json zoomMeeting(qint64 startMs, qint64 endMs, const char *minutes)
     Json m = stamps();
     m["meeting_id"] = "123";
     m["password"] = "pw";
-    m["start_time"] = at(startMs).toUTC().toString(Qt::ISODateWithMs).toStdString();
-    m["end_time"] = at(endMs).toUTC().toString(Qt::ISODateWithMs).toStdString();
+    m["start_time"] = at(startMs).toUtc().toIso8601String().toStdString();
+    m["end_time"] = at(endMs).toUtc().toIso8601String().toStdString();
     m["meeting_duration"] = minutes;
     return m;
 }

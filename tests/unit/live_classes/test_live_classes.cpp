@@ -16,6 +16,7 @@
 
 #include <engine/service.h>
 #include <engine/services/url_launcher.h>
+#include <engine/services/web_view.h>
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -44,6 +45,42 @@ public:
         launched << url;
         if (done)
             QTimer::singleShot(0, [done] { done(true); });
+    }
+};
+
+// A browser that loads every page at once and remembers the addresses.
+class FakeWebView : public engine::WebView {
+public:
+    using WebView::WebView;
+    static inline QList<QUrl> loaded;
+
+    void setHandlers(engine::WebViewHandlers handlers) override { m_handlers = std::move(handlers); }
+    void load(const QUrl &url) override
+    {
+        loaded << url;
+        m_url = url;
+        QTimer::singleShot(0, this, [this, url] {
+            if (m_handlers.loadStarted)
+                m_handlers.loadStarted(url);
+            if (m_handlers.progress)
+                m_handlers.progress(100);
+            if (m_handlers.loadFinished)
+                m_handlers.loadFinished(url, true);
+        });
+    }
+    QUrl url() const override { return m_url; }
+    void runJavaScript(const QString &, std::function<void(const QVariant &)>) override {}
+
+private:
+    engine::WebViewHandlers m_handlers;
+    QUrl m_url;
+};
+
+class FakeWebViewFactory : public engine::WebViewFactory {
+public:
+    engine::WebView *create(const engine::WebViewSettings &, QWidget *parent) override
+    {
+        return new FakeWebView(parent);
     }
 };
 
@@ -132,6 +169,9 @@ void TestLiveClasses::init()
 {
     m_launcher = std::make_shared<FakeLauncher>();
     engine::ServiceRegistry::instance().publish(engine::UrlLauncher::identifier, m_launcher);
+    engine::ServiceRegistry::instance().publish(engine::WebViewFactory::identifier,
+                                                std::make_shared<FakeWebViewFactory>());
+    FakeWebView::loaded.clear();
     signInAsLiveStudent();
 }
 
@@ -145,6 +185,7 @@ void TestLiveClasses::signInAsLiveStudent()
 void TestLiveClasses::cleanup()
 {
     engine::ServiceRegistry::instance().remove(engine::UrlLauncher::identifier);
+    engine::ServiceRegistry::instance().remove(engine::WebViewFactory::identifier);
     JitsiMeet::instance().removeAllListeners();
 }
 
@@ -212,7 +253,7 @@ void TestLiveClasses::scheduleFollowsTheClock()
     QCOMPARE(firstRowIn(page, u"live"_s)->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(firstRowIn(page, u"ended"_s)->focusPolicy(), Qt::NoFocus);
 
-    page = openClass(13, [] { return DateTime::currentDateTime().addDays(2); });
+    page = openClass(13, [] { return DateTime::currentDateTime().addSecs(2 * 24 * 3600); });
     states.clear();
     for (QAbstractButton *row : rowsOf(page))
         states << row->property("state").toString();
@@ -312,10 +353,14 @@ void TestLiveClasses::bigBlueButtonAnswers()
 
     auto *bbb = qobject_cast<BigBlueButtonTest *>(top());
     QCOMPARE(bool(bbb), !opens.isEmpty());
-    if (bbb && opens == u"none"_s)
+    if (bbb && opens == u"none"_s) {
         QVERIFY(!bbb->url);
-    else if (bbb)
+        QTest::qWait(50);
+        QVERIFY(FakeWebView::loaded.isEmpty()); // an empty page
+    } else if (bbb) {
         QVERIFY(bbb->url && QUrl(*bbb->url).path().startsWith(opens));
+        QTRY_COMPARE(FakeWebView::loaded, QList<QUrl>{QUrl(*bbb->url)});
+    }
     QCOMPARE(m_fx.noticeTitle(), notice);
     if (notice == u"Waiting"_s)
         QCOMPARE(noticeMessage(), u"The Live Class haven't started yet"_s);
@@ -386,6 +431,7 @@ void TestLiveClasses::zoomJoins()
     QCOMPARE(qobject_cast<ZoomLaunchMeeting *>(top())->url,
              m_fx.backend().rootUrl() + u"/wc/85011110002/join?pwd=mv0002"_s);
     QVERIFY(m_launcher->launched.isEmpty());
+    QTRY_COMPARE(FakeWebView::loaded, QList<QUrl>{QUrl(qobject_cast<ZoomLaunchMeeting *>(top())->url)});
     // The web client's address comes from the same setting, with its scheme.
     QCOMPARE(RemoteServices::getJoinMeetingUrlWeb(u"1 2"_s, u"p&q"_s), m_fx.backend().rootUrl() + u"/wc/1%202/join?pwd=p%26q"_s);
 }
@@ -405,7 +451,7 @@ void TestLiveClasses::jitsiJoinWithOptions()
         QVERIFY(box->isChecked());
     QCOMPARE(JitsiMeet::instance().listenerCount(), 1);
 
-    DetailsFixture::tap(options->audioOnlyBox());
+    QTest::mouseClick(options->audioOnlyBox(), Qt::LeftButton, {}, QPoint(12, options->audioOnlyBox()->height() / 2));
     const JitsiMeetingOptions chosen = options->meetingOptions();
     QVERIFY(!chosen.audioOnly);
     QVERIFY(chosen.audioMuted && chosen.videoMuted);
@@ -413,9 +459,18 @@ void TestLiveClasses::jitsiJoinWithOptions()
     QCOMPARE(chosen.featureFlags.value(u"welcomepage.enabled"_s, true), false);
 
     DetailsFixture::tap(options->watchButton());
-    auto *meeting = qobject_cast<JitsiMeetingPage *>(top());
-    QVERIFY(meeting);
+    QVERIFY(qobject_cast<JitsiMeetingPage *>(top()));
     QVERIFY(printed.lines().join(u'\n').contains(u"room: marvessa-class-2-1"_s));
+    // The meeting server of the settings, the room and the chosen options.
+    QTRY_COMPARE(FakeWebView::loaded.size(), 1);
+    const QUrl address = FakeWebView::loaded.first();
+    QCOMPARE(address.adjusted(QUrl::RemoveFragment), QUrl(m_fx.backend().rootUrl() + u"/jitsi/marvessa-class-2-1"_s));
+    const QUrlQuery fragment(address.fragment(QUrl::FullyEncoded));
+    QCOMPARE(fragment.queryItemValue(u"config.startAudioOnly"_s), u"false"_s);
+    QCOMPARE(fragment.queryItemValue(u"config.startWithAudioMuted"_s), u"true"_s);
+    QCOMPARE(fragment.queryItemValue(u"userInfo.displayName"_s, QUrl::FullyDecoded), u"\"Yacine Ould\""_s);
+    QTRY_VERIFY(printed.lines().join(u'\n').contains(u"marvessa-class-2-1 joined with message: "_s));
+    QVERIFY(printed.lines().join(u'\n').contains(u"will join with message: {url: "_s));
     // Closing the meeting ends it; both listeners hear it.
     m_fx.navigator()->back();
     QTRY_COMPARE(top(), options);
