@@ -4,6 +4,7 @@
 
 #include "unit/details_views/details_fixture.h"
 
+#include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
 #include "features/catalogue/views/review_widget.h"
 #include "features/learning/controllers/live_class_controller.h"
@@ -521,6 +522,15 @@ void TestLiveClasses::screenshots()
     Themes::apply(ThemeMode::Dark);
     pictures(u"-dark"_s);
     Themes::apply(ThemeMode::Light);
+
+    // Arabic: the map of the fake's Arabic language; the screens mirror.
+    signInAsLiveStudent();
+    QFile arabic(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+    QVERIFY(arabic.open(QIODevice::ReadOnly));
+    m_fx.serveLanguage("ar", arabic.readAll());
+    QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+    QCOMPARE(i18n::uiLocale()(), u"ar"_s);
+    pictures(u"-arabic"_s);
 }
 
 QTEST_MAIN(TestLiveClasses)

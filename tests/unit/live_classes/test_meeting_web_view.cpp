@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
-#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -85,8 +84,8 @@ void TestMeetingWebView::meetingPage()
     QUrl other = root;
     other.setHost(u"localhost"_s);
     const QString frame = other.toString() + u"/wc/999/join?pwd=x"_s;
-    QUrl address(m_fake.rootUrl() + u"/wc/123/join"_s);
-    address.setQuery(QUrlQuery{{u"pwd"_s, u"secret"_s}, {u"frame"_s, frame}});
+    const QUrl address(m_fake.rootUrl() + u"/wc/123/join?pwd=secret&frame="_s +
+                       QString::fromLatin1(QUrl::toPercentEncoding(frame)));
 
     ZoomLaunchMeeting page(address.toString());
     page.resize(1000, 700);

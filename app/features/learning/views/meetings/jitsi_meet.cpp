@@ -63,6 +63,7 @@ JitsiMeetingPage::JitsiMeetingPage(const QUrl &address, JitsiMeetingListener lis
 {
     setObjectName(u"jitsiMeetingPage"_s);
     setAutoFillBackground(true);
+    meeting_pages::followMirroring(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "features/learning/views/meetings/jitsi_meet.h"
+#include "features/learning/views/meetings/meeting_pages.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
@@ -52,6 +53,7 @@ JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<Q
 {
     setObjectName(u"jitsiMeetClass"_s);
     setAutoFillBackground(true);
+    meeting_pages::followMirroring(this);
 
     JitsiMeet::instance().addListener({
         .onConferenceWillJoin =
@@ -100,7 +102,7 @@ JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<Q
     logo->setPixmap(QPixmap(assetPath(u"images/logo.png"_s))
                         .scaled(80, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setFixedSize(120, 40);
-    logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    logo->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     barRow->addWidget(logo);
     barRow->addStretch();
     layout->addWidget(bar);

@@ -28,6 +28,13 @@ void closePage(QWidget *page)
 
 namespace meeting_pages {
 
+void followMirroring(QWidget *page)
+{
+    const auto apply = [page] { page->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight); };
+    apply();
+    observe(page, {&i18n::uiLocale()}, apply);
+}
+
 QWidget *backBar(QWidget *page, const QString &backName)
 {
     auto *bar = new QWidget;
@@ -74,6 +81,7 @@ BigBlueButtonTest::BigBlueButtonTest(const std::optional<QString> &url, QWidget 
 {
     setObjectName(u"bigBlueButtonTest"_s);
     setAutoFillBackground(true);
+    meeting_pages::followMirroring(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
