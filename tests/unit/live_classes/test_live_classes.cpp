@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -112,7 +113,7 @@ private:
 QList<QAbstractButton *> rowsOf(QWidget *page)
 {
     QList<QAbstractButton *> rows;
-    for (QAbstractButton *row : page->findChildren<QAbstractButton *>(u"meetingRow"_s))
+    for (QAbstractButton *row : page->findChildren<QAbstractButton *>(QRegularExpression(u"MeetingRow$"_s)))
         rows << row;
     return rows;
 }

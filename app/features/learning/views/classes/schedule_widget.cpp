@@ -25,7 +25,8 @@ class MeetingRowButton : public TapArea {
 public:
     MeetingRowButton(QWidget *row, bool live)
     {
-        setObjectName(u"meetingRow"_s);
+        // "liveMeetingRow", "upcomingMeetingRow" or "endedMeetingRow".
+        setObjectName(row->property("state").toString() + u"MeetingRow"_s);
         setProperty("state", row->property("state"));
         setFocusPolicy(live ? Qt::StrongFocus : Qt::NoFocus);
         setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
