@@ -8,14 +8,14 @@
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
-using engine::WebResource;
-using engine::WebResources;
+using live_class::Device;
+using live_class::Devices;
 using live_class::Navigation;
 using schedule::MeetingState;
 
 Q_DECLARE_METATYPE(Navigation)
 Q_DECLARE_METATYPE(MeetingState)
-Q_DECLARE_METATYPE(WebResources)
+Q_DECLARE_METATYPE(Devices)
 
 namespace {
 
@@ -198,29 +198,29 @@ void TestLiveClassRules::navigation()
 void TestLiveClassRules::permissions_data()
 {
     QTest::addColumn<QString>("origin");
-    QTest::addColumn<WebResources>("resources");
+    QTest::addColumn<Devices>("resources");
     QTest::addColumn<bool>("granted");
 
-    const WebResources media = WebResource::Camera | WebResource::Microphone;
+    const Devices media = Device::Camera | Device::Microphone;
     QTest::newRow("camera and microphone of the meeting") << u"https://meet.example"_s << media << true;
     QTest::newRow("screen capture of the meeting")
-        << u"https://meet.example/"_s << WebResources(WebResource::ScreenCapture) << true;
+        << u"https://meet.example/"_s << Devices(Device::ScreenCapture) << true;
     QTest::newRow("the origin the first load ended on")
-        << u"https://join.example:8443"_s << WebResources(WebResource::Camera) << true;
+        << u"https://join.example:8443"_s << Devices(Device::Camera) << true;
     QTest::newRow("another origin") << u"https://ads.example"_s << media << false;
     QTest::newRow("same host, other port") << u"https://meet.example:444"_s << media << false;
     QTest::newRow("same host, plain http") << u"http://meet.example"_s << media << false;
-    QTest::newRow("notifications of the meeting") << u"https://meet.example"_s << WebResources(WebResource::Other)
+    QTest::newRow("notifications of the meeting") << u"https://meet.example"_s << Devices(Device::Other)
                                                   << false;
     QTest::newRow("camera with something else") << u"https://meet.example"_s
-                                                 << (WebResource::Camera | WebResource::Other) << false;
+                                                 << (Device::Camera | Device::Other) << false;
     QTest::newRow("no origin") << QString() << media << false;
 }
 
 void TestLiveClassRules::permissions()
 {
     QFETCH(QString, origin);
-    QFETCH(WebResources, resources);
+    QFETCH(Devices, resources);
     QFETCH(bool, granted);
 
     live_class::MeetingOrigins origins(QUrl(u"https://meet.example/room?x=1"_s));
@@ -228,7 +228,7 @@ void TestLiveClassRules::permissions()
     origins.firstLoadFinished();
     // Where the page goes after its first load is not trusted.
     origins.firstLoadReached(QUrl(u"https://ads.example/"_s));
-    QCOMPARE(live_class::grants({QUrl(origin), resources}, origins), granted);
+    QCOMPARE(live_class::grants(QUrl(origin), resources, origins), granted);
 }
 
 void TestLiveClassRules::jitsiOptionsInTheAddress_data()

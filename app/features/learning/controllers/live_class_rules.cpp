@@ -88,13 +88,12 @@ bool MeetingOrigins::contains(const QUrl &origin) const
     return m_origins.contains(originOf(origin));
 }
 
-bool grants(const engine::WebPermissionRequest &request, const MeetingOrigins &origins)
+bool grants(const QUrl &origin, Devices devices, const MeetingOrigins &origins)
 {
-    using engine::WebResource;
-    const engine::WebResources media = WebResource::Camera | WebResource::Microphone | WebResource::ScreenCapture;
-    if (!request.resources || (request.resources & ~media))
+    const Devices capture = Device::Camera | Device::Microphone | Device::ScreenCapture;
+    if (!devices || (devices & ~capture))
         return false;
-    return origins.contains(request.origin);
+    return origins.contains(origin);
 }
 
 } // namespace live_class

@@ -4,10 +4,10 @@
 // what a join needs of each, what a meeting page may navigate to, and which of its permission
 // requests are granted.
 
-#include "engine/services/web_view.h"
-#include "features/catalogue/views/class_schedule_tab.h"
+#include "features/catalogue/controllers/class_schedule.h"
 #include "models/course/course_main.h"
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -53,7 +53,13 @@ private:
     bool m_settled = false;
 };
 
+// What a page asks to use.
+enum class Device { Camera = 0x1, Microphone = 0x2, ScreenCapture = 0x4, Other = 0x8 };
+Q_DECLARE_FLAGS(Devices, Device)
+
 // Camera, microphone and screen capture, for a trusted origin only; nothing else for anyone.
-bool grants(const engine::WebPermissionRequest &request, const MeetingOrigins &origins);
+bool grants(const QUrl &origin, Devices devices, const MeetingOrigins &origins);
 
 } // namespace live_class
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(live_class::Devices)

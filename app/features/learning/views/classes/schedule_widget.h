@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/views/class_schedule_tab.h"
+#include "features/catalogue/controllers/class_schedule.h"
 
 class ClassController;
 class DashboardController;

@@ -43,6 +43,18 @@ void handToSystem(const QUrl &target)
     });
 }
 
+live_class::Devices devicesOf(engine::WebResources resources)
+{
+    using engine::WebResource;
+    using live_class::Device;
+    live_class::Devices devices;
+    devices.setFlag(Device::Camera, resources.testFlag(WebResource::Camera));
+    devices.setFlag(Device::Microphone, resources.testFlag(WebResource::Microphone));
+    devices.setFlag(Device::ScreenCapture, resources.testFlag(WebResource::ScreenCapture));
+    devices.setFlag(Device::Other, resources.testFlag(WebResource::Other));
+    return devices;
+}
+
 } // namespace
 
 MeetingWebView::MeetingWebView(const QUrl &address, QWidget *parent)
@@ -100,7 +112,7 @@ MeetingWebView::MeetingWebView(const QUrl &address, QWidget *parent)
         decide(false);
     };
     handlers.permission = [self](const engine::WebPermissionRequest &request, std::function<void(bool)> answer) {
-        const bool grant = self && live_class::grants(request, self->m_origins);
+        const bool grant = self && live_class::grants(request.origin, devicesOf(request.resources), self->m_origins);
         qCInfo(lcMeetingPage).noquote() << (grant ? "granted" : "denied") << "a permission request of"
                                         << request.origin.toString(QUrl::RemovePath | QUrl::RemoveQuery);
         answer(grant);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/services/web_view.h"
 #include "features/learning/controllers/live_class_rules.h"
 
 #include <QPointer>
@@ -7,10 +8,6 @@
 #include <QWidget>
 
 class QProgressBar;
-
-namespace engine {
-class WebView;
-}
 
 // The web view of a meeting page with a thin progress bar over its top edge while a page loads.
 // Scripts run and media plays without a gesture; scripts open no windows and nothing reads local
