@@ -424,5 +424,7 @@ QWidget *reviewWidget(ClassController *classes, DashboardController *dashboard, 
                                                classes->reviewTextController(), rating);
         },
     };
-    return reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QWidget *tab = reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QObject::connect(classes, &ClassController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
 }
