@@ -11,8 +11,8 @@ namespace live_class_api {
 
 QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token)
 {
-    const QUrl url(app_config::baseUrl() + u"/get-bbb-start-url/"_s + percentEncodedSegment(meetingId) + u'/' +
-                   percentEncodedSegment(userName));
+    const QUrl url(app_config::baseUrl() + u"/get-bbb-start-url/"_s + percentEncodedSegment(meetingId) +
+                   u'/' + percentEncodedSegment(userName));
     const HttpReply reply = co_await http().get(url, app_config::header(token));
     co_return reply.json();
 }

@@ -4,8 +4,8 @@
 // ones, so that the client's permission rules can be seen working. "?frame=<address>" adds a frame
 // of that address (another origin's request).
 
-#include "external/external_service.h"
 #include "external/meetings.h"
+#include "external/external_service.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -16,8 +16,8 @@ QString meetingPageHtml(const QString &title, const QString &details, const QStr
 {
     QString frame;
     const QUrl frameAddress(frameUrl);
-    if (frameAddress.isValid() && (frameAddress.scheme() == QLatin1String("http") ||
-                                   frameAddress.scheme() == QLatin1String("https")))
+    if (frameAddress.isValid() &&
+        (frameAddress.scheme() == QLatin1String("http") || frameAddress.scheme() == QLatin1String("https")))
         frame = QStringLiteral("<iframe id=\"frame\" allow=\"camera; microphone\" src=\"%1\"></iframe>")
                     .arg(frameAddress.toString(QUrl::FullyEncoded).toHtmlEscaped());
     return QStringLiteral(
@@ -58,8 +58,8 @@ public:
             return std::nullopt;
         const QString meeting = QUrl::fromPercentEncoding(parts.at(1).toUtf8());
         const QString password = queryValue(request, "pwd");
-        const QString appLink =
-            QStringLiteral("zoomus://zoom.test/join?confno=") + QString::fromLatin1(QUrl::toPercentEncoding(meeting));
+        const QString appLink = QStringLiteral("zoomus://zoom.test/join?confno=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(meeting));
         return htmlAnswer(meetingPageHtml(
             QStringLiteral("Zoom meeting %1").arg(meeting),
             QStringLiteral("<p id=\"details\">Meeting %1, pass code %2</p>"
@@ -81,16 +81,17 @@ public:
         if (room.isEmpty() || room.contains(u'/'))
             return std::nullopt;
         // The options travel in the fragment, which never reaches a server: the page lists them.
-        const QString details = QStringLiteral(
-            "<p id=\"details\">Room %1</p><ul id=\"options\"></ul>"
-            "<script>"
-            "const list=document.getElementById('options');"
-            "for(const pair of location.hash.slice(1).split('&')){"
-            "if(!pair)continue;const at=pair.indexOf('=');"
-            "const item=document.createElement('li');"
-            "item.textContent=decodeURIComponent(pair.slice(0,at))+' = '+decodeURIComponent(pair.slice(at+1));"
-            "list.appendChild(item);}"
-            "</script>").arg(room.toHtmlEscaped());
+        const QString details = QStringLiteral("<p id=\"details\">Room %1</p><ul id=\"options\"></ul>"
+                                               "<script>"
+                                               "const list=document.getElementById('options');"
+                                               "for(const pair of location.hash.slice(1).split('&')){"
+                                               "if(!pair)continue;const at=pair.indexOf('=');"
+                                               "const item=document.createElement('li');"
+                                               "item.textContent=decodeURIComponent(pair.slice(0,at))+' = "
+                                               "'+decodeURIComponent(pair.slice(at+1));"
+                                               "list.appendChild(item);}"
+                                               "</script>")
+                                    .arg(room.toHtmlEscaped());
         return htmlAnswer(meetingPageHtml(QStringLiteral("Meeting room %1").arg(room), details,
                                           queryValue(request, "frame")));
     }

@@ -31,7 +31,9 @@ CourseMain classOf(const QString &host, Json meetings)
 {
     const Json date = "2024-03-01";
     Json data{{"start_date", date}, {"end_date", date}, {"host", host.toStdString()}};
-    const char *list = host == u"Zoom"_s ? "zoom_meetings" : host == u"Jitsi"_s ? "jitsi_meetings" : "bbb_meetings";
+    const char *list = host == u"Zoom"_s    ? "zoom_meetings"
+                       : host == u"Jitsi"_s ? "jitsi_meetings"
+                                            : "bbb_meetings";
     data[list] = std::move(meetings);
     Json course{{"id", 1}, {"title", "A class"}, {"class", data}};
     auto decoded = CourseMain::fromJson(course, json::Path());
@@ -118,7 +120,8 @@ void TestLiveClassRules::stateAtTheEdges_data()
         {"jitsi before", "Jitsi", jitsi, -1, MeetingState::Upcoming, "00:30 Hr(s)"},
         {"jitsi inside", "Jitsi", jitsi, 10 * minute, MeetingState::Live, "00:30 Hr(s)"},
         {"jitsi at end", "Jitsi", jitsi, 30 * minute, MeetingState::Ended, "00:30 Hr(s)"},
-        {"jitsi without duration, before", "Jitsi", jitsiNoDuration, -1, MeetingState::Upcoming, "00:00 Hr(s)"},
+        {"jitsi without duration, before", "Jitsi", jitsiNoDuration, -1, MeetingState::Upcoming,
+         "00:00 Hr(s)"},
         {"jitsi without duration, at start", "Jitsi", jitsiNoDuration, 0, MeetingState::Ended, "00:00 Hr(s)"},
         {"jitsi without duration, after", "Jitsi", jitsiNoDuration, 1, MeetingState::Ended, "00:00 Hr(s)"},
         {"bbb at start", "BBB", bbb, 0, MeetingState::Ended, "01:30 Hr(s)"},
@@ -164,7 +167,8 @@ void TestLiveClassRules::meetingsCarryWhatAJoinNeeds()
     QCOMPARE(jitsi.first().topic, u"Topic"_s);
 
     // The provider is matched exactly; no class part lists nothing.
-    QVERIFY(live_class::liveMeetingsOf(classOf(u"zoom"_s, Json::array({zoomMeeting(s, s + 1, "1")}))).isEmpty());
+    QVERIFY(
+        live_class::liveMeetingsOf(classOf(u"zoom"_s, Json::array({zoomMeeting(s, s + 1, "1")}))).isEmpty());
     QVERIFY(live_class::liveMeetingsOf(CourseMain()).isEmpty());
 }
 
@@ -180,7 +184,8 @@ void TestLiveClassRules::navigation_data()
     QTest::newRow("local file") << u"file:///etc/passwd"_s << Navigation::Refuse;
     QTest::newRow("script address") << u"javascript:alert(1)"_s << Navigation::Refuse;
     QTest::newRow("Zoom application") << u"zoomus://zoom.us/join?confno=1"_s << Navigation::AskSystemHandler;
-    QTest::newRow("Zoom meeting scheme") << u"zoommtg://zoom.us/join?confno=1"_s << Navigation::AskSystemHandler;
+    QTest::newRow("Zoom meeting scheme")
+        << u"zoommtg://zoom.us/join?confno=1"_s << Navigation::AskSystemHandler;
     QTest::newRow("upper-case scheme") << u"ZOOMUS://zoom.us/join"_s << Navigation::AskSystemHandler;
     QTest::newRow("mail") << u"mailto:teacher@example.test"_s << Navigation::AskSystemHandler;
     QTest::newRow("phone") << u"tel:+213555000"_s << Navigation::AskSystemHandler;
@@ -210,10 +215,10 @@ void TestLiveClassRules::permissions_data()
     QTest::newRow("another origin") << u"https://ads.example"_s << media << false;
     QTest::newRow("same host, other port") << u"https://meet.example:444"_s << media << false;
     QTest::newRow("same host, plain http") << u"http://meet.example"_s << media << false;
-    QTest::newRow("notifications of the meeting") << u"https://meet.example"_s << Devices(Device::Other)
-                                                  << false;
-    QTest::newRow("camera with something else") << u"https://meet.example"_s
-                                                 << (Device::Camera | Device::Other) << false;
+    QTest::newRow("notifications of the meeting")
+        << u"https://meet.example"_s << Devices(Device::Other) << false;
+    QTest::newRow("camera with something else")
+        << u"https://meet.example"_s << (Device::Camera | Device::Other) << false;
     QTest::newRow("no origin") << QString() << media << false;
 }
 
@@ -237,7 +242,8 @@ void TestLiveClassRules::jitsiOptionsInTheAddress_data()
     QTest::addColumn<bool>("audioMuted");
     QTest::addColumn<bool>("videoMuted");
     for (int bits = 0; bits < 8; ++bits)
-        QTest::addRow("audio only %d, audio muted %d, video muted %d", bits & 1, (bits >> 1) & 1, (bits >> 2) & 1)
+        QTest::addRow("audio only %d, audio muted %d, video muted %d", bits & 1, (bits >> 1) & 1,
+                      (bits >> 2) & 1)
             << bool(bits & 1) << bool(bits & 2) << bool(bits & 4);
 }
 
@@ -266,7 +272,9 @@ void TestLiveClassRules::jitsiOptionsInTheAddress()
     QVERIFY(!address.hasQuery());
 
     QUrlQuery fragment(address.fragment(QUrl::FullyEncoded));
-    const auto value = [&fragment](const QString &key) { return fragment.queryItemValue(key, QUrl::FullyDecoded); };
+    const auto value = [&fragment](const QString &key) {
+        return fragment.queryItemValue(key, QUrl::FullyDecoded);
+    };
     const auto flag = [](bool on) { return on ? u"true"_s : u"false"_s; };
     QCOMPARE(value(u"config.startAudioOnly"_s), flag(audioOnly));
     QCOMPARE(value(u"config.startWithAudioMuted"_s), flag(audioMuted));

@@ -209,7 +209,11 @@ MyClassDetailsPage *TestLiveClasses::openClass(int id, schedule::Clock clock)
 
 live_class::LiveMeeting TestLiveClasses::bbbMeeting(const QString &id) const
 {
-    return {.provider = live_class::Provider::BigBlueButton, .times = {}, .meetingId = id, .password = {}, .topic = {}};
+    return {.provider = live_class::Provider::BigBlueButton,
+            .times = {},
+            .meetingId = id,
+            .password = {},
+            .topic = {}};
 }
 
 QString TestLiveClasses::noticeMessage() const
@@ -328,17 +332,20 @@ void TestLiveClasses::bigBlueButtonAnswers_data()
     QTest::addColumn<QString>("opens");     // the address of the page, "" for none
     QTest::addColumn<QString>("notice");    // title, "" for none
 
-    QTest::newRow("running") << u"marvessa-bbb-3"_s << QByteArray() << u"/bbb/join/marvessa-bbb-3"_s << QString();
+    QTest::newRow("running") << u"marvessa-bbb-3"_s << QByteArray() << u"/bbb/join/marvessa-bbb-3"_s
+                             << QString();
     QTest::newRow("not started") << u"marvessa-bbb-2"_s << QByteArray() << QString() << u"Waiting"_s;
     QTest::newRow("server error") << u"marvessa-bbb-4"_s << QByteArray() << QString() << u"Error"_s;
     QTest::newRow("running without address")
-        << u"marvessa-bbb-3"_s << QByteArray(R"({"success":true,"status":"running"})") << u"none"_s << QString();
+        << u"marvessa-bbb-3"_s << QByteArray(R"({"success":true,"status":"running"})") << u"none"_s
+        << QString();
     QTest::newRow("answer that is not JSON")
         << u"marvessa-bbb-3"_s << QByteArray("<html>") << QString() << u"Error"_s;
     // Only web addresses load in a meeting page.
     QTest::newRow("running at a local file")
-        << u"marvessa-bbb-3"_s << QByteArray(R"({"success":true,"status":"running","url":"file:///etc/passwd"})")
-        << u"none"_s << QString();
+        << u"marvessa-bbb-3"_s
+        << QByteArray(R"({"success":true,"status":"running","url":"file:///etc/passwd"})") << u"none"_s
+        << QString();
     QTest::newRow("no answer at all") << u"marvessa-bbb-3"_s << QByteArray("drop") << QString() << QString();
 }
 
@@ -356,8 +363,11 @@ void TestLiveClasses::bigBlueButtonAnswers()
                                       .prefix = true,
                                       .failure = fake::RouteOverride::Failure::DroppedConnection});
     else if (!answer.isEmpty())
-        m_fx.backend().overrideRoute(
-            {.method = "GET", .path = u"/api/get-bbb-start-url/"_s, .prefix = true, .status = 200, .body = answer});
+        m_fx.backend().overrideRoute({.method = "GET",
+                                      .path = u"/api/get-bbb-start-url/"_s,
+                                      .prefix = true,
+                                      .status = 200,
+                                      .body = answer});
     DashboardController *dashboard = obtainController<DashboardController>();
     QCoro::waitFor(page->liveClassController()->joinMeeting(bbbMeeting(meeting), dashboard->profileData,
                                                             SessionToken::read()));
@@ -405,7 +415,8 @@ void TestLiveClasses::bigBlueButtonNameIsOnePathSegment()
 void TestLiveClasses::secondJoinWhileOneRunsIsIgnored()
 {
     MyClassDetailsPage *page = openClass(13);
-    m_fx.backend().overrideRoute({.method = "GET", .path = u"/api/get-bbb-start-url/"_s, .prefix = true, .delay = 500ms});
+    m_fx.backend().overrideRoute(
+        {.method = "GET", .path = u"/api/get-bbb-start-url/"_s, .prefix = true, .delay = 500ms});
     QAbstractButton *live = firstRowIn(page, u"live"_s);
     DetailsFixture::tap(live);
     DetailsFixture::tap(live);
@@ -433,7 +444,8 @@ void TestLiveClasses::zoomJoins()
     QTest::keyClick(firstRowIn(page, u"live"_s), Qt::Key_Return);
 
     const QUrl root(m_fx.backend().rootUrl());
-    const QString application = u"zoomus://127.0.0.1:%1/join?confno=85011110002&pwd=mv0002"_s.arg(root.port());
+    const QString application =
+        u"zoomus://127.0.0.1:%1/join?confno=85011110002&pwd=mv0002"_s.arg(root.port());
     QTRY_COMPARE(m_launcher->asked, QList<QUrl>{QUrl(application)});
     if (applicationInstalled) {
         QTRY_COMPARE(m_launcher->launched, QList<QUrl>{QUrl(application)});
@@ -447,7 +459,8 @@ void TestLiveClasses::zoomJoins()
     QVERIFY(m_launcher->launched.isEmpty());
     QTRY_COMPARE(FakeWebView::loaded, QList<QUrl>{QUrl(qobject_cast<ZoomLaunchMeeting *>(top())->url)});
     // The web client's address comes from the same setting, with its scheme.
-    QCOMPARE(RemoteServices::getJoinMeetingUrlWeb(u"1 2"_s, u"p&q"_s), m_fx.backend().rootUrl() + u"/wc/1%202/join?pwd=p%26q"_s);
+    QCOMPARE(RemoteServices::getJoinMeetingUrlWeb(u"1 2"_s, u"p&q"_s),
+             m_fx.backend().rootUrl() + u"/wc/1%202/join?pwd=p%26q"_s);
 }
 
 void TestLiveClasses::jitsiJoinWithOptions()
@@ -465,7 +478,8 @@ void TestLiveClasses::jitsiJoinWithOptions()
         QVERIFY(box->isChecked());
     QCOMPARE(JitsiMeet::instance().listenerCount(), 1);
 
-    QTest::mouseClick(options->audioOnlyBox(), Qt::LeftButton, {}, QPoint(12, options->audioOnlyBox()->height() / 2));
+    QTest::mouseClick(options->audioOnlyBox(), Qt::LeftButton, {},
+                      QPoint(12, options->audioOnlyBox()->height() / 2));
     const JitsiMeetingOptions chosen = options->meetingOptions();
     QVERIFY(!chosen.audioOnly);
     QVERIFY(chosen.audioMuted && chosen.videoMuted);
@@ -478,7 +492,8 @@ void TestLiveClasses::jitsiJoinWithOptions()
     // The meeting server of the settings, the room and the chosen options.
     QTRY_COMPARE(FakeWebView::loaded.size(), 1);
     const QUrl address = FakeWebView::loaded.first();
-    QCOMPARE(address.adjusted(QUrl::RemoveFragment), QUrl(m_fx.backend().rootUrl() + u"/jitsi/marvessa-class-2-1"_s));
+    QCOMPARE(address.adjusted(QUrl::RemoveFragment),
+             QUrl(m_fx.backend().rootUrl() + u"/jitsi/marvessa-class-2-1"_s));
     const QUrlQuery fragment(address.fragment(QUrl::FullyEncoded));
     QCOMPARE(fragment.queryItemValue(u"config.startAudioOnly"_s), u"false"_s);
     QCOMPARE(fragment.queryItemValue(u"config.startWithAudioMuted"_s), u"true"_s);

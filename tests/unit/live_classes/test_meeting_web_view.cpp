@@ -2,9 +2,9 @@
 // progress bar, the camera and microphone granted to the meeting's origin and denied to a frame of
 // another origin, and the links the page may not follow itself.
 
+#include "fake_backend/fake_backend.h"
 #include "features/learning/views/meetings/meeting_pages.h"
 #include "features/learning/views/meetings/meeting_web_view.h"
-#include "fake_backend/fake_backend.h"
 #include "plugins/registration.h"
 
 #include <engine/service.h>
@@ -105,8 +105,10 @@ void TestMeetingWebView::meetingPage()
     // The meeting's own request is granted; the frame of another origin is refused.
     const QString meetingOrigin = u"http://127.0.0.1:%1"_s.arg(root.port());
     const QString otherOrigin = u"http://localhost:%1"_s.arg(root.port());
-    QTRY_VERIFY_WITH_TIMEOUT(m_printed.join(u'\n').contains(u"granted a permission request of "_s + meetingOrigin), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_printed.join(u'\n').contains(u"denied a permission request of "_s + otherOrigin), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_printed.join(u'\n').contains(u"granted a permission request of "_s + meetingOrigin), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_printed.join(u'\n').contains(u"denied a permission request of "_s + otherOrigin), 20000);
     QVERIFY(!m_printed.join(u'\n').contains(u"granted a permission request of "_s + otherOrigin));
     QTRY_COMPARE_WITH_TIMEOUT(script(web->webView(), u"document.getElementById('media').textContent"_s),
                               u"camera and microphone on"_s, 20000);

@@ -55,11 +55,13 @@ QUrl meetingAddress(const JitsiMeetingOptions &options, const QString &fallbackS
 {
     if (options.room.isEmpty())
         return {};
-    QString server = options.serverURL.trimmed().isEmpty() ? fallbackServer.trimmed() : options.serverURL.trimmed();
+    QString server =
+        options.serverURL.trimmed().isEmpty() ? fallbackServer.trimmed() : options.serverURL.trimmed();
     while (server.endsWith(u'/'))
         server.chop(1);
     const QUrl base(server);
-    if (!base.isValid() || (base.scheme() != u"http"_s && base.scheme() != u"https"_s) || base.host().isEmpty())
+    if (!base.isValid() || (base.scheme() != u"http"_s && base.scheme() != u"https"_s) ||
+        base.host().isEmpty())
         return {};
 
     QStringList settings{

@@ -24,7 +24,8 @@ namespace {
 const QColor deepOrange = QColor::fromRgba(0xffff5722);
 const QColor red = QColor::fromRgba(0xfff44336);
 
-void showNotice(const QString &title, const QString &message, Notice::Position position, const QColor &background)
+void showNotice(const QString &title, const QString &message, Notice::Position position,
+                const QColor &background)
 {
     Notice notice;
     notice.title = title;
@@ -87,7 +88,8 @@ QCoro::Task<> LiveClassController::joinZoom(live_class::LiveMeeting meeting)
         co_return;
     }
     if (self)
-        emit zoomWebClientRequested(RemoteServices::getJoinMeetingUrlWeb(meeting.meetingId, meeting.password));
+        emit zoomWebClientRequested(
+            RemoteServices::getJoinMeetingUrlWeb(meeting.meetingId, meeting.password));
 }
 
 QCoro::Task<> LiveClassController::joinBigBlueButton(live_class::LiveMeeting meeting, User student,
@@ -115,6 +117,6 @@ QCoro::Task<> LiveClassController::joinBigBlueButton(live_class::LiveMeeting mee
         co_return;
     }
     const Json url = answer->value("url", Json());
-    emit bigBlueButtonRequested(url.is_string() ? std::optional(QString::fromStdString(url.get<std::string>()))
-                                                : std::nullopt);
+    emit bigBlueButtonRequested(
+        url.is_string() ? std::optional(QString::fromStdString(url.get<std::string>())) : std::nullopt);
 }

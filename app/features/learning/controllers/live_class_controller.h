@@ -32,5 +32,6 @@ signals:
 
 private:
     QCoro::Task<> joinZoom(live_class::LiveMeeting meeting);
-    QCoro::Task<> joinBigBlueButton(live_class::LiveMeeting meeting, User student, std::optional<QString> token);
+    QCoro::Task<> joinBigBlueButton(live_class::LiveMeeting meeting, User student,
+                                    std::optional<QString> token);
 };

@@ -60,7 +60,9 @@ QUrl originOf(const QUrl &address)
     QUrl origin;
     origin.setScheme(address.scheme().toLower());
     origin.setHost(address.host().toLower());
-    origin.setPort(address.port(address.scheme() == u"https"_s ? 443 : address.scheme() == u"http"_s ? 80 : -1));
+    origin.setPort(address.port(address.scheme() == u"https"_s  ? 443
+                                : address.scheme() == u"http"_s ? 80
+                                                                : -1));
     return origin;
 }
 

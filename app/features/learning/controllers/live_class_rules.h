@@ -32,9 +32,9 @@ QList<LiveMeeting> liveMeetingsOf(const CourseMain &details);
 
 // What a meeting page does with a navigation.
 enum class Navigation {
-    Allow,             // web content the page may show
-    Refuse,            // never loaded: local files, scripts in the address bar, unknown schemes
-    AskSystemHandler,  // a meeting application's or a mail or phone link: the system's, when it has a handler
+    Allow,            // web content the page may show
+    Refuse,           // never loaded: local files, scripts in the address bar, unknown schemes
+    AskSystemHandler, // a meeting application's or a mail or phone link: the system's, when it has a handler
 };
 Navigation navigationFor(const QUrl &target);
 

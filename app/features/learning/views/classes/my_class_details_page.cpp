@@ -40,7 +40,9 @@ MyClassDetailsPage::MyClassDetailsPage(QWidget *parent)
             [push](const std::optional<QString> &url) { push(new BigBlueButtonTest(url)); });
     connect(m_joins, &LiveClassController::jitsiMeetingRequested, this,
             [push](const QString &meetingId, const QString &topic, const QString &userName,
-                   const QString &userEmail) { push(new JitsiMeetClass(meetingId, topic, userName, userEmail)); });
+                   const QString &userEmail) {
+                push(new JitsiMeetClass(meetingId, topic, userName, userEmail));
+            });
 }
 
 MyClassDetailsPage *MyClassDetailsPage::open(int classId)

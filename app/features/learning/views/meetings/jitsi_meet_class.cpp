@@ -40,7 +40,8 @@ QString messageText(const QVariantMap &message)
 } // namespace
 
 JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<QString> topic,
-                               std::optional<QString> userName, std::optional<QString> userEmail, QWidget *parent)
+                               std::optional<QString> userName, std::optional<QString> userEmail,
+                               QWidget *parent)
     : QWidget(parent)
     , meetingId(std::move(meetingId))
     , topic(std::move(topic))
@@ -57,9 +58,13 @@ JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<Q
 
     JitsiMeet::instance().addListener({
         .onConferenceWillJoin =
-            [](const QVariantMap &message) { qCInfo(lcJitsi).noquote() << "will join with message:" << messageText(message); },
+            [](const QVariantMap &message) {
+                qCInfo(lcJitsi).noquote() << "will join with message:" << messageText(message);
+            },
         .onConferenceJoined =
-            [](const QVariantMap &message) { qCInfo(lcJitsi).noquote() << "joined with message:" << messageText(message); },
+            [](const QVariantMap &message) {
+                qCInfo(lcJitsi).noquote() << "joined with message:" << messageText(message);
+            },
         .onConferenceTerminated =
             [](const QVariantMap &message) {
                 qCInfo(lcJitsi).noquote() << "terminated with message:" << messageText(message);
@@ -133,7 +138,8 @@ QCheckBox *JitsiMeetClass::checkRow(const QString &label, const QString &objectN
             " QCheckBox::indicator:hover { border-color: %3; }"
             " QCheckBox::indicator:checked { background: %3; border-color: %3;"
             " image: url(%4); }"_s.arg(theme.colorOf(theme.titleSmall).name(), theme.iconColor.name(),
-                                       AppStyles::appThemeColor.name(), assetPath(u"images/check_white.svg"_s)));
+                                       AppStyles::appThemeColor.name(),
+                                       assetPath(u"images/check_white.svg"_s)));
     };
     restyle();
     observe(box, {&Themes::mode()}, restyle);
@@ -180,10 +186,11 @@ QWidget *JitsiMeetClass::meetConfig()
     m_watch->setCursor(Qt::PointingHandCursor);
     const auto restyleWatch = [this] {
         m_watch->setFont(Themes::current().titleSmall.font());
-        m_watch->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
-                               " QPushButton:hover { background: %2; }"
-                               " QPushButton:focus { border: 2px solid white; }"_s.arg(
-                                   AppStyles::appThemeColor.name(), AppStyles::appThemeColor.darker(112).name()));
+        m_watch->setStyleSheet(
+            u"QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
+            " QPushButton:hover { background: %2; }"
+            " QPushButton:focus { border: 2px solid white; }"_s.arg(
+                AppStyles::appThemeColor.name(), AppStyles::appThemeColor.darker(112).name()));
     };
     restyleWatch();
     observe(m_watch, {&Themes::mode()}, restyleWatch);
@@ -219,10 +226,10 @@ void JitsiMeetClass::joinMeeting()
             qCInfo(lcJitsi).noquote() << room + QLatin1String(event) + messageText(message);
         };
     };
-    const JitsiMeet::JoinAnswer answer = JitsiMeet::instance().join(
-        options, {.onConferenceWillJoin = print(" will join with message: "),
-                  .onConferenceJoined = print(" joined with message: "),
-                  .onConferenceTerminated = print(" terminated with message: ")});
+    const JitsiMeet::JoinAnswer answer =
+        JitsiMeet::instance().join(options, {.onConferenceWillJoin = print(" will join with message: "),
+                                             .onConferenceJoined = print(" joined with message: "),
+                                             .onConferenceTerminated = print(" terminated with message: ")});
     if (!answer.ok)
         qCInfo(lcJitsi).noquote() << "the meeting was not joined:" << answer.message;
 }

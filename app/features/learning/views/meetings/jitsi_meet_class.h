@@ -16,8 +16,9 @@ class QPushButton;
 class JitsiMeetClass : public QWidget {
     Q_OBJECT
 public:
-    JitsiMeetClass(std::optional<QString> meetingId, std::optional<QString> topic, std::optional<QString> userName,
-                   std::optional<QString> userEmail, QWidget *parent = nullptr);
+    JitsiMeetClass(std::optional<QString> meetingId, std::optional<QString> topic,
+                   std::optional<QString> userName, std::optional<QString> userEmail,
+                   QWidget *parent = nullptr);
     ~JitsiMeetClass() override;
 
     const std::optional<QString> meetingId;

@@ -30,7 +30,9 @@ namespace meeting_pages {
 
 void followMirroring(QWidget *page)
 {
-    const auto apply = [page] { page->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight); };
+    const auto apply = [page] {
+        page->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
+    };
     apply();
     observe(page, {&i18n::uiLocale()}, apply);
 }

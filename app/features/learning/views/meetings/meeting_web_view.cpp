@@ -83,10 +83,10 @@ MeetingWebView::MeetingWebView(const QUrl &address, QWidget *parent)
     const std::shared_ptr<engine::WebViewFactory> factory = engine::service<engine::WebViewFactory>();
     m_view = factory ? factory->create(meetingSettings(), this) : nullptr;
     if (!m_view) {
-        auto *missing = new StyledLabel(i18n::translated(u"The meeting page cannot be shown."_s),
-                                        [](const Theme &theme) {
-                                            return TextStyle{theme.titleSmall.font(), theme.colorOf(theme.titleSmall)};
-                                        });
+        auto *missing =
+            new StyledLabel(i18n::translated(u"The meeting page cannot be shown."_s), [](const Theme &theme) {
+                return TextStyle{theme.titleSmall.font(), theme.colorOf(theme.titleSmall)};
+            });
         missing->setAlignment(Qt::AlignCenter);
         layout->addWidget(missing);
         m_bar->hide();
@@ -106,13 +106,16 @@ MeetingWebView::MeetingWebView(const QUrl &address, QWidget *parent)
             handToSystem(request.url);
             break;
         case live_class::Navigation::Refuse:
-            qCInfo(lcMeetingPage).noquote() << "refused a navigation to a" << request.url.scheme() << "address";
+            qCInfo(lcMeetingPage).noquote()
+                << "refused a navigation to a" << request.url.scheme() << "address";
             break;
         }
         decide(false);
     };
-    handlers.permission = [self](const engine::WebPermissionRequest &request, std::function<void(bool)> answer) {
-        const bool grant = self && live_class::grants(request.origin, devicesOf(request.resources), self->m_origins);
+    handlers.permission = [self](const engine::WebPermissionRequest &request,
+                                 std::function<void(bool)> answer) {
+        const bool grant =
+            self && live_class::grants(request.origin, devicesOf(request.resources), self->m_origins);
         qCInfo(lcMeetingPage).noquote() << (grant ? "granted" : "denied") << "a permission request of"
                                         << request.origin.toString(QUrl::RemovePath | QUrl::RemoveQuery);
         answer(grant);
