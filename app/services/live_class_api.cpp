@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/http/http_client.h"
+#include "services/endpoint.h"
 
 #include <QUrl>
 
@@ -11,8 +12,8 @@ namespace live_class_api {
 
 QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token)
 {
-    const QUrl url(app_config::baseUrl() + u"/get-bbb-start-url/"_s + percentEncodedSegment(meetingId) +
-                   u'/' + percentEncodedSegment(userName));
+    const QUrl url = api::endpoint(u"/get-bbb-start-url/"_s + api::percentEncodedSegment(meetingId) + u'/' +
+                                   api::percentEncodedSegment(userName));
     const HttpReply reply = co_await http().get(url, app_config::header(token));
     co_return reply.json();
 }

@@ -1,11 +1,13 @@
 #include "session/dashboard_controller.h"
 
+#include "services/site_api.h"
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/notices/bottom_notice.h"
 #include "session/cart_controller.h"
 #include "core/obtain_controller.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 
@@ -16,16 +18,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tokenKey = u"token"_s;
 // Only longer tokens are ever stored.
 constexpr qsizetype shortestToken = 6;
 
 QString translated(const QString &english)
 {
-    return app_config::stctrl()->translated(english);
+    return i18n::translated(english);
 }
 
 } // namespace
+
+std::function<QCoro::Task<Result<>>()> &DashboardController::languageReload()
+{
+    static std::function<QCoro::Task<Result<>>()> reload = []() -> QCoro::Task<Result<>> { co_return Result<>::ok(); };
+    return reload;
+}
 
 DashboardController::DashboardController()
     : cartController(obtainController<CartController>())
@@ -37,14 +44,9 @@ void DashboardController::onInit()
     checkToken();
 }
 
-std::optional<QString> DashboardController::storedToken() const
-{
-    return box.readText(tokenKey);
-}
-
 bool DashboardController::checkToken()
 {
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     if (token && !token->isEmpty()) {
         loggedIn.set(true);
         getProfileData();
@@ -56,7 +58,7 @@ bool DashboardController::checkToken()
 
 QCoro::Task<std::optional<User>> DashboardController::getProfileData()
 {
-    Result<User> profile = co_await RemoteServices::getProfile(storedToken().value_or(QString()));
+    Result<User> profile = co_await RemoteServices::getProfile(SessionToken::read().value_or(QString()));
     // No answer keeps what was shown; a refused one shows an empty profile.
     if (!profile.isError())
         profileData = profile ? *profile : User();
@@ -102,7 +104,7 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
         co_await loadUserToken();
         // The password is not kept in memory once it has done its work.
         loginPasswordController.set(QString());
-        Result<> language = co_await app_config::stctrl()->getLanguage();
+        Result<> language = co_await languageReload()();
         if (language.isError())
             qWarning("Sign-in: the translations did not load: %s", qPrintable(language.message()));
     }
@@ -113,17 +115,16 @@ QCoro::Task<> DashboardController::saveToken(QString token)
 {
     if (token.size() < shortestToken)
         co_return;
-    KeyValueStore::preferences().write(tokenKey, token);
-    box.write(tokenKey, token);
+    SessionToken::write(token);
 }
 
 QCoro::Task<std::optional<QString>> DashboardController::loadUserToken()
 {
     if (!(co_await loadData())) {
-        box.remove(tokenKey);
+        SessionToken::remove();
         co_return std::nullopt;
     }
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     checkToken();
     cartController->isLoading.set(true);
     cartController->getCartList();
@@ -133,7 +134,7 @@ QCoro::Task<std::optional<QString>> DashboardController::loadUserToken()
 
 QCoro::Task<std::optional<QString>> DashboardController::loadData()
 {
-    co_return KeyValueStore::preferences().readText(tokenKey);
+    co_return SessionToken::readPreferences();
 }
 
 void DashboardController::showRegisterScreen()
@@ -174,10 +175,19 @@ QCoro::Task<std::optional<Json>> DashboardController::fetchUserRegister()
     co_return std::move(answer).toOptional();
 }
 
+void DashboardController::forgetDeletedAccount()
+{
+    // The account is gone: nothing of it stays in the default store, and neither copy of its
+    // token may sign anybody in again.
+    const QStringList keys = box.keys();
+    for (const QString &key : keys)
+        box.remove(key);
+    forgetToken();
+}
+
 void DashboardController::forgetToken()
 {
-    KeyValueStore::preferences().remove(tokenKey);
-    box.remove(tokenKey);
+    SessionToken::remove();
     cartController->cartList.set({});
     loggedIn.set(false);
     loginPasswordController.set(QString());
@@ -190,18 +200,18 @@ QCoro::Task<> DashboardController::removeToken()
     m_signingOut = true;
     const auto done = qScopeGuard([this] { m_signingOut = false; });
 
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     if (!token || token->isEmpty()) {
         forgetToken(); // nothing the server could revoke; a stray second copy still goes
         co_return;
     }
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/logout"_L1), app_config::header(token));
+        co_await site_api::logout(token);
 
     // The local copies go whatever the server says: a refused "/logout" (an expired token) must
     // not leave the student unable to sign out of this machine.
     forgetToken();
-    Result<> language = co_await app_config::stctrl()->getLanguage();
+    Result<> language = co_await languageReload()();
     if (language.isError())
         qWarning("Sign-out: the translations did not load: %s", qPrintable(language.message()));
 

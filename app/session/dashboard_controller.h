@@ -9,6 +9,8 @@
 #include "models/user/user.h"
 
 #include <QCoroTask>
+
+#include <functional>
 #include <QString>
 
 #include <optional>
@@ -77,12 +79,20 @@ public:
     // Side effects of selecting a bottom tab; never changes tabController.
     void changeTabIndex(int index);
 
+    // After the account was deleted: the default store emptied, then forgetToken().
+    void forgetDeletedAccount();
+
+    // Reloads the translation map after a sign-in or a sign-out; the site controller, which
+    // depends on this one, puts itself in place.
+    static std::function<QCoro::Task<Result<>>()> &languageReload();
+
 signals:
     // A tab change takes the keyboard focus away from the page left behind.
     void focusClearRequested();
 
 private:
-    std::optional<QString> storedToken() const;
+    // Forgets the signed-in student locally: both copies of the token, the cart, the signed-in
+    // state and the password field. Sign-out runs it whatever "/logout" answers.
     void forgetToken();
 
     bool m_signingIn = false;

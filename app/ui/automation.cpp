@@ -30,6 +30,12 @@
 namespace automation {
 namespace {
 
+QHash<QString, ScreenOpener> &screenOpeners()
+{
+    static QHash<QString, ScreenOpener> openers;
+    return openers;
+}
+
 constexpr int defaultWaitMs = 10000;
 constexpr int longestWaitMs = 120000;
 constexpr int pollMs = 50;
@@ -101,12 +107,6 @@ void sendKey(QWidget *target, int key, const QString &text = {})
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &release);
-}
-
-QHash<QString, ScreenOpener> &screens()
-{
-    static QHash<QString, ScreenOpener> openers;
-    return openers;
 }
 
 // One client connection. Commands run one at a time, in the order they arrived.
@@ -349,17 +349,6 @@ private:
                         {QStringLiteral("height"), picture.height()}}));
     }
 
-    void open(const QJsonObject &request)
-    {
-        const QString screen = request.value(QStringLiteral("screen")).toString();
-        const ScreenOpener opener = screens().value(screen);
-        if (!opener)
-            return finish(refusal(QStringLiteral("no screen named \"%1\"").arg(screen)));
-        if (!opener(request))
-            return finish(refusal(QStringLiteral("%1 did not open").arg(screen)));
-        finish(success({{QStringLiteral("screen"), screen}}));
-    }
-
     void list(const QJsonObject &)
     {
         QStringList names;
@@ -382,6 +371,16 @@ private:
         finish(success());
     }
 
+    void open(const QJsonObject &request)
+    {
+        const QString name = request.value(QStringLiteral("screen")).toString();
+        const ScreenOpener opener = screenOpeners().value(name);
+        if (!opener)
+            return finish(refusal(QStringLiteral("no screen \"%1\" to open").arg(name)));
+        const QString problem = opener(request);
+        finish(problem.isEmpty() ? success() : refusal(problem));
+    }
+
     QLocalSocket *m_socket;
     QByteArray m_buffer;
     bool m_busy = false;
@@ -394,6 +393,12 @@ private:
 QPointer<QLocalServer> g_server;
 
 } // namespace
+
+bool registerScreen(const QString &name, ScreenOpener opener)
+{
+    screenOpeners().insert(name, std::move(opener));
+    return true;
+}
 
 bool startIfRequested()
 {
@@ -421,11 +426,6 @@ bool startIfRequested()
     g_server = server;
     std::fprintf(stderr, "automation: listening on %s\n", qPrintable(server->fullServerName()));
     return true;
-}
-
-void registerScreen(const QString &name, ScreenOpener opener)
-{
-    screens().insert(name, std::move(opener));
 }
 
 } // namespace automation

@@ -28,9 +28,12 @@ public:
 
     // Opens both application stores in folder (the application's data folder when empty),
     // creating the folder readable by the user only, and loads their content, the secret
-    // "token" of each included: it returns once the secure storage has answered.
+    // sign-in token of each included: it returns once the secure storage has answered.
     static void openStores(const QString &folder = {});
     static KeyValueStore &defaultStore();
+    // The keys openStores() keeps through the secure storage in both stores; their owners add
+    // them (the session token adds its own).
+    static QStringList &secretKeys();
     static KeyValueStore &preferences();
 
     // Points the store at filePath and loads it. A missing file is an empty store; a file that

@@ -293,9 +293,9 @@ void TestAutomationHook::openRunsARegisteredScreen()
     automation::registerScreen(QStringLiteral("someScreen"), [&opened](const QJsonObject &request) {
         const int id = request.value(QStringLiteral("id")).toInt();
         if (id <= 0)
-            return false;
+            return QStringLiteral("\"id\" missing");
         opened << id;
-        return true;
+        return QString();
     });
     const auto open = [this](const QString &screen, int id) {
         return m_client.call({{QStringLiteral("cmd"), QStringLiteral("open")},
@@ -304,7 +304,9 @@ void TestAutomationHook::openRunsARegisteredScreen()
     };
     QVERIFY(open(QStringLiteral("someScreen"), 11).value(QStringLiteral("ok")).toBool());
     QCOMPARE(opened, QList<int>{11});
-    QVERIFY(!open(QStringLiteral("someScreen"), 0).value(QStringLiteral("ok")).toBool());
+    const QJsonObject refused = open(QStringLiteral("someScreen"), 0);
+    QVERIFY(!refused.value(QStringLiteral("ok")).toBool());
+    QCOMPARE(refused.value(QStringLiteral("error")).toString(), QStringLiteral("\"id\" missing"));
     const QJsonObject unknown = open(QStringLiteral("noSuchScreen"), 1);
     QVERIFY(!unknown.value(QStringLiteral("ok")).toBool());
     QVERIFY(unknown.value(QStringLiteral("error")).toString().contains(QStringLiteral("noSuchScreen")));

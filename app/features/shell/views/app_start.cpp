@@ -1,5 +1,6 @@
 #include "features/shell/views/app_start.h"
 
+#include "services/site_api.h"
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/main_globals.h"
@@ -12,7 +13,6 @@
 #include "engine/services/local_notifications.h"
 #include "engine/services/media_engine.h"
 #include "ui/kit/connection_checker_widget.h"
-#include "features/learning/views/classes/my_class_details_page.h"
 #include "features/shell/views/my_app.h"
 
 #include <QCoreApplication>
@@ -60,15 +60,6 @@ void startUi(const Options &options)
         options.runApp(root);
     else
         engine::runApp(root);
-    // The student's class opens from the Dashboard tab; until that tab lists the classes, end-to-end
-    // runs open it by its id.
-    automation::registerScreen(QStringLiteral("myClassDetails"), [](const QJsonObject &request) {
-        const int id = request.value(QStringLiteral("id")).toInt();
-        if (id <= 0)
-            return false;
-        MyClassDetailsPage::open(id);
-        return true;
-    });
     automation::startIfRequested();
 }
 
@@ -111,8 +102,7 @@ QCoro::Task<Result<Setting>> fetchSetting()
 {
     const QString url = app_config::baseUrl() + QStringLiteral("/settings");
     qCInfo(lcStart).noquote() << "Fetching settings from:" << url;
-    const HttpHeaders headers{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    const HttpReply reply = co_await http().get(QUrl(url), headers);
+    const HttpReply reply = co_await site_api::settings();
     co_return reply.decode(&Setting::fromJson);
 }
 
