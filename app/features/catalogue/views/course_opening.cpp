@@ -22,7 +22,13 @@ namespace {
 
 bool opening = false;
 
-// The learning subsystem's course screen is built later; a plain page with the title stands in.
+EnrolledCourseScreen &enrolledCourseScreen()
+{
+    static EnrolledCourseScreen make;
+    return make;
+}
+
+// Stands in for the learning subsystem's course screen while none is installed.
 QWidget *plainPage(const QString &title, const QString &objectName)
 {
     auto *page = new QWidget;
@@ -41,6 +47,8 @@ QWidget *plainPage(const QString &title, const QString &objectName)
 // The enrolled student's course screen for the course that MyCourseController holds.
 QWidget *myCourseDetailsView()
 {
+    if (enrolledCourseScreen())
+        return enrolledCourseScreen()();
     const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
     return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
 }
@@ -58,6 +66,11 @@ void pushOnRoot(QWidget *page)
 bool isOpening()
 {
     return opening;
+}
+
+void setEnrolledCourseScreen(EnrolledCourseScreen make)
+{
+    enrolledCourseScreen() = std::move(make);
 }
 
 QCoro::Task<> openCourse(int id)

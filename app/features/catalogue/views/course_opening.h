@@ -2,6 +2,10 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
+class QWidget;
+
 // What every catalogue card does when it is tapped.
 namespace course_opening {
 
@@ -11,6 +15,11 @@ namespace course_opening {
 // opening is still running is ignored.
 QCoro::Task<> openCourse(int id);
 bool isOpening();
+
+// The enrolled student's course screen, for the course that MyCourseController has loaded. The
+// learning screens install it at start-up; without it a plain page with the title stands in.
+using EnrolledCourseScreen = std::function<QWidget *()>;
+void setEnrolledCourseScreen(EnrolledCourseScreen make);
 
 // Points the live-class controller at class id, starts its details load without waiting and
 // pushes the class details page onto the root stack; that page waits for the details itself.

@@ -48,8 +48,36 @@ QString LessonStandInPage::title() const
 
 namespace lesson_screens {
 
+namespace {
+
+VideoScreen &videoScreen()
+{
+    static VideoScreen make;
+    return make;
+}
+
+PdfScreen &pdfScreen()
+{
+    static PdfScreen make;
+    return make;
+}
+
+} // namespace
+
+void setVideoScreen(VideoScreen make)
+{
+    videoScreen() = std::move(make);
+}
+
+void setPdfScreen(PdfScreen make)
+{
+    pdfScreen() = std::move(make);
+}
+
 QWidget *yqPlayer(const VideoLesson &lesson)
 {
+    if (videoScreen())
+        return videoScreen()(lesson);
     auto *page = new LessonStandInPage(lesson.title);
     page->setObjectName(QStringLiteral("yqPlayer"));
     page->setProperty("videoUrl", lesson.videoUrl);
@@ -61,6 +89,8 @@ QWidget *yqPlayer(const VideoLesson &lesson)
 
 QWidget *pdfViewPage(const PdfLesson &lesson)
 {
+    if (pdfScreen())
+        return pdfScreen()(lesson);
     auto *page = new LessonStandInPage(lesson.title);
     page->setObjectName(QStringLiteral("pdfViewPage"));
     page->setProperty("url", lesson.url);

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class StyledLabel;
 
 // The lesson screens that the curriculum opens. The video player and the PDF viewer belong to
-// the learning screens; until they exist, these functions give a plain page with the lesson's
-// title and a way back, carrying what the real screen is built with.
+// the learning screens, which install their makers here at start-up (the catalogue cannot name
+// them); without a maker these functions give a plain page with the lesson's title and a way
+// back, carrying what the real screen is built with.
 namespace lesson_screens {
 
 struct VideoLesson {
@@ -21,6 +24,13 @@ struct PdfLesson {
     QString url;
     QString title;
 };
+
+using VideoScreen = std::function<QWidget *(const VideoLesson &)>;
+using PdfScreen = std::function<QWidget *(const PdfLesson &)>;
+
+// An empty maker brings the stand-in back.
+void setVideoScreen(VideoScreen make);
+void setPdfScreen(PdfScreen make);
 
 // Object name "yqPlayer".
 QWidget *yqPlayer(const VideoLesson &lesson);

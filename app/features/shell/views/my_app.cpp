@@ -6,6 +6,7 @@
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
+#include "features/learning/views/learning_screens.h"
 #include "core/locator.h"
 #include "ui/navigator.h"
 #include "ui/notice_host.h"
@@ -194,6 +195,7 @@ MyApp::MyApp(QWidget *parent)
     setWindowTitle(title);
     Themes::apply(ThemeService().theme());
     DashboardBinding::dependencies();
+    learning_screens::install();
 
     m_notices = new NoticeHost(this, this);
     m_navigator = new Navigator(this, m_notices, Locator::instance(), this);

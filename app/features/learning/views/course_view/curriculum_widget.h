@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/course/lesson.h"
+
+#include <QCoroTask>
+#include <QString>
+
+class DashboardController;
+class MyCourseController;
+class MyCourseDetailsView;
+class QWidget;
+
+namespace my_curriculum {
+
+// What a tap on a lesson that is not a quiz opens: hosts are compared as exact texts.
+enum class Opening { Video, Pdf, Nothing };
+Opening openingOf(const Lesson &lesson);
+
+// The lesson's integer id; 0 when it has none that reads as an integer.
+int lessonId(const Lesson &lesson);
+// The backend root URL, "/" and the lesson's path, unchanged.
+QString pdfAddress(const Lesson &lesson);
+// The student's e-mail, or the application's title when the profile has none.
+QString watermarkText(const DashboardController *dashboard);
+
+// The lesson-opening path: selects the lesson and opens its video or PDF under view's busy
+// overlay, which is gone again on every path.
+void openLesson(const Lesson &lesson, MyCourseController *courses, const DashboardController *dashboard,
+                MyCourseDetailsView *view);
+// The quiz-lesson path: selects the lesson, loads its quiz under the overlay and offers to
+// start it.
+QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCourseDetailsView *view,
+                             double heightUnit);
+
+} // namespace my_curriculum
+
+// The "Curriculum" tab of the enrolled student's course screen: one expandable card per chapter
+// with its whole duration, and in each its lesson rows, the selected one outlined. Object name
+// "curriculumWidget".
+QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dashboard, double heightUnit,
+                          MyCourseDetailsView *view);
