@@ -42,10 +42,10 @@ void conclude(Outcome &outcome, QNetworkReply *reply, qint64 received)
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (!outcome.error.isEmpty())
         return;
-    if (reply->error() != QNetworkReply::NoError)
-        outcome.error = reply->errorString();
-    else if (outcome.status != 200)
+    if (outcome.status != 0 && outcome.status != 200)
         outcome.error = QStringLiteral("the server answered with status %1").arg(outcome.status);
+    else if (reply->error() != QNetworkReply::NoError)
+        outcome.error = reply->errorString();
     // A body cut short must never count as the file, even where the stack does not flag it. A
     // compressed body announces the compressed length, so it is not compared.
     else if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && length.toLongLong() != received)

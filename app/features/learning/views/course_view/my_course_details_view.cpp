@@ -132,6 +132,7 @@ bool MyCourseDetailsView::isLoading() const
 
 DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double widthUnit)
 {
+    setLayoutDirection(app_config::stctrl()->mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
     const CourseMain &course = m_courses->courseDetails();
     MyCourseDetailsTabController *tabs = m_courses->detailsTabController;
 

@@ -1,6 +1,8 @@
 #include "features/learning/views/pdf/pdf_view_page.h"
 
+#include "config/app_config.h"
 #include "config/fonts.h"
+#include "session/site_controller.h"
 #include "config/themes.h"
 #include "core/files/open_files.h"
 #include "core/http/file_download.h"
@@ -202,6 +204,7 @@ PDFViewPage::PDFViewPage(QString url, QString title, QWidget *parent)
 {
     setObjectName(u"pdfViewPage"_s);
     setProperty("url", this->url);
+    setLayoutDirection(app_config::stctrl()->mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
     setAutoFillBackground(true);
 
     auto *content = new QWidget;
