@@ -385,11 +385,11 @@ void TestCourseView::screenshots()
         m_fx.picture(u"my-course-collapsed"_s + suffix);
     }
     Themes::apply(ThemeMode::Light);
+    m_fx.reset();
+    m_fx.storeStudentToken();
     m_fx.serveLanguage("ar", R"j({"Curriculum":"المنهج","Files":"الملفات","Q/A":"سؤال وجواب",)j"
                              R"j("Hour(s)":"ساعة","Add Comment":"أضف تعليقا","Back":"رجوع"})j");
-    m_fx.resetLearning();
-    Locator::instance().clear();
-    m_fx.openShellAs(true);
+    m_fx.openShell();
     MyCourseDetailsView *view = openCourse(2);
     expandAll(view);
     m_fx.picture(u"my-course-curriculum-arabic"_s);

@@ -208,7 +208,9 @@ private:
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
             lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
         lines = qBound(1, lines, 10);
-        const int height = lines * fontMetrics().lineSpacing() + 2 * 5 + 2 * 2 + 4;
+        // Lines, the document's margin, the padding and the focused border.
+        const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + 2 * 5 +
+                           2 * 2 + 2;
         setFixedHeight(qMin(height, m_maxHeight));
     }
 

@@ -53,7 +53,7 @@ struct ViewerLook {
 ViewerLook viewerLook(bool dark)
 {
     if (dark)
-        return {QColor::fromRgba(0xff303030), QColor::fromRgba(0xff607d8b), QColor::fromRgba(0xff5a5a5a)};
+        return {QColor::fromRgba(0xff303030), QColor::fromRgba(0xff90a4ae), QColor::fromRgba(0xff4a4a4a)};
     return {QColor::fromRgba(0xffd6d6d6), QColor::fromRgba(0xff2196f3), QColor::fromRgba(0xffbdbdbd)};
 }
 
