@@ -96,7 +96,7 @@ SettingsPage::SettingsPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);

@@ -133,7 +133,8 @@ QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, do
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;
-    catalogue::closeReviewForm(answer);
+    emit reviewFormCloseRequested();
+    catalogue::showReviewAccepted(answer);
     getCourseDetails();
     reviewTextController.set(QString());
 }

@@ -79,6 +79,10 @@ public:
     // while an earlier review is on its way.
     QCoro::Task<> submitCourseReview(Json itemId, QString review, double rating);
 
+signals:
+    // An accepted review: the screen closes its sheet; the controller never does.
+    void reviewFormCloseRequested();
+
 private:
     bool m_addingToCart = false;
     bool m_enrolling = false;

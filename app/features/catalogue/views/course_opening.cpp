@@ -36,7 +36,7 @@ QWidget *plainPage(const QString &title, const QString &objectName)
     page->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
     auto *label = CustomText::Texth1(title);
     label->setObjectName(u"pageTitle"_s);
     label->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,8 @@
 #include "features/catalogue/controllers/home_controller.h"
 #include "features/learning/views/learning_screens.h"
 #include "core/locator.h"
+#include "core/obtain_controller.h"
+#include "ui/kit/shell_actions.h"
 #include "ui/navigator.h"
 #include "ui/notice_host.h"
 #include "services/theme_service.h"
@@ -56,6 +58,22 @@ void DashboardBinding::dependencies(Locator &locator)
 void DashboardBinding::dependencies()
 {
     dependencies(Locator::instance());
+    installShellActions();
+}
+
+void DashboardBinding::installShellActions()
+{
+    shellActions() = ShellActions{
+        .signedIn = [] { return &obtainController<DashboardController>()->loggedIn; },
+        .openMenu = [] { obtainController<DashboardController>()->scaffoldKey.openEndDrawer(); },
+        .openFilter = [] { obtainController<HomeController>()->scaffoldKey.openEndDrawer(); },
+        .showAccountTab =
+            [] {
+                DashboardController *dashboard = obtainController<DashboardController>();
+                dashboard->tabController.set(DashboardController::AccountTab);
+                dashboard->changeTabIndex(DashboardController::AccountTab);
+            },
+    };
 }
 
 // ---- ConnectivityOverlay ---------------------------------------------------------------------
