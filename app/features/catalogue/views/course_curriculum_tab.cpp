@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -67,8 +68,9 @@ protected:
         const QStringList shown = lines(width());
         int y = (height() - int(shown.size()) * fontMetrics().lineSpacing()) / 2;
         for (const QString &line : shown) {
+            // The leading edge: the right one on a mirrored screen.
             painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()),
-                             Qt::AlignLeft | Qt::AlignVCenter, line);
+                             QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter, line);
             y += fontMetrics().lineSpacing();
         }
     }
@@ -186,8 +188,11 @@ QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
     row->setContentsMargins(5, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(inheritingLabel(QString::number(position) + u". "_s, u"chapterPosition"_s));
+    // The blank above trails off on the far side of a mirrored row; this keeps the name apart.
+    row->addSpacing(2);
     row->addWidget(new HeaderText(chapter.name.value_or(QString())), 1);
     if (total >= 1) {
+        row->addSpacing(8);
         row->addWidget(
             inheritingLabel(CustomText::getTimeString(total) + u' ' + details::translated(u"Hour(s)"_s),
                             u"chapterDuration"_s));
