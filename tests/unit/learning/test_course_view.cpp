@@ -11,8 +11,10 @@
 #include "features/learning/views/course_view/curriculum_widget.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
 #include "features/learning/views/course_view/questions_answer_widget.h"
+#include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
 
+#include <QCoroTimer>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -66,6 +68,9 @@ private slots:
     void postedQuestionSelectsTheTab();
     void refusedQuestionKeepsTheText();
     void closingEmptiesFieldAndSelection();
+    void startDialogTimeLine_data();
+    void startDialogTimeLine();
+    void refusedStartKeepsTheDialog();
     void screenshots();
 
 private:
@@ -359,6 +364,55 @@ void TestCourseView::closingEmptiesFieldAndSelection()
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
     QCOMPARE(field(view)->toPlainText(), QString());
     QCOMPARE(view->findChildren<QWidget *>(u"commentRow"_s).size(), 2);
+}
+
+void TestCourseView::startDialogTimeLine_data()
+{
+    QTest::addColumn<QByteArray>("quiz");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no quiz") << QByteArray() << u"Quiz Time:  minute(s)"_s;
+    QTest::newRow("per question") << QByteArray(R"({"question_time_type": 0, "question_time": 2})")
+                                  << u"Quiz Time: 2 minute(s) per question"_s;
+    QTest::newRow("whole quiz") << QByteArray(R"({"question_time_type": 1, "question_time": 30})")
+                                << u"Quiz Time: 30 minute(s)"_s;
+    QTest::newRow("no type") << QByteArray(R"({"question_time": 5})") << u"Quiz Time: 5 minute(s)"_s;
+}
+
+void TestCourseView::startDialogTimeLine()
+{
+    QFETCH(QByteArray, quiz);
+    QFETCH(QString, line);
+    const CourseMain details = courseFrom(quiz.isEmpty() ? QByteArray("{}") : R"({"quiz": )" + quiz + "}");
+    QCOMPARE(StartQuizDialog::timeLine(details), line);
+}
+
+void TestCourseView::refusedStartKeepsTheDialog()
+{
+    Rx<bool> starting{false};
+    QList<bool> answers{false, true};
+    int started = 0;
+    StartQuizDialog::Actions actions;
+    actions.isStartLoading = &starting;
+    actions.start = [&]() -> QCoro::Task<bool> {
+        starting.set(true);
+        co_await QCoro::sleepFor(200ms);
+        starting.set(false);
+        co_return answers.takeFirst();
+    };
+    actions.started = [&] { ++started; };
+    const QPointer<StartQuizDialog> dialog = StartQuizDialog::open(CourseMain(), 7.2, actions);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(u"startQuizTitle"_s)->text(), u"Start Quiz"_s);
+    QCOMPARE(dialog->findChild<QLabel *>(u"startQuizQuestion"_s)->text(), u"Do you want to start the quiz?"_s);
+    DetailsFixture::tap(dialog->startButton());
+    QTRY_VERIFY(dialog->isShowingSpinner());
+    QTRY_VERIFY(!dialog->isShowingSpinner());
+    QTRY_COMPARE(m_fx.noticeTitle(), u"Error"_s);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(started, 0);
+    DetailsFixture::tap(dialog->startButton());
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(started, 1);
 }
 
 void TestCourseView::screenshots()
