@@ -17,6 +17,8 @@ struct ShellActions {
     std::function<void()> openFilter;
     // Brings the shell to the Account tab (the sign-in prompt's button).
     std::function<void()> showAccountTab;
+    // Rebuilds the application's UI (a new language); set by the shell's RestartApp.
+    std::function<void()> restartApp;
 };
 
 ShellActions &shellActions();

@@ -7,7 +7,6 @@
 #include "unit/details_views/details_fixture.h"
 
 #include "features/learning/controllers/my_course_controller.h"
-#include "features/learning/views/learning_screens.h"
 
 #include <engine/service.h>
 #include <engine/services/document_opener.h>
@@ -65,7 +64,6 @@ public:
         m_opener = std::make_shared<RecordingOpener>();
         engine::ServiceRegistry::instance().publish(engine::Permissions::identifier, m_permissions);
         engine::ServiceRegistry::instance().publish(engine::DocumentOpener::identifier, m_opener);
-        learning_screens::install();
     }
 
     // A signed-in student's shell, permission granted, nothing opened, an empty Downloads folder.

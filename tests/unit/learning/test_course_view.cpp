@@ -10,6 +10,7 @@
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "features/learning/views/course_view/curriculum_widget.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
+#include "features/learning/views/course_view/open_my_course.h"
 #include "features/learning/views/course_view/questions_answer_widget.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
@@ -232,7 +233,7 @@ void TestCourseView::failedDetailsShowEmptyScreen()
     m_fx.backend().overrideRoute({.path = u"/api/get-course-details/2"_s, .status = 500});
     // The catalogue's own load fails too, so the screen is opened the learning way.
     m_fx.quiet();
-    my_course_opening::openMyCourse(2);
+    learning::openMyCourse(2);
     MyCourseDetailsView *view = nullptr;
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QWidget;
-
 // What every catalogue card does when it is tapped.
 namespace course_opening {
 
@@ -16,10 +14,9 @@ namespace course_opening {
 QCoro::Task<> openCourse(int id);
 bool isOpening();
 
-// The enrolled student's course screen, for the course that MyCourseController has loaded. The
-// learning screens install it at start-up; without it a plain page with the title stands in.
-using EnrolledCourseScreen = std::function<QWidget *()>;
-void setEnrolledCourseScreen(EnrolledCourseScreen make);
+// Opens an enrolled student's course in the learning screens; set from above by those screens,
+// which the catalogue does not know.
+std::function<QCoro::Task<>(int)> &enrolledCourseOpener();
 
 // Points the live-class controller at class id, starts its details load without waiting and
 // pushes the class details page onto the root stack; that page waits for the details itself.

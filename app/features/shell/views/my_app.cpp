@@ -6,7 +6,6 @@
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
-#include "features/learning/views/learning_screens.h"
 #include "core/locator.h"
 #include "core/obtain_controller.h"
 #include "ui/kit/shell_actions.h"
@@ -63,6 +62,7 @@ void DashboardBinding::dependencies()
 
 void DashboardBinding::installShellActions()
 {
+    const std::function<void()> restart = shellActions().restartApp;
     shellActions() = ShellActions{
         .signedIn = [] { return &obtainController<DashboardController>()->loggedIn; },
         .openMenu = [] { obtainController<DashboardController>()->scaffoldKey.openEndDrawer(); },
@@ -73,6 +73,7 @@ void DashboardBinding::installShellActions()
                 dashboard->tabController.set(DashboardController::AccountTab);
                 dashboard->changeTabIndex(DashboardController::AccountTab);
             },
+        .restartApp = restart,
     };
 }
 
@@ -213,7 +214,6 @@ MyApp::MyApp(QWidget *parent)
     setWindowTitle(title);
     Themes::apply(ThemeService().theme());
     DashboardBinding::dependencies();
-    learning_screens::install();
 
     m_notices = new NoticeHost(this, this);
     m_navigator = new Navigator(this, m_notices, Locator::instance(), this);
@@ -231,6 +231,7 @@ RestartApp::RestartApp(QWidget *child, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     setChild(child);
     liveRestartApp() = this;
+    shellActions().restartApp = &RestartApp::restartApp;
 }
 
 RestartApp::~RestartApp()

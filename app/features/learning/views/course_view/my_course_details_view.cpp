@@ -165,19 +165,3 @@ DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double w
     return new DetailsScrollView(new SliverAppBarTitleWidget(titleRow),
                                  new CourseDetailsFlexilbleSpaceBar(course, heightUnit), tabBar, views);
 }
-
-namespace my_course_opening {
-
-QCoro::Task<> openMyCourse(int id)
-{
-    MyCourseController *courses = obtainController<MyCourseController>();
-    courses->courseId.set(id);
-    courses->selectedLessonId.set(0);
-    if (MyCourseDetailsTabController *tabs = courses->detailsTabController; tabs && tabs->tabController)
-        tabs->tabController->set(MyCourseDetailsTabController::CurriculumTab);
-    co_await courses->getCourseDetails();
-    if (Navigator *navigator = Navigator::instance())
-        navigator->push(new MyCourseDetailsView);
-}
-
-} // namespace my_course_opening

@@ -37,11 +37,3 @@ private:
     DashboardController *m_dashboard;
     QWidget *m_overlay;
 };
-
-namespace my_course_opening {
-
-// Opens the enrolled course id the one way every opener does: the course id, no lesson, the
-// first tab, the details loaded, then MyCourseDetailsView pushed on the root stack.
-QCoro::Task<> openMyCourse(int id);
-
-} // namespace my_course_opening

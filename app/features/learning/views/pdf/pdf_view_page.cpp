@@ -8,6 +8,7 @@
 #include "core/http/file_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
+#include "features/catalogue/views/lesson_screens.h"
 #include "services/permissions_service.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/shadow.h"
@@ -130,6 +131,13 @@ protected:
         painter.fillPath(shape, barColor);
     }
 };
+
+// The catalogue's curriculum opens its PDF lessons here too.
+const bool opensFromTheCatalogue = [] {
+    lesson_screens::setPdfScreen(
+        [](const lesson_screens::PdfLesson &lesson) { return new PDFViewPage(lesson.url, lesson.title); });
+    return true;
+}();
 
 QString downloadsFolder()
 {
