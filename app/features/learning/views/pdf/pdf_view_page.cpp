@@ -405,7 +405,6 @@ double PDFViewPage::zoomFactor() const
 void PDFViewPage::zoomBy(double factor)
 {
     const double zoom = std::clamp(zoomFactor() * factor, minimumZoom, maximumZoom);
-    m_userZoomed = true;
     m_view->setZoomMode(QPdfView::ZoomMode::Custom);
     m_view->setZoomFactor(zoom);
 }
@@ -433,7 +432,6 @@ bool PDFViewPage::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key->key() == Qt::Key_0) {
-                m_userZoomed = false;
                 m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
                 return true;
             }
@@ -455,13 +453,13 @@ void PDFViewPage::keyPressEvent(QKeyEvent *event)
 QCoro::Task<> PDFViewPage::_downloadPdf()
 {
     // One save at a time: a second tap while the first runs is ignored.
-    if (property("saving").toBool())
+    if (m_saving)
         co_return;
-    setProperty("saving", true);
+    m_saving = true;
     const QPointer<PDFViewPage> self(this);
     const auto done = [self] {
         if (self)
-            self->setProperty("saving", false);
+            self->m_saving = false;
     };
 
     const bool granted = co_await PermissionsService().requestPermission({});

@@ -105,5 +105,5 @@ private:
     QByteArray m_bytes;
     QBuffer m_buffer;
     State m_state = State::Loading;
-    bool m_userZoomed = false;
+    bool m_saving = false;
 };
