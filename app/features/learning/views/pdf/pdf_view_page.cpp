@@ -5,7 +5,7 @@
 #include "session/site_controller.h"
 #include "config/themes.h"
 #include "core/files/open_files.h"
-#include "core/http/file_download.h"
+#include "services/file_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
 #include "features/catalogue/views/lesson_screens.h"

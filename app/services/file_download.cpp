@@ -1,4 +1,4 @@
-#include "core/http/file_download.h"
+#include "services/file_download.h"
 
 #include "core/http/http_client.h"
 
