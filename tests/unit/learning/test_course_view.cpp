@@ -438,6 +438,15 @@ void TestCourseView::screenshots()
         QScrollBar *outer = view->scrollView()->scrollArea()->verticalScrollBar();
         outer->setValue(outer->maximum());
         m_fx.picture(u"my-course-collapsed"_s + suffix);
+        Rx<bool> starting{false};
+        StartQuizDialog::Actions actions;
+        actions.isStartLoading = &starting;
+        StartQuizDialog *dialog = StartQuizDialog::open(
+            courseFrom(R"({"quiz": {"question_time_type": 0, "question_time": 2}})"), 7.2, actions);
+        m_fx.picture(u"start-quiz-dialog"_s + suffix);
+        starting.set(true);
+        m_fx.picture(u"start-quiz-dialog-starting"_s + suffix);
+        m_fx.navigator()->closeModal(dialog);
     }
     Themes::apply(ThemeMode::Light);
     m_fx.reset();

@@ -31,8 +31,15 @@ public:
         : QPushButton(text)
     {
         setObjectName(u"startQuizButton"_s);
-        setProperty("raised", true);
         setCursor(Qt::PointingHandCursor);
+        const Theme &theme = Themes::current();
+        setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
+                                     " border-radius: 4px; padding: 0 8px; }"
+                                     "QPushButton:hover { background-color: %2; }"
+                                     "QPushButton:focus { border: 2px solid %3; }")
+                          .arg(theme.buttonColor.name(QColor::HexArgb),
+                               theme.buttonColor.darker(110).name(QColor::HexArgb),
+                               theme.textColor.name(QColor::HexArgb)));
         QFont font(app_fonts::avenirNext);
         font.setPixelSize(15);
         font.setWeight(QFont::Medium);
