@@ -14,6 +14,7 @@
 #include "features/learning/views/course_view/questions_answer_widget.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/quiz/controllers/quiz_controller.h"
 
 #include <QCoroTimer>
 #include <QPlainTextEdit>
@@ -72,6 +73,9 @@ private slots:
     void startDialogTimeLine_data();
     void startDialogTimeLine();
     void refusedStartKeepsTheDialog();
+    void quizLessonStartsTheQuiz();
+    void quizLessonFailures_data();
+    void quizLessonFailures();
     void screenshots();
 
 private:
@@ -172,7 +176,7 @@ void TestCourseView::lessonOpeners_data()
     QTest::newRow("video") << u"Values and variables"_s << 6 << u"yqPlayer"_s;
     QTest::newRow("PDF with # and ? in its name") << u"Unit #1 notes?"_s << 5701 << u"pdfViewPage"_s;
     QTest::newRow("Word: nothing opens") << u"Worksheet"_s << 5702 << QString();
-    QTest::newRow("quiz lesson") << u"JavaScript Check-up"_s << 5703 << QString();
+    QTest::newRow("quiz lesson: the start dialog") << u"JavaScript Check-up"_s << 5703 << u"startQuizDialog"_s;
 }
 
 void TestCourseView::lessonOpeners()
@@ -195,6 +199,17 @@ void TestCourseView::lessonOpeners()
     }
     QCOMPARE(m_fx.rootDepth(), depth + 1);
     QWidget *top = m_fx.rootTop();
+    if (auto *dialog = top->findChild<StartQuizDialog *>()) {
+        QCOMPARE(opens, u"startQuizDialog"_s);
+        QCOMPARE(dialog->findChild<QLabel *>(u"startQuizTime"_s)->text(),
+                 StartQuizDialog::timeLine(obtainController<QuizController>()->quizDetails()));
+        QCOMPARE(obtainController<QuizController>()->lessonQuizId(), 3);
+        QCOMPARE(obtainController<QuizController>()->courseId(), 2);
+        QVERIFY(m_fx.lastRequestTo(u"/api/get-lesson-quiz-details/3"_s));
+        DetailsFixture::tap(dialog->cancelButton());
+        QTRY_COMPARE(m_fx.rootDepth(), depth);
+        return;
+    }
     QCOMPARE(top->objectName(), opens);
     if (opens == u"yqPlayer"_s) {
         QCOMPARE(top->property("watermarkText").toString(), QString::fromLatin1(fake::studentEmail));
@@ -304,6 +319,8 @@ void TestCourseView::postedQuestionSelectsTheTab()
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
     QVERIFY(view->findChildren<QWidget *>(u"commentRow"_s).isEmpty());
     m_fx.backend().overrideRoute({.method = "POST", .path = u"/api/comment"_s, .delay = 500ms});
+    // Slow enough to see the reload's spinner.
+    m_fx.backend().overrideRoute({.method = "GET", .path = u"/api/get-course-details/2"_s, .delay = 500ms});
     QTest::keyClicks(field(view), u"  Is there a quiz?  "_s);
     DetailsFixture::tap(sendButton(view));
     QVERIFY(courses()->isCommentLoading());
@@ -414,6 +431,63 @@ void TestCourseView::refusedStartKeepsTheDialog()
     DetailsFixture::tap(dialog->startButton());
     QTRY_VERIFY(!dialog);
     QCOMPARE(started, 1);
+}
+
+void TestCourseView::quizLessonStartsTheQuiz()
+{
+    MyCourseDetailsView *view = openCourse(2);
+    expandAll(view);
+    DetailsFixture::tap(rowTitled(view, u"JavaScript Check-up"_s));
+    StartQuizDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_fx.window().findChild<StartQuizDialog *>()));
+    QVERIFY(!view->isLoaderOverlayShown());
+    DetailsFixture::tap(dialog->startButton());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx.rootTop()->objectName(), u"startQuizPage"_s, 5000);
+    QVERIFY(!m_fx.window().findChild<StartQuizDialog *>() ||
+            !m_fx.window().findChild<StartQuizDialog *>()->isVisible());
+    QVERIFY(m_fx.lastRequestTo(u"/api/quiz-start/2/3"_s));
+}
+
+void TestCourseView::quizLessonFailures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("details refused: no dialog") << u"/api/get-lesson-quiz-details/3"_s << 500 << false;
+    QTest::newRow("details lost: no dialog") << u"/api/get-lesson-quiz-details/3"_s << 0 << false;
+    QTest::newRow("start refused: the dialog stays") << u"/api/quiz-start/2/3"_s << 403 << true;
+}
+
+void TestCourseView::quizLessonFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(bool, dialog);
+    fake::RouteOverride route{.path = path};
+    if (status)
+        route.status = status;
+    else
+        route.failure = fake::RouteOverride::Failure::DroppedConnection;
+    m_fx.backend().overrideRoute(route);
+    MyCourseDetailsView *view = openCourse(2);
+    expandAll(view);
+    const int depth = m_fx.rootDepth();
+    DetailsFixture::tap(rowTitled(view, u"JavaScript Check-up"_s));
+    QTRY_VERIFY(m_fx.lastRequestTo(u"/api/get-lesson-quiz-details/3"_s));
+    QTRY_VERIFY(!view->isLoaderOverlayShown());
+    if (!dialog) {
+        QTRY_VERIFY(m_fx.notices()->isShowing());
+        QTest::qWait(200);
+        QCOMPARE(m_fx.rootDepth(), depth);
+        QCOMPARE(courses()->selectedLessonId(), 5703);
+        return;
+    }
+    StartQuizDialog *shown = nullptr;
+    QTRY_VERIFY((shown = m_fx.window().findChild<StartQuizDialog *>()));
+    DetailsFixture::tap(shown->startButton());
+    QTRY_COMPARE(m_fx.noticeTitle(), u"Error"_s);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(m_fx.rootTop()->findChild<StartQuizDialog *>(), shown);
 }
 
 void TestCourseView::screenshots()

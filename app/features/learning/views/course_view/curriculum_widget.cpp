@@ -8,7 +8,11 @@
 #include "features/catalogue/views/lesson_screens.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
+#include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/quiz/controllers/quiz_controller.h"
+#include "features/quiz/views/start_quiz_page.h"
+#include "core/obtain_controller.h"
 #include "models/course/media_utils.h"
 #include "session/dashboard_controller.h"
 #include "ui/kit/custom_expansion_tile_card.h"
@@ -194,17 +198,29 @@ void openLesson(const Lesson &lesson, MyCourseController *courses, const Dashboa
         view->hideLoaderOverlay();
 }
 
-// Stand-in until the quiz controller lands (quiz): the lesson is selected and nothing opens.
 QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCourseDetailsView *view,
                              double heightUnit)
 {
-    Q_UNUSED(heightUnit)
+    const QPointer<MyCourseDetailsView> screen(view);
     courses->selectedLessonId.set(lessonId(lesson));
-    if (view) {
-        view->showLoaderOverlay();
-        view->hideLoaderOverlay();
-    }
-    co_return;
+    if (screen)
+        screen->showLoaderOverlay();
+    QuizController *quizzes = obtainController<QuizController>();
+    const std::optional<qint64> quizId =
+        lesson.quizId && !lesson.quizId->is_null() ? json::parseInteger(json::textOf(*lesson.quizId)) : std::nullopt;
+    quizzes->lessonQuizId.set(int(quizId.value_or(0)));
+    quizzes->courseId.set(courses->courseId());
+    const std::optional<CourseMain> details = co_await quizzes->getLessonQuizDetails();
+    if (screen)
+        screen->hideLoaderOverlay();
+    // A quiz that did not load is not offered: the controller has shown why.
+    if (!details || !screen)
+        co_return;
+    StartQuizDialog::Actions actions;
+    actions.isStartLoading = &quizzes->isStartLoading;
+    actions.start = [quizzes] { return quizzes->startQuizFromLesson(); };
+    actions.started = [quizzes] { StartQuizPage::open(quizzes->quizDetails()); };
+    StartQuizDialog::open(quizzes->quizDetails(), heightUnit, std::move(actions));
 }
 
 } // namespace my_curriculum

@@ -27,8 +27,9 @@ QString watermarkText(const DashboardController *dashboard);
 // overlay, which is gone again on every path.
 void openLesson(const Lesson &lesson, MyCourseController *courses, const DashboardController *dashboard,
                 MyCourseDetailsView *view);
-// The quiz-lesson path: selects the lesson, loads its quiz under the overlay and offers to
-// start it.
+// The quiz-lesson path: selects the lesson, loads its quiz under the overlay (gone again on
+// every path) and offers to start it; an accepted start opens the quiz page. A quiz that did not
+// load is not offered.
 QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCourseDetailsView *view,
                              double heightUnit);
 
