@@ -48,8 +48,10 @@ void conclude(Outcome &outcome, QNetworkReply *reply, qint64 received)
         outcome.error = reply->errorString();
     // A body cut short must never count as the file, even where the stack does not flag it. A
     // compressed body announces the compressed length, so it is not compared.
-    else if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && length.toLongLong() != received)
-        outcome.error = QStringLiteral("the transfer ended after %1 of %2 bytes").arg(received).arg(length.toLongLong());
+    else if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+             length.toLongLong() != received)
+        outcome.error =
+            QStringLiteral("the transfer ended after %1 of %2 bytes").arg(received).arg(length.toLongLong());
 }
 
 } // namespace
@@ -76,10 +78,11 @@ QCoro::Task<Outcome> saveTo(QUrl url, QString target, Progress progress, const Q
             reply->abort();
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 got, qint64 total) {
-        if (progress && (!contextGiven || context))
-            progress(got, total);
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&](qint64 got, qint64 total) {
+                         if (progress && (!contextGiven || context))
+                             progress(got, total);
+                     });
 
     co_await reply.get();
 
@@ -93,8 +96,8 @@ QCoro::Task<Outcome> saveTo(QUrl url, QString target, Progress progress, const Q
     if (outcome.ok() && !file.commit())
         outcome.error = file.errorString();
     // Without a commit, QSaveFile removes its temporary file and target stays as it was.
-    qCInfo(lcDownload).noquote() << "GET" << url.path(QUrl::FullyEncoded) << "to file:"
-                                 << (outcome.ok() ? QStringLiteral("saved") : outcome.error);
+    qCInfo(lcDownload).noquote() << "GET" << url.path(QUrl::FullyEncoded)
+                                 << "to file:" << (outcome.ok() ? QStringLiteral("saved") : outcome.error);
     co_return outcome;
 }
 
@@ -117,10 +120,11 @@ QCoro::Task<Outcome> fetch(QUrl url, qint64 maxBytes, Progress progress, const Q
         outcome.data += chunk;
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 got, qint64 total) {
-        if (progress && guard)
-            progress(got, total);
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&](qint64 got, qint64 total) {
+                         if (progress && guard)
+                             progress(got, total);
+                     });
 
     co_await reply.get();
 

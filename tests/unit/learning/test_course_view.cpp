@@ -14,6 +14,7 @@
 #include "features/learning/views/course_view/questions_answer_widget.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 
 #include <QCoroTimer>
@@ -99,7 +100,10 @@ private:
             DetailsFixture::tap(header);
         QTest::qWait(300);
     }
-    static QPlainTextEdit *field(QWidget *page) { return page->findChild<QPlainTextEdit *>(u"commentField"_s); }
+    static QPlainTextEdit *field(QWidget *page)
+    {
+        return page->findChild<QPlainTextEdit *>(u"commentField"_s);
+    }
     static QAbstractButton *sendButton(QWidget *page)
     {
         return page->findChild<QAbstractButton *>(u"sendCommentButton"_s);
@@ -117,15 +121,21 @@ void TestCourseView::durationsAndMatching_data()
     QTest::addColumn<QString>("duration");
     QTest::newRow("45, 30.9, 2H, 15") << QByteArray(R"([{"chapter_id": 7, "duration": 45},
         {"chapter_id": 7, "duration": "30.9"}, {"chapter_id": 7, "duration": "2H"},
-        {"chapter_id": 7, "duration": 15}])") << 4 << u"01:30 Hour(s)"_s;
+        {"chapter_id": 7, "duration": 15}])")
+                                      << 4 << u"01:30 Hour(s)"_s;
     QTest::newRow("chapter id as text") << QByteArray(R"([{"chapter_id": "7", "duration": "10"},
-        {"chapter_id": "8", "duration": "10"}])") << 1 << u"00:10 Hour(s)"_s;
+        {"chapter_id": "8", "duration": "10"}])")
+                                        << 1 << u"00:10 Hour(s)"_s;
     QTest::newRow("empty and non-numeric add nothing") << QByteArray(R"([{"chapter_id": 7, "duration": ""},
-        {"chapter_id": 7, "duration": "ten"}, {"chapter_id": 7, "duration": 3}])") << 3 << u"00:03 Hour(s)"_s;
+        {"chapter_id": 7, "duration": "ten"}, {"chapter_id": 7, "duration": 3}])")
+                                                       << 3 << u"00:03 Hour(s)"_s;
     QTest::newRow("under a minute: no duration") << QByteArray(R"([{"chapter_id": 7, "duration": 0.5},
-        {"chapter_id": 7, "duration": 0.4}])") << 2 << QString();
-    QTest::newRow("ids that are no integer match nothing") << QByteArray(R"([{"chapter_id": "7a", "duration": 5},
-        {"chapter_id": null, "duration": 5}])") << 0 << QString();
+        {"chapter_id": 7, "duration": 0.4}])") << 2
+                                                 << QString();
+    QTest::newRow("ids that are no integer match nothing")
+        << QByteArray(R"([{"chapter_id": "7a", "duration": 5},
+        {"chapter_id": null, "duration": 5}])")
+        << 0 << QString();
 }
 
 void TestCourseView::durationsAndMatching()
@@ -138,7 +148,8 @@ void TestCourseView::durationsAndMatching()
     const CourseMain course = courseFrom(json);
     const QList<Lesson> found = curriculum::chapterLessons(course, course.chapters->at(0));
     QCOMPARE(found.size(), count);
-    std::unique_ptr<QWidget> header(curriculum::chapterHeader(1, course.chapters->at(0), curriculum::chapterTotal(found)));
+    std::unique_ptr<QWidget> header(
+        curriculum::chapterHeader(1, course.chapters->at(0), curriculum::chapterTotal(found)));
     auto *shown = header->findChild<QLabel *>(u"chapterDuration"_s);
     QCOMPARE(shown ? shown->text() : QString(), duration);
 }
@@ -176,7 +187,8 @@ void TestCourseView::lessonOpeners_data()
     QTest::newRow("video") << u"Values and variables"_s << 6 << u"yqPlayer"_s;
     QTest::newRow("PDF with # and ? in its name") << u"Unit #1 notes?"_s << 5701 << u"pdfViewPage"_s;
     QTest::newRow("Word: nothing opens") << u"Worksheet"_s << 5702 << QString();
-    QTest::newRow("quiz lesson: the start dialog") << u"JavaScript Check-up"_s << 5703 << u"startQuizDialog"_s;
+    QTest::newRow("quiz lesson: the start dialog")
+        << u"JavaScript Check-up"_s << 5703 << u"startQuizDialog"_s;
 }
 
 void TestCourseView::lessonOpeners()
@@ -211,10 +223,11 @@ void TestCourseView::lessonOpeners()
         return;
     }
     QCOMPARE(top->objectName(), opens);
-    if (opens == u"yqPlayer"_s) {
-        QCOMPARE(top->property("watermarkText").toString(), QString::fromLatin1(fake::studentEmail));
-        QCOMPARE(top->property("videoUrl").toString(), u"Jx2Rt5Mn8Qe"_s);
-        QCOMPARE(top->property("playerLocale").toString(), u"ar"_s);
+    if (auto *player = qobject_cast<YQPlayer *>(top)) {
+        QCOMPARE(player->watermarkText, QString::fromLatin1(fake::studentEmail));
+        QCOMPARE(player->videoUrl, u"Jx2Rt5Mn8Qe"_s);
+        QCOMPARE(player->title, lesson);
+        QCOMPARE(player->locale, u"ar"_s);
     } else {
         auto *pdf = qobject_cast<PDFViewPage *>(top);
         QVERIFY(pdf);
@@ -270,9 +283,9 @@ void TestCourseView::commentPictures()
         {"comment": "no picture", "commentDate": "today", "user": {"name": "Empty", "image": ""}},
         {"comment": "no author"},
         {"comment": "with picture", "commentDate": "today", "user": {"name": "Shown", "image": ")" +
-                                              root.toUtf8() + R"(/uploads/users/4.png"}},
-        {"comment": "broken picture", "user": {"name": "Broken", "image": ")" + root.toUtf8() +
-                                              R"(/uploads/users/none.png"}}]})")));
+                                             root.toUtf8() + R"(/uploads/users/4.png"}},
+        {"comment": "broken picture", "user": {"name": "Broken", "image": ")" +
+                                             root.toUtf8() + R"(/uploads/users/none.png"}}]})")));
     QTRY_VERIFY(view->scrollView());
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
     const QList<NetworkImageWidget *> pictures =
@@ -353,7 +366,9 @@ void TestCourseView::refusedQuestionKeepsTheText()
 {
     MyCourseDetailsView *view = openCourse(2);
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
-    m_fx.backend().overrideRoute({.method = "POST", .path = u"/api/comment"_s, .status = 422,
+    m_fx.backend().overrideRoute({.method = "POST",
+                                  .path = u"/api/comment"_s,
+                                  .status = 422,
                                   .body = R"({"success":false,"message":"Too short"})"});
     DetailsFixture::tap(DetailsFixture::shown(view, u"myCurriculumTab"_s));
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
@@ -421,7 +436,8 @@ void TestCourseView::refusedStartKeepsTheDialog()
     const QPointer<StartQuizDialog> dialog = StartQuizDialog::open(CourseMain(), 7.2, actions);
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel *>(u"startQuizTitle"_s)->text(), u"Start Quiz"_s);
-    QCOMPARE(dialog->findChild<QLabel *>(u"startQuizQuestion"_s)->text(), u"Do you want to start the quiz?"_s);
+    QCOMPARE(dialog->findChild<QLabel *>(u"startQuizQuestion"_s)->text(),
+             u"Do you want to start the quiz?"_s);
     DetailsFixture::tap(dialog->startButton());
     QTRY_VERIFY(dialog->isShowingSpinner());
     QTRY_VERIFY(!dialog->isShowingSpinner());

@@ -75,12 +75,13 @@ void TestPdfView::documentAddress_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("path");
     QTest::newRow("plain") << u"http://127.0.0.1:9/uploads/a.pdf"_s << u"/uploads/a.pdf"_s;
-    QTest::newRow("# and ? stay in the name") << u"http://127.0.0.1:9/uploads/Unit #1 notes?.pdf"_s
-                                              << u"/uploads/Unit%20%231%20notes%3F.pdf"_s;
-    QTest::newRow("encoded text kept") << u"http://127.0.0.1:9/uploads/a%20b.pdf"_s << u"/uploads/a%20b.pdf"_s;
+    QTest::newRow("# and ? stay in the name")
+        << u"http://127.0.0.1:9/uploads/Unit #1 notes?.pdf"_s << u"/uploads/Unit%20%231%20notes%3F.pdf"_s;
+    QTest::newRow("encoded text kept")
+        << u"http://127.0.0.1:9/uploads/a%20b.pdf"_s << u"/uploads/a%20b.pdf"_s;
     QTest::newRow("stray percent") << u"http://127.0.0.1:9/uploads/100%.pdf"_s << u"/uploads/100%25.pdf"_s;
-    QTest::newRow("slash-led path keeps both slashes") << u"http://127.0.0.1:9//uploads/a.pdf"_s
-                                                       << u"//uploads/a.pdf"_s;
+    QTest::newRow("slash-led path keeps both slashes")
+        << u"http://127.0.0.1:9//uploads/a.pdf"_s << u"//uploads/a.pdf"_s;
 }
 
 void TestPdfView::documentAddress()

@@ -50,10 +50,10 @@ namespace lesson_screens {
 
 namespace {
 
-VideoScreen &videoScreen()
+std::function<QWidget *(const VideoLesson &)> &videoPlayerFactory()
 {
-    static VideoScreen make;
-    return make;
+    static std::function<QWidget *(const VideoLesson &)> factory;
+    return factory;
 }
 
 PdfScreen &pdfScreen()
@@ -64,9 +64,9 @@ PdfScreen &pdfScreen()
 
 } // namespace
 
-void setVideoScreen(VideoScreen make)
+void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory)
 {
-    videoScreen() = std::move(make);
+    videoPlayerFactory() = std::move(factory);
 }
 
 void setPdfScreen(PdfScreen make)
@@ -76,8 +76,8 @@ void setPdfScreen(PdfScreen make)
 
 QWidget *yqPlayer(const VideoLesson &lesson)
 {
-    if (videoScreen())
-        return videoScreen()(lesson);
+    if (const auto &factory = videoPlayerFactory())
+        return factory(lesson);
     auto *page = new LessonStandInPage(lesson.title);
     page->setObjectName(QStringLiteral("yqPlayer"));
     page->setProperty("videoUrl", lesson.videoUrl);

@@ -25,17 +25,16 @@ struct PdfLesson {
     QString title;
 };
 
-using VideoScreen = std::function<QWidget *(const VideoLesson &)>;
 using PdfScreen = std::function<QWidget *(const PdfLesson &)>;
-
-// An empty maker brings the stand-in back.
-void setVideoScreen(VideoScreen make);
-void setPdfScreen(PdfScreen make);
 
 // Object name "yqPlayer".
 QWidget *yqPlayer(const VideoLesson &lesson);
+// The learning screens hand in their player from above; until then yqPlayer gives the stand-in.
+void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory);
 // Object name "pdfViewPage".
 QWidget *pdfViewPage(const PdfLesson &lesson);
+// The PDF viewer hands itself in the same way; an empty maker brings the stand-in back.
+void setPdfScreen(PdfScreen make);
 
 } // namespace lesson_screens
 

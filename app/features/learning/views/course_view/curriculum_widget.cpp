@@ -3,16 +3,15 @@
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/json/reader.h"
+#include "core/obtain_controller.h"
 #include "features/catalogue/views/course_curriculum_tab.h"
 #include "features/catalogue/views/details_widgets.h"
-#include "features/catalogue/views/lesson_screens.h"
 #include "features/learning/controllers/my_course_controller.h"
-#include "features/learning/views/course_view/my_course_details_view.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "features/quiz/views/start_quiz_page.h"
-#include "core/obtain_controller.h"
 #include "models/course/media_utils.h"
 #include "session/dashboard_controller.h"
 #include "ui/kit/custom_expansion_tile_card.h"
@@ -91,7 +90,7 @@ private:
 };
 
 QWidget *lessonRow(const Lesson &lesson, MyCourseController *courses, DashboardController *dashboard,
-                   double heightUnit, MyCourseDetailsView *view)
+                   double heightUnit, const BusyOverlay &overlay)
 {
     auto *row = new LessonRow(my_curriculum::lessonId(lesson), &courses->selectedLessonId);
     auto *layout = new QHBoxLayout(row);
@@ -112,30 +111,22 @@ QWidget *lessonRow(const Lesson &lesson, MyCourseController *courses, DashboardC
         kind = lesson.host == u"PDF"_s ? u"pdf"_s : u"file"_s;
     }
     row->setProperty("kind", kind);
-    layout->addWidget(iconLabel(glyph, 16, [](const Theme &theme) { return theme.primaryColor; }, style));
+    layout->addWidget(iconLabel(
+        glyph, 16, [](const Theme &theme) { return theme.primaryColor; }, style));
     StyledLabel *title = themedText(curriculum::lessonTitle(lesson),
                                     [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
     title->setObjectName(u"lessonTitle"_s);
     row->setAccessibleName(title->text());
     layout->addWidget(title, 1);
 
-    const QPointer<MyCourseDetailsView> screen(view);
-    QObject::connect(row, &QAbstractButton::clicked, row, [lesson, courses, dashboard, heightUnit, screen, quiz] {
-        if (quiz)
-            my_curriculum::openQuizLesson(lesson, courses, screen, heightUnit);
-        else
-            my_curriculum::openLesson(lesson, courses, dashboard, screen);
-    });
+    QObject::connect(row, &QAbstractButton::clicked, row,
+                     [lesson, courses, dashboard, heightUnit, overlay, quiz] {
+                         if (quiz)
+                             my_curriculum::openQuizLesson(lesson, courses, overlay, heightUnit);
+                         else
+                             my_curriculum::openLesson(lesson, courses, dashboard, overlay);
+                     });
     return row;
-}
-
-// ---- Paths that other features complete -----------------------------------------------------------
-
-// Stand-in until the video player lands (video): the catalogue's lesson screen maker, which the
-// player installs when it exists.
-QWidget *videoLessonScreen(const lesson_screens::VideoLesson &lesson)
-{
-    return lesson_screens::yqPlayer(lesson);
 }
 
 } // namespace
@@ -171,10 +162,9 @@ QString watermarkText(const DashboardController *dashboard)
 }
 
 void openLesson(const Lesson &lesson, MyCourseController *courses, const DashboardController *dashboard,
-                MyCourseDetailsView *view)
+                const BusyOverlay &overlay)
 {
-    if (view)
-        view->showLoaderOverlay();
+    overlay.up();
     courses->selectedLessonId.set(lessonId(lesson));
     Navigator *navigator = Navigator::instance();
     // A missing name is shown empty, never as the word "null".
@@ -182,10 +172,8 @@ void openLesson(const Lesson &lesson, MyCourseController *courses, const Dashboa
     switch (openingOf(lesson)) {
     case Opening::Video:
         if (navigator)
-            navigator->push(videoLessonScreen({.videoUrl = lesson.videoUrl.value_or(QString()),
-                                               .title = name,
-                                               .watermarkText = watermarkText(dashboard),
-                                               .locale = u"ar"_s}));
+            navigator->push(
+                new YQPlayer(lesson.videoUrl.value_or(QString()), name, watermarkText(dashboard), u"ar"_s));
         break;
     case Opening::Pdf:
         if (navigator)
@@ -194,27 +182,24 @@ void openLesson(const Lesson &lesson, MyCourseController *courses, const Dashboa
     case Opening::Nothing:
         break;
     }
-    if (view)
-        view->hideLoaderOverlay();
+    overlay.down();
 }
 
-QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCourseDetailsView *view,
+QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, BusyOverlay overlay,
                              double heightUnit)
 {
-    const QPointer<MyCourseDetailsView> screen(view);
     courses->selectedLessonId.set(lessonId(lesson));
-    if (screen)
-        screen->showLoaderOverlay();
+    overlay.up();
     QuizController *quizzes = obtainController<QuizController>();
-    const std::optional<qint64> quizId =
-        lesson.quizId && !lesson.quizId->is_null() ? json::parseInteger(json::textOf(*lesson.quizId)) : std::nullopt;
+    const std::optional<qint64> quizId = lesson.quizId && !lesson.quizId->is_null()
+                                             ? json::parseInteger(json::textOf(*lesson.quizId))
+                                             : std::nullopt;
     quizzes->lessonQuizId.set(int(quizId.value_or(0)));
     quizzes->courseId.set(courses->courseId());
     const std::optional<CourseMain> details = co_await quizzes->getLessonQuizDetails();
-    if (screen)
-        screen->hideLoaderOverlay();
+    overlay.down();
     // A quiz that did not load is not offered: the controller has shown why.
-    if (!details || !screen)
+    if (!details || !overlay.owner)
         co_return;
     StartQuizDialog::Actions actions;
     actions.isStartLoading = &quizzes->isStartLoading;
@@ -226,7 +211,7 @@ QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCours
 } // namespace my_curriculum
 
 QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dashboard, double heightUnit,
-                          MyCourseDetailsView *view)
+                          const BusyOverlay &overlay)
 {
     const CourseMain &course = courses->courseDetails();
     auto *list = new QWidget;
@@ -241,7 +226,7 @@ QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dash
         rows->setContentsMargins(4, 4, 4, 4);
         rows->setSpacing(0);
         for (const Lesson &lesson : lessons)
-            rows->addWidget(lessonRow(lesson, courses, dashboard, heightUnit, view));
+            rows->addWidget(lessonRow(lesson, courses, dashboard, heightUnit, overlay));
 
         ExpansionTileCardOptions options;
         options.contentPadding = QMargins(10, 0, 10, 0);

@@ -3,12 +3,32 @@
 #include "models/course/lesson.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 class DashboardController;
 class MyCourseController;
-class MyCourseDetailsView;
-class QWidget;
+
+// The busy overlay of the screen the tab lies in; nothing happens once owner is gone.
+struct BusyOverlay {
+    QPointer<QWidget> owner;
+    std::function<void()> show;
+    std::function<void()> hide;
+
+    void up() const
+    {
+        if (owner && show)
+            show();
+    }
+    void down() const
+    {
+        if (owner && hide)
+            hide();
+    }
+};
 
 namespace my_curriculum {
 
@@ -23,14 +43,14 @@ QString pdfAddress(const Lesson &lesson);
 // The student's e-mail, or the application's title when the profile has none.
 QString watermarkText(const DashboardController *dashboard);
 
-// The lesson-opening path: selects the lesson and opens its video or PDF under view's busy
+// The lesson-opening path: selects the lesson and opens its video or PDF under the busy
 // overlay, which is gone again on every path.
 void openLesson(const Lesson &lesson, MyCourseController *courses, const DashboardController *dashboard,
-                MyCourseDetailsView *view);
+                const BusyOverlay &overlay);
 // The quiz-lesson path: selects the lesson, loads its quiz under the overlay (gone again on
 // every path) and offers to start it; an accepted start opens the quiz page. A quiz that did not
 // load is not offered.
-QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCourseDetailsView *view,
+QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, BusyOverlay overlay,
                              double heightUnit);
 
 } // namespace my_curriculum
@@ -39,4 +59,4 @@ QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, MyCours
 // with its whole duration, and in each its lesson rows, the selected one outlined. Object name
 // "curriculumWidget".
 QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dashboard, double heightUnit,
-                          MyCourseDetailsView *view);
+                          const BusyOverlay &overlay);

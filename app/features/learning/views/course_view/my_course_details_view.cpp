@@ -1,5 +1,6 @@
 #include "features/learning/views/course_view/my_course_details_view.h"
 
+#include "config/app_config.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/course_details_page.h"
 #include "features/learning/controllers/my_course_controller.h"
@@ -9,7 +10,6 @@
 #include "services/permissions_service.h"
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
-#include "config/app_config.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"
 #include "ui/navigator.h"
 
@@ -158,9 +158,11 @@ DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double w
     auto *tabBar = new DetailsTabBar(tabs->tabs, tabs->tabController.get(),
                                      {u"myCurriculumTab"_s, u"myFilesTab"_s, u"myQuestionsTab"_s});
     tabBar->setObjectName(u"myCourseDetailsTabs"_s);
-    QStackedWidget *views = tabViews(tabs->tabController.get(),
-                                     {curriculumWidget(m_courses, m_dashboard, heightUnit, this),
-                                      filesTab(m_courses), questionsAnswerWidget(m_courses, widthUnit)});
+    QStackedWidget *views =
+        tabViews(tabs->tabController.get(),
+                 {curriculumWidget(m_courses, m_dashboard, heightUnit,
+                                   {this, [this] { showLoaderOverlay(); }, [this] { hideLoaderOverlay(); }}),
+                  filesTab(m_courses), questionsAnswerWidget(m_courses, widthUnit)});
 
     return new DetailsScrollView(new SliverAppBarTitleWidget(titleRow),
                                  new CourseDetailsFlexilbleSpaceBar(course, heightUnit), tabBar, views);

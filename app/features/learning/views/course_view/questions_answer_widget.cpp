@@ -1,12 +1,12 @@
 #include "features/learning/views/course_view/questions_answer_widget.h"
 
+#include "config/app_config.h"
 #include "config/themes.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/details_widgets.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
-#include "config/app_config.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/network_image.h"
 
@@ -15,11 +15,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +92,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Themes::current().dividerColor); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), Themes::current().dividerColor);
+    }
 };
 
 // The send button: a circle in the primary colour with the arrow turned 45 degrees, or a black
@@ -199,7 +202,8 @@ private:
                                      " border-radius: 4px; padding: 5px; }"
                                      "QPlainTextEdit:focus { border: 2px solid %4; }")
                           .arg(theme.canvasColor.name(QColor::HexArgb), theme.textColor.name(QColor::HexArgb),
-                               theme.hintColor.name(QColor::HexArgb), theme.primaryColor.name(QColor::HexArgb)));
+                               theme.hintColor.name(QColor::HexArgb),
+                               theme.primaryColor.name(QColor::HexArgb)));
     }
 
     void fitHeight()
@@ -209,8 +213,8 @@ private:
             lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
         lines = qBound(1, lines, 10);
         // Lines, the document's margin, the padding and the focused border.
-        const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + 2 * 5 +
-                           2 * 2 + 2;
+        const int height =
+            lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + 2 * 5 + 2 * 2 + 2;
         setFixedHeight(qMin(height, m_maxHeight));
     }
 

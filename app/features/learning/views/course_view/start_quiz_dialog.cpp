@@ -50,7 +50,8 @@ public:
 
 } // namespace
 
-StartQuizDialog::StartQuizDialog(const CourseMain &quizDetails, double heightUnit, Actions actions, QWidget *parent)
+StartQuizDialog::StartQuizDialog(const CourseMain &quizDetails, double heightUnit, Actions actions,
+                                 QWidget *parent)
     : QFrame(parent)
     , m_actions(std::move(actions))
 {
@@ -76,7 +77,8 @@ StartQuizDialog::StartQuizDialog(const CourseMain &quizDetails, double heightUni
     tp.setColor(QPalette::WindowText, theme.isDark() ? theme.textColor : QColor(Qt::black));
     title->setPalette(tp);
     column->addWidget(title);
-    StyledLabel *question = CustomText::courseStructure(i18n::translated(u"Do you want to start the quiz?"_s));
+    StyledLabel *question =
+        CustomText::courseStructure(i18n::translated(u"Do you want to start the quiz?"_s));
     question->setObjectName(u"startQuizQuestion"_s);
     column->addWidget(question);
     StyledLabel *time = CustomText::courseStructure(timeLine(quizDetails));

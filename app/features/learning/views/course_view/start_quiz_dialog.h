@@ -26,7 +26,8 @@ public:
     };
 
     // heightUnit: one hundredth of the window's height, the buttons' height unit.
-    StartQuizDialog(const CourseMain &quizDetails, double heightUnit, Actions actions, QWidget *parent = nullptr);
+    StartQuizDialog(const CourseMain &quizDetails, double heightUnit, Actions actions,
+                    QWidget *parent = nullptr);
 
     // "Quiz Time: " the time and "minute(s)", or "minute(s) per question" when the quiz gives a
     // time per question; translated.

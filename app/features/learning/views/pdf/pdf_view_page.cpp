@@ -2,14 +2,14 @@
 
 #include "config/app_config.h"
 #include "config/fonts.h"
-#include "session/site_controller.h"
 #include "config/themes.h"
 #include "core/files/open_files.h"
-#include "services/file_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
 #include "features/catalogue/views/lesson_screens.h"
+#include "services/file_download.h"
 #include "services/permissions_service.h"
+#include "session/site_controller.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/shadow.h"
 #include "ui/navigator.h"
@@ -485,10 +485,11 @@ QCoro::Task<> PDFViewPage::_downloadPdf()
     }
     const auto progress = [](qint64 received, qint64 total) {
         if (total > 0)
-            qInfo().noquote() << u"Download progress: "_s + QString::number(std::lround(100.0 * received / total)) +
-                                     u'%';
+            qInfo().noquote() << u"Download progress: "_s +
+                                     QString::number(std::lround(100.0 * received / total)) + u'%';
     };
-    const file_download::Outcome outcome = co_await file_download::saveTo(documentAddress(url), target, progress);
+    const file_download::Outcome outcome =
+        co_await file_download::saveTo(documentAddress(url), target, progress);
     // A page closed meanwhile keeps the saved file but says nothing and opens nothing.
     if (!self)
         co_return;
