@@ -4,6 +4,7 @@
 #include "core/notices/bottom_notice.h"
 #include "core/http/http_client.h"
 #include "core/storage/key_value_store.h"
+#include "core/storage/session_token.h"
 #include "models/cart/paytm_response_model.h"
 
 #include <QLoggingCategory>
@@ -366,13 +367,13 @@ QCoro::Task<Result<QList<PaymentListModel>>> RemoteServices::getPaymentList()
 
 QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QString orderId, QString userId)
 {
-    const QVariant token = userToken().read(u"token"_s);
-    if (!token.isValid() || token.isNull())
+    const std::optional<QString> token = SessionToken::read();
+    if (!token)
         co_return Result<QString>::error(u"no sign-in token is stored"_s);
 
     // Qt writes the multipart Content-Type with its boundary; no ApiKey on this route.
     const HttpHeaders headers{{"Accept", "application/json"},
-                              {"Authorization", (app_config::isBearer + token.toString()).toUtf8()}};
+                              {"Authorization", (app_config::isBearer + *token).toUtf8()}};
     MultipartForm form;
     form.fields = {
         {u"user_id"_s, userId}, {u"amount"_s, amount}, {u"currency"_s, u"INR"_s}, {u"order_id"_s, orderId}};

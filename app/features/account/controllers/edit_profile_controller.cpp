@@ -1,5 +1,6 @@
 #include "features/account/controllers/edit_profile_controller.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
@@ -8,7 +9,6 @@
 #include "services/remote_services.h"
 #include "core/notices/custom_snack_bar.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -18,22 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<QString> pickWithDialog(QWidget *parent, const QStringList &extensions)
-{
-    QStringList patterns;
-    for (const QString &extension : extensions)
-        patterns << u"*."_s + extension;
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Files ("_s + patterns.join(u' ') + u')');
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-}
-
-EditProfileController::FilePicker &filePicker()
-{
-    static EditProfileController::FilePicker picker = pickWithDialog;
-    return picker;
-}
 
 QUrl endpoint(const QString &path)
 {
@@ -105,11 +89,6 @@ void EditProfileController::onInit()
     getProfileData();
 }
 
-void EditProfileController::setFilePicker(FilePicker picker)
-{
-    filePicker() = picker ? std::move(picker) : FilePicker(pickWithDialog);
-}
-
 QString EditProfileController::idText(const std::optional<int> &id)
 {
     // An empty text rather than the word null: the backend reads a missing id either way, and
@@ -117,16 +96,11 @@ QString EditProfileController::idText(const std::optional<int> &id)
     return id ? QString::number(*id) : QString();
 }
 
-std::optional<QString> EditProfileController::storedToken() const
-{
-    return box.readText(u"token"_s);
-}
-
 QCoro::Task<Result<User>> EditProfileController::getProfileData()
 {
     // The screen that owns this controller may close while the answers are on their way.
     QPointer<EditProfileController> self(this);
-    const QString token = storedToken().value_or(QString());
+    const QString token = SessionToken::read().value_or(QString());
     isLoading.set(true);
     const auto done = qScopeGuard([self] {
         if (self)
@@ -183,7 +157,7 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
 
 QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QString path)
 {
-    const HttpReply reply = co_await http().get(endpoint(path), app_config::header(storedToken()));
+    const HttpReply reply = co_await http().get(endpoint(path), app_config::header(SessionToken::read()));
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
     // Read before the status: a refusal's message is shown.
@@ -272,7 +246,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
 
     const HttpReply reply = co_await http().postMultipart(endpoint(u"/update-profile"_s),
-                                                          app_config::header(storedToken()), form);
+                                                          app_config::header(SessionToken::read()), form);
     if (!self)
         co_return;
     if (!reply.answered()) {
@@ -299,9 +273,13 @@ QCoro::Task<> EditProfileController::updateProfile()
     CustomSnackBar().snackBarSuccess(messageOf(*body));
 }
 
-void EditProfileController::getImage(QWidget *parent)
+void EditProfileController::getImage()
 {
-    const std::optional<QString> path = filePicker()(parent, imageExtensions);
+    emit imageFileRequested(imageExtensions);
+}
+
+void EditProfileController::imagePicked(const std::optional<QString> &path)
+{
     if (!path) {
         CustomSnackBar().snackBarError(app_config::stctrl()->translated(u"No Image selected"_s));
         return;
@@ -316,7 +294,7 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
     // Nothing of this controller is touched after the answer: the settings page may hold it
     // after the edit-profile screen has let it go.
     const HttpReply reply = co_await http().postMultipart(endpoint(u"/account-delete"_s),
-                                                          app_config::header(storedToken()), form);
+                                                          app_config::header(SessionToken::read()), form);
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return false;

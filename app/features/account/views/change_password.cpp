@@ -1,5 +1,6 @@
 #include "features/account/views/change_password.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "features/account/controllers/change_password_controller.h"
 #include "core/obtain_controller.h"
@@ -38,7 +39,7 @@ ChangePassword::ChangePassword(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, false, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{}));
 
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
@@ -96,7 +97,7 @@ bool ChangePassword::isShowingIndicator() const
 void ChangePassword::submit()
 {
     // The checks only advise: the backend judges the passwords.
-    const std::optional<QString> token = KeyValueStore::defaultStore().readText(u"token"_s);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         return;
     m_controller->updatePassword(*token);

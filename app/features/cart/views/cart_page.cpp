@@ -85,7 +85,7 @@ CartPage::CartPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, false, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{}));
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

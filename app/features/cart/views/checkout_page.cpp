@@ -123,7 +123,7 @@ CheckoutPage::CheckoutPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

@@ -19,7 +19,7 @@ PaymentScreen::PaymentScreen(QWidget *parent)
     auto *payment = obtainController<PaymentController>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
     auto *content = new QVBoxLayout;
     content->setContentsMargins(20, 16, 20, 16);
     content->setSpacing(12);

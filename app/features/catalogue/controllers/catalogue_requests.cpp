@@ -1,11 +1,11 @@
 #include "features/catalogue/controllers/catalogue_requests.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "core/json/reader.h"
-#include "ui/navigator.h"
 #include "core/notices/custom_snack_bar.h"
 
 #include <QScopeGuard>
@@ -88,11 +88,6 @@ QCoro::Task<Result<QString>> requestAddToCart(qint64 id, std::optional<QString> 
 
 } // namespace
 
-std::optional<QString> storedToken(const KeyValueStore &box)
-{
-    return box.readText(u"token"_s);
-}
-
 std::optional<qint64> idOf(const CourseMain &details)
 {
     return details.id ? json::parseInteger(json::textOf(*details.id)) : std::nullopt;
@@ -120,7 +115,7 @@ QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &detail
     const auto done = qScopeGuard([&inFlight] { inFlight = false; });
 
     CartController *cart = obtainController<CartController>();
-    const Result<QString> message = co_await requestAddToCart(id(), storedToken(box));
+    const Result<QString> message = co_await requestAddToCart(id(), SessionToken::read());
     if (!message) {
         if (message.isError())
             qWarning("Add to cart: %s", qPrintable(message.message()));
@@ -144,7 +139,7 @@ QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, 
     Json body = Json::object();
     body["id"] = id;
     const HttpReply reply =
-        co_await http().post(endpoint(u"/buy-now"_s), app_config::header(storedToken(box)), body);
+        co_await http().post(endpoint(u"/buy-now"_s), app_config::header(SessionToken::read()), body);
     Result<Json> answer = reply.json();
     if (answer.isError())
         qWarning("Free enrolment: %s", qPrintable(answer.message()));
@@ -181,10 +176,8 @@ MultipartForm reviewForm(const Json &itemId, const QString &review, double ratin
     return form;
 }
 
-void closeReviewForm(const FormAnswer &answer)
+void showReviewAccepted(const FormAnswer &answer)
 {
-    if (Navigator *navigator = Navigator::instance())
-        navigator->back();
     CustomSnackBar().snackBarSuccess(answer.message);
 }
 

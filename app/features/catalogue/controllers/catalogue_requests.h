@@ -28,8 +28,7 @@ namespace catalogue {
 // The add-to-cart result for any answer other than status 200 (the backend's own wording).
 inline const QString addToCartRefused = QStringLiteral("Somthing Wrong");
 
-// The stored sign-in token, or nothing.
-std::optional<QString> storedToken(const KeyValueStore &box);
+
 
 // The id of a details record as a number, or nothing when it has none that reads as one.
 std::optional<qint64> idOf(const CourseMain &details);
@@ -77,9 +76,9 @@ bool wasAccepted(const FormAnswer &answer, const char *failurePrefix);
 // The fields of a course or class review: "course_id" (itemId as text), "review", "rating".
 MultipartForm reviewForm(const Json &itemId, const QString &review, double rating);
 
-// After an accepted review: one back step closes the form (or a notice still on screen in its
-// place), and the answer's message shows as the success notice.
-void closeReviewForm(const FormAnswer &answer);
+// After an accepted review (once the controller has asked its screen to close the form): the
+// answer's message as the success notice.
+void showReviewAccepted(const FormAnswer &answer);
 
 // The observable state of the course or class a details page shows.
 struct OpenItem {

@@ -1,10 +1,10 @@
 #include "features/catalogue/controllers/home_controller.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "session/dashboard_controller.h"
-#include "features/learning/controllers/my_course_controller.h"
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
 #include "services/remote_services.h"
@@ -108,6 +108,12 @@ QCoro::Task<QString> HomeController::addToCart()
         courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
 }
 
+std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
+{
+    static std::function<QCoro::Task<>()> followUp;
+    return followUp;
+}
+
 QCoro::Task<bool> HomeController::buyNow(int id)
 {
     const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
@@ -115,15 +121,14 @@ QCoro::Task<bool> HomeController::buyNow(int id)
         co_return false;
     qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
     CustomSnackBar().snackBarSuccess(catalogue::messageJsonText(*answer));
-    MyCourseController *myCourses = obtainController<MyCourseController>();
-    myCourses->myCourses.set({});
-    co_await myCourses->fetchMyCourse();
+    if (afterFreeEnrolment())
+        co_await afterFreeEnrolment()();
     co_return true;
 }
 
 QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, double rating)
 {
-    const std::optional<QString> token = catalogue::storedToken(box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token || m_sendingReview)
         co_return;
     m_sendingReview = true;
@@ -133,7 +138,8 @@ QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, do
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;
-    catalogue::closeReviewForm(answer);
+    emit reviewFormCloseRequested();
+    catalogue::showReviewAccepted(answer);
     getCourseDetails();
     reviewTextController.set(QString());
 }

@@ -1,5 +1,6 @@
 #include "features/catalogue/views/review_widget.h"
 
+#include "core/storage/session_token.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "session/dashboard_controller.h"
@@ -85,10 +86,17 @@ QWidget *reviewCard(const Review &review)
     return card;
 }
 
+// One back step, as the accepted review asks: it closes the sheet (or a notice showing over it).
+void closeSheet()
+{
+    if (Navigator *navigator = Navigator::instance())
+        navigator->back();
+}
+
 void openSheet(const Variant &variant, const KeyValueStore &box, double heightUnit, double widthUnit)
 {
     variant.text->set(QString());
-    if (!catalogue::storedToken(box)) {
+    if (!SessionToken::read()) {
         CustomAlertBox::showLoginAlertDialog(details::translated(u"Login"_s),
                                              details::translated(u"You are not Logged In"_s),
                                              details::translated(u"Login"_s));
@@ -374,7 +382,9 @@ QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyV
             return home->submitCourseReview(*id, home->reviewTextController(), rating);
         },
     };
-    return reviewTab(variant, home->courseDetails(), box, heightUnit, widthUnit);
+    QWidget *tab = reviewTab(variant, home->courseDetails(), box, heightUnit, widthUnit);
+    QObject::connect(home, &HomeController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
 }
 
 QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthUnit, KeyValueStore &box)
@@ -393,5 +403,7 @@ QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthU
                                                classes->reviewTextController(), rating);
         },
     };
-    return reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QWidget *tab = reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QObject::connect(classes, &ClassController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
 }
