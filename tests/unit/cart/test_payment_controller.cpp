@@ -59,6 +59,7 @@ private slots:
     void reportAnswers();
     void unsentReportIsSentAtTheNextStart();
     void retryResendsTheReport();
+    void anotherStudentsReportWaits();
     void sslcommerzResults();
     void paymentMethods();
 
@@ -407,6 +408,21 @@ void TestPaymentController::unsentReportIsSentAtTheNextStart()
     QTRY_VERIFY(m_payment->pendingReports().all().isEmpty());
     QCOMPARE(m_fixture.fieldsOf(u"/api/make-payment/Wallet"_s), QStringList{u"response={amount: 89.0}"_s});
     QTRY_COMPARE(m_clock.delays().size(), 1);
+}
+
+void TestPaymentController::anotherStudentsReportWaits()
+{
+    // Kept for another student: not sent under this one.
+    PendingPaymentReports reports;
+    reports.add(u"Wallet"_s, u"{amount: 1.0}"_s, u"99"_s);
+    Locator::instance().clear();
+    m_fixture.settle();
+    m_fixture.backend().clearRequests();
+    ControllerFixture::bindControllers();
+    m_payment = obtainController<PaymentController>();
+    m_fixture.settle();
+    QCOMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 0);
+    QCOMPARE(m_payment->pendingReports().all().size(), 1);
 }
 
 void TestPaymentController::retryResendsTheReport()

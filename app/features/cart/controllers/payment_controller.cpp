@@ -311,7 +311,8 @@ void PaymentController::makePayment(const QString &method, const Json &response)
 {
     const QString text = responseText(response.is_null() ? Json::object() : response);
     // Kept before it is sent: the student has paid, so the report must not be lost.
-    const QString id = m_pendingReports->add(method, text);
+    const std::optional<int> student = dashboardController->profileData.id;
+    const QString id = m_pendingReports->add(method, text, student ? QString::number(*student) : QString());
     sendReport(id, method, text, true);
 }
 
@@ -367,9 +368,23 @@ QCoro::Task<> PaymentController::resendPendingReports()
 {
     if (m_resending)
         co_return;
+    const std::optional<QString> token = SessionToken::read();
+    if (!token || m_pendingReports->all().isEmpty())
+        co_return;
     m_resending = true;
     QPointer<PaymentController> self(this);
+    // A report goes out only under the student who paid, never under whoever is signed in now.
+    std::optional<int> student = dashboardController->profileData.id;
+    if (!student) {
+        const Result<User> profile = co_await RemoteServices::getProfile(*token);
+        if (!self)
+            co_return;
+        if (profile)
+            student = profile->id;
+    }
     for (const PendingPaymentReports::Report &report : m_pendingReports->all()) {
+        if (!student || (!report.userId.isEmpty() && report.userId != QString::number(*student)))
+            continue;
         co_await sendReport(report.id, report.method, report.response, false);
         if (!self)
             co_return;
