@@ -1,5 +1,6 @@
 #include "services/remote_services.h"
 
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "core/notices/bottom_notice.h"
 #include "core/http/http_client.h"
@@ -18,20 +19,7 @@ Q_LOGGING_CATEGORY(lcRemote, "velmora.remote", QtInfoMsg)
 
 namespace {
 
-QUrl endpoint(const QString &path)
-{
-    return QUrl(app_config::baseUrl() + path);
-}
-
-QUrl endpoint(const QString &path, qint64 id)
-{
-    return endpoint(path + QString::number(id));
-}
-
-QUrl endpoint(const QString &path, qint64 first, qint64 second)
-{
-    return endpoint(path + QString::number(first) + u'/' + QString::number(second));
-}
+using api::endpoint;
 
 const Json &member(const Json &body, const char *key)
 {

@@ -1,5 +1,6 @@
 #include "session/site_controller.h"
 
+#include "services/site_api.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "core/i18n/translations.h"
@@ -18,6 +19,18 @@ SiteController *app_config::stctrl()
 {
     return obtainController<SiteController>(Locator::Scope::permanent());
 }
+
+namespace {
+
+// Sign-in and sign-out reload the map through the dashboard controller.
+const bool reloadsAfterSignIn = [] {
+    DashboardController::languageReload() = []() -> QCoro::Task<Result<>> {
+        co_return co_await app_config::stctrl()->getLanguage();
+    };
+    return true;
+}();
+
+} // namespace
 
 SiteController::SiteController()
     : box(KeyValueStore::defaultStore())
@@ -56,7 +69,7 @@ QCoro::Task<Result<>> SiteController::getLanguage()
 {
     dashboardController->isLoading.set(true);
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/get-lang"_L1), app_config::header(SessionToken::read()));
+        co_await site_api::getLang(SessionToken::read());
     Result<LanguageData> answer = reply.decodeData(&LanguageData::fromJson);
     // The shell shows only a spinner while this is set: every outcome clears it.
     dashboardController->isLoading.set(false);
@@ -86,8 +99,7 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
     // Built outside the co_await: GCC 12 cannot compile a braced Json initializer inside one.
     Json body = Json::object();
     body["lang"] = code.toStdString();
-    const HttpReply reply = co_await http().post(QUrl(app_config::baseUrl() + "/set-lang"_L1),
-                                                 app_config::header(SessionToken::read()), std::move(body));
+    const HttpReply reply = co_await site_api::setLang(SessionToken::read(), std::move(body));
     if (reply.status != 200) {
         dashboardController->isLoading.set(false);
         if (!reply.answered())
@@ -105,6 +117,6 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
 QCoro::Task<Result<LanguageList>> SiteController::getAllLanugages()
 {
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/languages"_L1), app_config::header(SessionToken::read()));
+        co_await site_api::languages(SessionToken::read());
     co_return reply.decodeData(&LanguageList::fromJson);
 }

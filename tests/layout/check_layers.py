@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on any include of the application that runs against the order of its layers.
+"""Fails on any include of the application that runs against the order of its layers, and on a
+request to the backend built outside the services layer.
 
 Layers, lowest first: core and config, models, services, session, then the features; ui sits
 beside session and sees only core and config. Within the features: shell -> (account, cart),
@@ -31,6 +32,8 @@ WIDGET_HEADER = re.compile(r'#include\s*<(QtWidgets/|Q(Widget|Application|Dialog
                            r'PushButton|AbstractButton|ScrollArea|[A-Z][a-z]+Layout|Layout|MessageBox|Menu|'
                            r'StackedWidget|ToolButton|Frame)\b)')
 INCLUDE = re.compile(r'#include\s*"([^"]+)"')
+# A request to the backend is built only in the services layer.
+REQUEST = re.compile(r'\bhttp\(\)\s*\.\s*(get|post|postMultipart|send|download)\s*\(')
 
 
 def unit_of(path):
@@ -60,8 +63,30 @@ def allowed(src, dst):
     return d_feature == s_feature or d_feature in FEATURES_BELOW.get(s_feature, set())
 
 
+def module_cycles(edges):
+    """Cycles between modules (a header and its source count as one module)."""
+    cycles, state, stack = [], {}, []
+
+    def visit(node):
+        state[node] = 'open'
+        stack.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 'open':
+                cycles.append(stack[stack.index(nxt):] + [nxt])
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[node] = 'done'
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return cycles
+
+
 def main():
     problems = []
+    edges = {}
     for root, _, files in os.walk(APP):
         for name in files:
             if not name.endswith(('.h', '.cpp')):
@@ -74,10 +99,18 @@ def main():
             with open(full, encoding='utf-8') as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line.strip())
+                    if m and os.path.exists(os.path.join(APP, m.group(1))):
+                        here, there = os.path.splitext(src)[0], os.path.splitext(m.group(1))[0]
+                        if here != there:
+                            edges.setdefault(here, set()).add(there)
                     if m and not allowed(src, m.group(1)):
                         problems.append(f'{src}:{number}: includes {m.group(1)} against the layers')
+                    if REQUEST.search(line) and not src.startswith(('services/', 'core/http/')):
+                        problems.append(f'{src}:{number}: a request built outside the services layer')
                     if state and WIDGET_HEADER.match(line.strip()):
                         problems.append(f'{src}:{number}: a controller or lower layer includes a widget header')
+    for cycle in module_cycles(edges):
+        problems.append('include cycle: ' + ' -> '.join(cycle))
     for p in sorted(problems):
         print(p)
     print(f'{len(problems)} includes against the layers')

@@ -245,9 +245,7 @@ MainNavigationPage::_screens(DashboardController *dashboardController) const
 
 DrawerListItem *MainNavigationPage::drawerListItem(const QString &icon, const QString &title)
 {
-    return new DrawerListItem(
-        [icon](const Theme &theme) { return icon_pixmaps::svg(icon, QSize(22, 22), theme.primaryColor); },
-        title);
+    return DrawerListItem::withAsset(icon, title);
 }
 
 QWidget *MainNavigationPage::makeScreen(TabScreen screen)
