@@ -286,9 +286,10 @@ void TestPaymentController::freeOrderCompletesOnTheDashboard()
     QVERIFY(!m_payment->isOrdering());
     m_fixture.settle();
     paths = m_fixture.requestedPaths();
-    // Fetched again one after the other, the courses first.
+    // Fetched again one after the other: the courses, the classes, the quizzes.
     QVERIFY(paths.indexOf(u"/api/my-courses"_s) >= 0);
     QVERIFY(paths.indexOf(u"/api/my-courses"_s) < paths.indexOf(u"/api/my-classes"_s));
+    QVERIFY(paths.indexOf(u"/api/my-classes"_s) < paths.indexOf(u"/api/my-quizzes"_s));
 }
 
 void TestPaymentController::aSecondOrderWaitsForTheFirst()

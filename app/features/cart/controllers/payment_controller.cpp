@@ -9,6 +9,7 @@
 #include "core/storage/session_token.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
+#include "features/quiz/controllers/quiz_controller.h"
 #include "services/cart_api.h"
 #include "services/remote_services.h"
 #include "session/cart_controller.h"
@@ -54,6 +55,7 @@ PaymentController::PaymentController()
     , myCourseController(obtainController<MyCourseController>())
     , classController(obtainController<ClassController>())
     , dashboardController(obtainController<DashboardController>())
+    , quizController(obtainController<QuizController>())
     , m_pendingReports(std::make_unique<PendingPaymentReports>())
 {
     m_schedule = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> fn) {
@@ -261,7 +263,8 @@ QCoro::Task<> PaymentController::refetchLearningLists()
 
 QCoro::Task<> PaymentController::refetchQuizzes()
 {
-    co_return;
+    quizController->myQuizzes.set({});
+    co_await quizController->fetchAllMyQuiz();
 }
 
 // ---- payment methods --------------------------------------------------------------------------------
