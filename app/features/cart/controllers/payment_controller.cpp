@@ -9,6 +9,7 @@
 #include "core/storage/session_token.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
+#include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "services/cart_api.h"
 #include "services/remote_services.h"
@@ -55,7 +56,7 @@ PaymentController::PaymentController()
     , myCourseController(obtainController<MyCourseController>())
     , classController(obtainController<ClassController>())
     , dashboardController(obtainController<DashboardController>())
-    , quizController(obtainController<QuizController>())
+    , courseClassQuizTabController(obtainController<CourseClassQuizTabController>())
     , m_pendingReports(std::make_unique<PendingPaymentReports>())
 {
     m_schedule = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> fn) {
@@ -249,22 +250,18 @@ void PaymentController::showPurchaseDone(const QString &message, bool checkToken
 
 QCoro::Task<> PaymentController::refetchLearningLists()
 {
-    QPointer<PaymentController> self(this);
-    myCourseController->myCourses.set({});
-    co_await myCourseController->fetchMyCourse();
-    if (!self)
+    // The tab controller's references are the registered list controllers.
+    QPointer<CourseClassQuizTabController> tabs(courseClassQuizTabController);
+    tabs->myCourseController->myCourses.set({});
+    co_await tabs->myCourseController->fetchMyCourse();
+    if (!tabs)
         co_return;
-    classController->myClassList.set({});
-    co_await classController->fetchAllMyClass();
-    if (!self)
+    tabs->classController->myClassList.set({});
+    co_await tabs->classController->fetchAllMyClass();
+    if (!tabs)
         co_return;
-    co_await refetchQuizzes();
-}
-
-QCoro::Task<> PaymentController::refetchQuizzes()
-{
-    quizController->myQuizzes.set({});
-    co_await quizController->fetchAllMyQuiz();
+    tabs->quizController->myQuizzes.set({});
+    co_await tabs->quizController->fetchAllMyQuiz();
 }
 
 // ---- payment methods --------------------------------------------------------------------------------

@@ -18,9 +18,9 @@
 
 class CartController;
 class ClassController;
+class CourseClassQuizTabController;
 class DashboardController;
 class MyCourseController;
-class QuizController;
 
 // Carries a purchase from the cart to the student's lists: the saved billing addresses and the
 // one in use, the new-address form, the order ("/make-order"), the offered payment methods and
@@ -41,8 +41,8 @@ public:
     MyCourseController *myCourseController;
     ClassController *classController;
     DashboardController *dashboardController;
-    // The student's quizzes, refetched with the courses and classes after a purchase.
-    QuizController *quizController;
+    // The Dashboard tab's controller; the lists are refetched through its references.
+    CourseClassQuizTabController *courseClassQuizTabController;
 
     // The cart total as the text of a real ("250.0"), set by the cart before the checkout opens.
     Rx<QString> amount;
@@ -130,9 +130,6 @@ private:
     // After the delay of an accepted purchase: the shell on the Dashboard tab with "Done".
     void showPurchaseDone(const QString &message, bool checkTokenAgain);
     QCoro::Task<> refetchLearningLists();
-    // The Dashboard tab's controller comes with the tab's page; until it exists the quiz list is
-    // reached directly.
-    QCoro::Task<> refetchQuizzes();
     void schedule(std::chrono::milliseconds delay, std::function<void()> fn);
     void showFailed(const QString &message, std::function<void()> retry = {});
 
