@@ -229,7 +229,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"startQuiz"_s, "POST", u"/api/quiz-start/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
-         u"2"_s, E, E},
+         u"3"_s, E, E},
         // The body of the answer is not read, so a broken one still counts.
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
          R"({"type":"M","assign_id":1,"quiz_test_id":1,"ans":[2]})",

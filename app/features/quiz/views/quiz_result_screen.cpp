@@ -112,7 +112,7 @@ QuizResultScreen::QuizResultScreen(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *bodyHost = new QWidget;
     m_stack = new QStackedLayout(bodyHost);
