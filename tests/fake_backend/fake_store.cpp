@@ -1172,6 +1172,8 @@ Answer Store::quizSingleSubmit(Context &c)
     Json *attempt = body ? attemptById(intOf(get(*body, "quiz_test_id")).value_or(0)) : nullptr;
     if (!attempt || get(*attempt, "user_id") != get(*c.user, "id"))
         return refuse(404, QStringLiteral("Quiz test not found."));
+    if (!get(*attempt, "end_at").is_null())
+        return refuse(422, QStringLiteral("The quiz was submitted already."));
     const QString assignId = textOf(get(*body, "assign_id"));
     (*attempt)["_answers"][utf8(assignId)] = Json{{"type", get(*body, "type")}, {"ans", get(*body, "ans")}};
     // The verdict of a multiple-choice answer, as quizzes that show results per answer get it.

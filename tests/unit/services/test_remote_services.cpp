@@ -230,11 +230,19 @@ QList<Endpoint> TestRemoteServices::endpoints()
          [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
          u"3"_s, E, E},
-        // The body of the answer is not read, so a broken one still counts.
+        // The body of the answer is not read, so a broken one still counts. The attempt is one
+        // the student has just started (the seeded ones are finished).
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
-         R"({"type":"M","assign_id":1,"quiz_test_id":1,"ans":[2]})",
-         [=, this] { return call(RemoteServices::singleAnswerSubmit(
-                               Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 1}, {"ans", {2}}}, token()), yes); },
+         R"({"type":"M","assign_id":1,"quiz_test_id":3,"ans":[2]})",
+         [=, this] {
+             const Result<QuizStartModel> started = finished(RemoteServices::startQuiz(21, 1, token()));
+             if (!started)
+                 return Call{started.outcome(), started.message()};
+             m_fake.clearRequests();
+             return call(RemoteServices::singleAnswerSubmit(
+                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 3}, {"ans", {2}}}, token()),
+                         yes);
+         },
          u"true"_s, Ok, E},
         {u"finalQuizSubmit"_s, "POST", u"/api/quiz-final-submit"_s, {}, Auth::Token,
          R"({"quiz_test_id":1,"type":1})",
@@ -259,7 +267,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
          u"Coupon applied successfully."_s, E, E},
         {u"getPaymentList"_s, "GET", u"/api/payment-gateways"_s, {}, Auth::Guest, none,
          [=, this] { return call(RemoteServices::getPaymentList(), methods); },
-         u"Wallet,Stripe,PayPal,RazorPay,PayTM,PayStack,Instamojo,Sslcommerz"_s, E, E},
+         u"Wallet,Stripe,PayPal,RazorPay,PayTM,PayStack,FlutterWave,Instamojo,Sslcommerz"_s, E, E},
         {u"getPayTMTxnToken"_s, "POST", u"/api/paytm-order-generate"_s, {}, Auth::HandBuilt,
          R"({"user_id":"2","amount":"150.0","currency":"INR","order_id":"TRKSARA0001"})",
          [] { return call(RemoteServices::getPayTMTxnToken(u"150.0"_s, u"TRKSARA0001"_s, u"2"_s),
