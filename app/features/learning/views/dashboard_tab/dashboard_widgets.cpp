@@ -1,6 +1,7 @@
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"
 
 #include "config/themes.h"
+#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/catalogue_widgets.h"
 #include "features/catalogue/views/class_details_page.h"
@@ -134,6 +135,14 @@ DashboardListPage::DashboardListPage(const QString &name, int rowHeight, QWidget
     m_content->addWidget(area);
     m_content->addStretch();
     m_scroll->setWidget(content);
+
+    // The title keeps to the reading start, also when its text falls back to English.
+    const auto alignTitle = [this] {
+        m_title->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                              (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft));
+    };
+    observe(this, {&i18n::uiLocale()}, alignTitle);
+    alignTitle();
 }
 
 QString DashboardListPage::stateText() const
