@@ -231,7 +231,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
          u"5"_s, E, E},
         // The body of the answer is not read, so a broken one still counts. The attempt is one
-        // the student has just started (the seeded ones are finished).
+        // the student has just started (the four seeded ones are finished).
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
          R"({"type":"M","assign_id":1,"quiz_test_id":5,"ans":[2]})",
          [=, this] {
@@ -255,7 +255,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"getQuizResult"_s, "POST", u"/api/quiz-result/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::getQuizResult(21, 1, token()),
                            [](const MyQuizResultsModel &m) { return firstAndCount(*m.data); }); },
-         u"1 from 1"_s, E, E},
+         u"3 from 1"_s, E, E},
         {u"getCartList"_s, "GET", u"/api/cart-list"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::getCartList(token()), titles); },
          u"Python for Data Analysis | Design Critique Session"_s, E, E},
