@@ -270,7 +270,7 @@ void TestDashboardTabViews::classesSearchAndOpen()
     m_fx.screenshot(u"dashboard_classes_search"_s);
     QTest::mouseClick(hits.at(0)->card(), Qt::LeftButton);
     QCOMPARE(obtainController<ClassController>()->classId(), 12);
-    QCOMPARE(m_fx.navigator()->rootStack()->top()->objectName(), u"classDetailsPage"_s);
+    QCOMPARE(m_fx.navigator()->rootStack()->top()->objectName(), u"myClassDetailsPage"_s);
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/get-class-details/12"_s));
     m_fx.settle();
     m_fx.navigator()->pop();

@@ -4,7 +4,7 @@
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/catalogue_widgets.h"
-#include "features/catalogue/views/class_details_page.h"
+#include "features/learning/views/classes/my_class_details_page.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/navigator.h"
@@ -207,8 +207,7 @@ namespace dashboard_screens {
 
 QWidget *myClassDetailsPage()
 {
-    // The catalogue's class page shows an enrolled student's class without the enrol button.
-    return new ClassDetailsPage;
+    return new MyClassDetailsPage;
 }
 
 void push(QWidget *page)
