@@ -5,7 +5,10 @@
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
+#include "ui/automation.h"
 #include "ui/navigator.h"
+
+#include <QJsonObject>
 
 namespace learning {
 
@@ -16,6 +19,16 @@ const bool opensFromTheCatalogue = [] {
     course_opening::enrolledCourseOpener() = &openMyCourse;
     return true;
 }();
+
+// The automation hook opens an enrolled course directly: {"cmd":"open","screen":"myCourse","id":2}.
+const bool registered =
+    automation::registerScreen(QStringLiteral("myCourse"), [](const QJsonObject &arguments) {
+        const int id = arguments.value(QStringLiteral("id")).toInt();
+        if (id <= 0)
+            return QStringLiteral("\"id\" missing");
+        openMyCourse(id);
+        return QString();
+    });
 
 } // namespace
 
