@@ -28,6 +28,17 @@ velmora_setting(placeholder_image VELMORA_PLACEHOLDER_IMAGE "${VELMORA_ROOT_URL}
 velmora_setting(paytm_callback_url VELMORA_PAYTM_CALLBACK_URL
     "https://securegw-stage.paytm.in/theia/paytmCallback?" "PayTM gateway callback address")
 velmora_setting(midtrans_token_server VELMORA_MIDTRANS_TOKEN_SERVER "" "Address of the Midtrans token server")
+# Credentials stay empty here: a method whose credentials are empty says it is not configured.
+velmora_setting(stripe_api_url VELMORA_STRIPE_API_URL "https://api.stripe.com" "Stripe REST API base address")
+velmora_setting(stripe_publishable_key VELMORA_STRIPE_PUBLISHABLE_KEY "" "Stripe publishable key")
+velmora_setting(stripe_secret_key VELMORA_STRIPE_SECRET_KEY "" "Stripe secret key")
+velmora_setting(stripe_currency VELMORA_STRIPE_CURRENCY "USD" "Currency of Stripe charges")
+velmora_setting(sslcommerz_success_url VELMORA_SSLCOMMERZ_SUCCESS_URL ""
+    "Backend address an SSLCommerz payment ends on when it succeeded (empty: root_url/sslcommerz/success)")
+velmora_setting(sslcommerz_fail_url VELMORA_SSLCOMMERZ_FAIL_URL ""
+    "Backend address an SSLCommerz payment ends on when it failed (empty: root_url/sslcommerz/fail)")
+velmora_setting(sslcommerz_cancel_url VELMORA_SSLCOMMERZ_CANCEL_URL ""
+    "Backend address an SSLCommerz payment ends on when it was cancelled (empty: root_url/sslcommerz/cancel)")
 
 function(velmora_json_string out value)
     string(REPLACE "\\" "\\\\" value "${value}")

@@ -91,8 +91,7 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(settingsOption)) {
         QSaveFile file(parser.value(settingsOption));
-        const QJsonObject settings{{QStringLiteral("root_url"), root},
-                                   {QStringLiteral("api_key"), QString::fromUtf8(config.apiKey)}};
+        const QJsonObject settings = backend.clientSettings();
         if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
             !file.commit()) {
             std::fprintf(stderr, "fake-backend: cannot write %s\n", qPrintable(file.fileName()));

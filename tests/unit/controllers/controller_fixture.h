@@ -52,10 +52,7 @@ public:
         const QString settings = m_dir.filePath(QStringLiteral("settings.json"));
         QFile file(settings);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            QJsonDocument(QJsonObject{{QStringLiteral("root_url"), root},
-                                      {QStringLiteral("api_key"), QString::fromLatin1(m_backend.apiKey())}})
-                .toJson());
+        file.write(QJsonDocument(m_backend.clientSettings()).toJson());
         file.close();
         qputenv("VELMORA_SETTINGS", settings.toUtf8());
         KeyValueStore::openStores(m_dir.filePath(QStringLiteral("stores")));

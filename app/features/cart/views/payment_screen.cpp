@@ -1,0 +1,452 @@
+#include "features/cart/views/payment_screen.h"
+
+#include "config/styles.h"
+#include "config/themes.h"
+#include "core/i18n/translations.h"
+#include "core/notices/notice.h"
+#include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/providers/sslcommerz/ssl_commerz.h"
+#include "features/cart/providers/stripe/stripe_payment_screen.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/connection_checker_widget.h"
+#include "ui/kit/custom_text.h"
+#include "ui/navigator.h"
+#include "ui/network_image.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPaymentScreen, "velmora.payments.screen", QtInfoMsg)
+
+namespace {
+
+QString translated(const QString &english)
+{
+    return i18n::translated(english);
+}
+
+// A method tile: the whole box chooses the method.
+class MethodTile : public QFrame {
+public:
+    MethodTile(const PaymentListModel &method, std::function<void()> choose, QWidget *parent = nullptr)
+        : QFrame(parent)
+        , m_choose(std::move(choose))
+    {
+        setObjectName(u"paymentMethodTile"_s);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        m_radio = new QRadioButton;
+        m_radio->setObjectName(u"paymentMethodRadio"_s);
+        m_radio->setAutoExclusive(false);
+        m_radio->setAccessibleName(method.method.value_or(QString()));
+        QObject::connect(m_radio, &QRadioButton::clicked, this, [this] { m_choose(); });
+        row->addWidget(m_radio);
+        auto *name = new QLabel(method.method.value_or(QString()));
+        name->setTextFormat(Qt::PlainText);
+        name->setObjectName(u"paymentMethodName"_s);
+        row->addWidget(name, 1);
+        auto *logo = new NetworkImageWidget;
+        logo->setFixedSize(70, 35);
+        logo->setFit(NetworkImageWidget::Fit::Contain);
+        logo->setShowSpinner(true);
+        logo->setFallbackAsset(u"images/fcimg.png"_s);
+        logo->setUrl(method.logo.value_or(QString()));
+        row->addWidget(logo);
+    }
+
+    void setMarked(bool marked)
+    {
+        m_radio->setChecked(marked);
+        const Theme &theme = Themes::current();
+        QColor border = theme.canvasColor;
+        if (marked) {
+            border = theme.colorOf(theme.titleMedium);
+            if (!border.isValid())
+                border = Qt::white;
+        }
+        // The Part's 0.2 border is too thin to see on a desktop screen; one pixel keeps its look.
+        setStyleSheet(u"QFrame#paymentMethodTile { background: %1; border: 1px solid %2; border-radius: 4px; }"
+                      "QFrame#paymentMethodTile:hover { background: %3; }"_s.arg(
+                          theme.canvasColor.name(QColor::HexArgb), border.name(QColor::HexArgb),
+                          theme.canvasColor.darker(106).name(QColor::HexArgb)));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_choose();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_choose;
+    QRadioButton *m_radio = nullptr;
+};
+
+// Parameters, unlike a lambda's captures, live in the coroutine's own frame.
+QCoro::Task<> sendReport(std::function<QCoro::Task<>(QString, Json)> makePayment, QString method, Json response)
+{
+    if (makePayment)
+        co_await makePayment(std::move(method), std::move(response));
+}
+
+// The result maps of the reports, in the order the backend reads them.
+Json walletMap(const QString &amount, const QString &tracking)
+{
+    return Json{{"amount", amount.toStdString()}, {"tracking", tracking.toStdString()}};
+}
+
+Json paypalMap(const QString &amount, const QString &tracking, const QString &paymentId)
+{
+    return Json{{"amount", amount.toStdString()},
+                {"tracking", tracking.toStdString()},
+                {"transection_id", paymentId.toStdString()}};
+}
+
+Json pageMap(const QString &amount, const std::string &method, const QString &transactionId)
+{
+    return Json{{"amount", amount.toStdString()},
+                {"payment_method", method},
+                {"transaction_id", transactionId.toStdString()}};
+}
+
+QCoro::Task<> notAvailable(QString method)
+{
+    payment_kit::showNotConfigured(method);
+    co_return;
+}
+
+} // namespace
+
+PaymentFlows PaymentFlows::standard()
+{
+    PaymentFlows flows;
+    flows.stripe = [](std::function<void(std::optional<QString>)> onSuccess, QVariantMap data) -> QWidget * {
+        return new StripePaymentScreen(std::move(onSuccess), std::move(data));
+    };
+    flows.sslcommerz = [](std::optional<QString> tracking, std::function<void(QString)> onResult) -> QWidget * {
+        auto *page = new SslCommerz(std::move(tracking));
+        QObject::connect(page, &SslCommerz::finished, page, [onResult](const QString &result) {
+            if (onResult)
+                onResult(result);
+        });
+        return page;
+    };
+    flows.razorpay = [] { return notAvailable(u"RazorPay"_s); };
+    flows.paytm = [] { return notAvailable(u"PayTM"_s); };
+    flows.paystack = [] { return notAvailable(u"PayStack"_s); };
+    return flows;
+}
+
+PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidget *parent)
+    : QWidget(parent)
+    , paymentController(std::move(model))
+    , flows(std::move(flows))
+{
+    setObjectName(u"paymentScreen"_s);
+    setAutoFillBackground(true);
+    build();
+    observe(this, {paymentController.amount}, [this] { renderAmount(); });
+    observe(this, {paymentController.paymentList, paymentController.paymentListLoading}, [this] { renderList(); });
+    observe(this, {&Themes::mode()}, [this] { renderMarks(); });
+    renderAmount();
+    renderList();
+    updateButtonLabel();
+}
+
+PaymentScreen::~PaymentScreen() = default;
+
+void PaymentScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBarWidget(false, false, true, false));
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(14);
+    m_title = CustomText::Texth1(translated(u"Select Payment Method"_s));
+    column->addWidget(m_title);
+
+    auto *amountBox = new QFrame;
+    amountBox->setObjectName(u"amountBox"_s);
+    auto *amountRow = new QHBoxLayout(amountBox);
+    amountRow->setContentsMargins(20, 15, 20, 15);
+    m_amountCaption = new QLabel(translated(u"Amount to checkout"_s));
+    m_amountCaption->setTextFormat(Qt::PlainText);
+    m_amount = new QLabel;
+    m_amount->setObjectName(u"checkoutAmount"_s);
+    m_amount->setTextFormat(Qt::PlainText);
+    amountRow->addWidget(m_amountCaption, 1);
+    amountRow->addWidget(m_amount);
+    const auto restyleAmount = [amountBox, this] {
+        const Theme &theme = Themes::current();
+        amountBox->setStyleSheet(u"QFrame#amountBox { background: %1; border-radius: 4px; }"_s.arg(
+            theme.canvasColor.name(QColor::HexArgb)));
+        m_amount->setStyleSheet(u"color: %1; font-weight: bold;"_s.arg(theme.primaryColor.name()));
+    };
+    restyleAmount();
+    observe(amountBox, {&Themes::mode()}, restyleAmount);
+    column->addWidget(amountBox);
+
+    m_listArea = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
+    m_listArea->addWidget(spinnerBox);
+    m_tiles = new QWidget;
+    m_tilesLayout = new QVBoxLayout(m_tiles);
+    m_tilesLayout->setContentsMargins(0, 0, 0, 0);
+    m_tilesLayout->setSpacing(10);
+    m_listArea->addWidget(m_tiles);
+    column->addWidget(m_listArea);
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    m_button = payment_kit::primaryButton(QString());
+    m_button->setObjectName(u"paymentContinueButton"_s);
+    m_button->setDefault(true);
+    connect(m_button, &QPushButton::clicked, this, [this] { dispatch(); });
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(20, 8, 20, 12);
+    bottom->addWidget(m_button);
+    layout->addLayout(bottom);
+}
+
+void PaymentScreen::renderAmount()
+{
+    // A direction mark keeps the currency sign after the number in the reading direction.
+    m_amount->setText((i18n::mirrored() ? u"\u200F"_s : u"\u200E"_s) + paymentController.amount->value() + u" دج"_s);
+}
+
+void PaymentScreen::renderList()
+{
+    if (paymentController.paymentListLoading->value()) {
+        m_listArea->setCurrentIndex(0);
+        return;
+    }
+    const QList<PaymentListModel> &methods = (*paymentController.paymentList)();
+    // A choice writes the same list back; the tiles stay, only the marks move.
+    const bool same = m_listArea->currentIndex() == 1 && methods.size() == m_rendered.size() &&
+                      std::equal(methods.begin(), methods.end(), m_rendered.begin(),
+                                 [](const PaymentListModel &a, const PaymentListModel &b) {
+                                     return a.method == b.method && a.logo == b.logo;
+                                 });
+    if (same) {
+        renderMarks();
+        return;
+    }
+    m_rendered = methods;
+    for (QWidget *tile : std::as_const(m_tileWidgets))
+        delete tile;
+    m_tileWidgets.clear();
+    for (int i = 0; i < methods.size(); ++i) {
+        // No flow exists for FlutterWave: offering it could only fail.
+        if (methods.at(i).method == u"FlutterWave"_s) {
+            m_tileWidgets.append(new QWidget(m_tiles));
+            m_tileWidgets.last()->hide();
+            continue;
+        }
+        auto *tile = new MethodTile(methods.at(i), [this, i] { chooseTile(i); }, m_tiles);
+        m_tilesLayout->addWidget(tile);
+        m_tileWidgets.append(tile);
+    }
+    m_listArea->setCurrentIndex(1);
+    renderMarks();
+}
+
+void PaymentScreen::renderMarks()
+{
+    for (int i = 0; i < m_tileWidgets.size(); ++i) {
+        if (auto *tile = dynamic_cast<MethodTile *>(m_tileWidgets.at(i)))
+            tile->setMarked(i == m_selectedIndex);
+    }
+}
+
+void PaymentScreen::chooseTile(int index)
+{
+    const QList<PaymentListModel> methods = (*paymentController.paymentList)();
+    if (index < 0 || index >= methods.size())
+        return;
+    m_selectedIndex = index;
+    // The list's observers hear of the choice, as the rebuild writes the model back.
+    paymentController.paymentList->set(methods);
+    paymentController.selectedMethod->set(methods.at(index).method.value_or(QString()));
+    renderMarks();
+    updateButtonLabel();
+}
+
+void PaymentScreen::updateButtonLabel()
+{
+    m_button->setText(translated(u"Continue"_s) + u' ' + paymentController.selectedMethod->value() + u' ' +
+                      translated(u"Payment"_s));
+}
+
+void PaymentScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
+        updateButtonLabel();
+}
+
+void PaymentScreen::showProcessing(const QString &title)
+{
+    Notice notice;
+    notice.title = title;
+    notice.message = translated(u"Please wait"_s) + u"..."_s;
+    notice.position = Notice::Position::Bottom;
+    notice.background = Themes::current().primaryColor;
+    notice.textColor = Qt::white;
+    notice.duration = std::chrono::seconds(5);
+    notices::show(notice);
+}
+
+void PaymentScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_button->setEnabled(!busy);
+}
+
+void PaymentScreen::pushPage(QWidget *page)
+{
+    if (!page)
+        return;
+    Navigator *navigator = Navigator::instance();
+    if (!navigator) {
+        delete page;
+        return;
+    }
+    setBusy(true);
+    QPointer<PaymentScreen> self(this);
+    connect(page, &QObject::destroyed, this, [self] {
+        if (self)
+            self->setBusy(false);
+    });
+    navigator->push(page);
+}
+
+QVariantMap PaymentScreen::amountData() const
+{
+    return QVariantMap{{u"amount"_s, paymentController.amount->value()}};
+}
+
+QCoro::Task<> PaymentScreen::dispatch()
+{
+    if (m_busy)
+        co_return;
+    const QString method = paymentController.selectedMethod->value();
+    const QString amount = paymentController.amount->value();
+    const QString tracking = paymentController.addressTrackingId->value();
+    const auto makePayment = paymentController.makePayment;
+    QPointer<PaymentScreen> self(this);
+    // Reports outlive the screen: a page may succeed after the student left this screen.
+    const auto report = [makePayment](QString name, Json response) {
+        return sendReport(makePayment, std::move(name), std::move(response));
+    };
+
+    if (method == u"Wallet") {
+        showProcessing(translated(u"Processing Wallet Payment"_s));
+        setBusy(true);
+        co_await report(u"Wallet"_s, walletMap(amount, tracking));
+        if (self)
+            setBusy(false);
+    } else if (method == u"RazorPay") {
+        showProcessing(translated(u"Processing RazorPay Payment"_s));
+        if (flows.razorpay) {
+            setBusy(true);
+            co_await flows.razorpay();
+            if (self)
+                setBusy(false);
+        }
+    } else if (method == u"Midtrans") {
+        if (flows.midtrans)
+            pushPage(flows.midtrans(QVariantMap{{u"amount"_s, amount}, {u"tracking"_s, tracking}}));
+        else
+            payment_kit::showNotConfigured(method);
+    } else if (method == u"PayPal") {
+        showProcessing(translated(u"Processing Paypal Payment"_s));
+        if (flows.paypal) {
+            pushPage(flows.paypal([report, amount, tracking](QString paymentId) {
+                report(u"Paypal"_s, paypalMap(amount, tracking, paymentId));
+            }));
+        } else {
+            payment_kit::showNotConfigured(method);
+        }
+    } else if (method == u"Sslcommerz") {
+        showProcessing(u"Processing SSL Payment"_s);
+        qCInfo(lcPaymentScreen).noquote() << "SSLCommerz payment for tracking id" << tracking;
+        const auto getCadList = paymentController.getCadList;
+        if (flows.sslcommerz) {
+            pushPage(flows.sslcommerz(tracking, [getCadList](QString result) {
+                if (getCadList && !result.isEmpty())
+                    getCadList(result);
+            }));
+        }
+    } else if (method == u"PayTM") {
+        showProcessing(translated(u"Processing PayTM Payment"_s));
+        if (flows.paytm) {
+            setBusy(true);
+            co_await flows.paytm();
+            if (self)
+                setBusy(false);
+        }
+    } else if (method == u"PayStack") {
+        showProcessing(translated(u"Processing PayStack Payment"_s));
+        if (flows.paystack) {
+            setBusy(true);
+            co_await flows.paystack();
+            if (self)
+                setBusy(false);
+        }
+    } else if (method == u"Instamojo") {
+        showProcessing(u"Processing Instamojo Payment"_s);
+        if (flows.instamojo) {
+            pushPage(flows.instamojo(
+                [report, amount](std::optional<QString> result) {
+                    if (result)
+                        report(u"Instamojo"_s, pageMap(amount, "Instamojo", *result));
+                },
+                amountData()));
+        } else {
+            payment_kit::showNotConfigured(method);
+        }
+    } else if (method == u"Stripe") {
+        showProcessing(u"جاري معالجة دفع Stripe"_s);
+        if (flows.stripe) {
+            pushPage(flows.stripe(
+                [report, amount](std::optional<QString> result) {
+                    if (result)
+                        report(u"Stripe"_s, pageMap(amount, "Stripe", *result));
+                },
+                QVariantMap{{u"amount"_s, amount}, {u"email"_s, paymentController.email->value()}}));
+        }
+    } else {
+        Notice notice;
+        notice.title = translated(u"Select a payment method"_s);
+        notice.message = translated(u"Error"_s);
+        notice.position = Notice::Position::Bottom;
+        notice.background = Themes::current().primaryColor;
+        notice.duration = std::chrono::seconds(5);
+        notices::show(notice);
+    }
+}
