@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake --preset default
+# CI builds with warnings as errors.
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake --preset default -DVELMORA_WERROR=$werror
 cmake --build --preset default
 ctest --preset default

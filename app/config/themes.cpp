@@ -3,7 +3,7 @@
 #include "config/fonts.h"
 #include "config/styles.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -104,7 +104,7 @@ QString rgba(const QColor &c)
 
 QFont TextRole::font() const
 {
-    QFont f = family.isEmpty() ? QApplication::font() : QFont(family);
+    QFont f = family.isEmpty() ? QGuiApplication::font() : QFont(family);
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     f.setItalic(italic);
@@ -158,6 +158,12 @@ const Theme &Themes::dark()
     return theme;
 }
 
+std::function<void(const Theme &)> &Themes::styleApplier()
+{
+    static std::function<void(const Theme &)> applier;
+    return applier;
+}
+
 Rx<ThemeMode> &Themes::mode()
 {
     static Rx<ThemeMode> running{ThemeMode::Light};
@@ -166,11 +172,8 @@ Rx<ThemeMode> &Themes::mode()
 
 void Themes::apply(ThemeMode newMode)
 {
-    const Theme &theme = of(newMode);
-    if (qApp) {
-        QApplication::setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
-    }
+    if (styleApplier())
+        styleApplier()(of(newMode));
     // Observers restyle also when the mode is unchanged: the first apply at start must reach them.
     mode().update([newMode](ThemeMode &m) { m = newMode; });
 }

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 enum class ThemeMode { Light, Dark };
@@ -80,4 +81,7 @@ public:
     // Makes mode the running theme: sets QApplication's palette and style sheet, then notifies
     // mode()'s observers (also when the mode is unchanged, so a first call always applies).
     static void apply(ThemeMode mode);
+    // Puts a theme's palette and style sheet on the application's widgets. The UI library installs
+    // it when it loads; without a UI (controller tests) apply() only changes the mode.
+    static std::function<void(const Theme &)> &styleApplier();
 };

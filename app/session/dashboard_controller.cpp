@@ -9,9 +9,7 @@
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 
-#include <QApplication>
 #include <QScopeGuard>
-#include <QWidget>
 #include <QtDebug>
 
 using namespace Qt::StringLiterals;
@@ -226,8 +224,7 @@ QCoro::Task<> DashboardController::removeToken()
 
 void DashboardController::changeTabIndex(int index)
 {
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
+    emit focusClearRequested();
     if (index == AccountTab && loggedIn()) {
         getProfileData();
         scaffoldKey.openEndDrawer();

@@ -77,6 +77,10 @@ public:
     // Side effects of selecting a bottom tab; never changes tabController.
     void changeTabIndex(int index);
 
+signals:
+    // A tab change takes the keyboard focus away from the page left behind.
+    void focusClearRequested();
+
 private:
     std::optional<QString> storedToken() const;
     void forgetToken();

@@ -25,7 +25,7 @@ struct MultipartForm {
     struct File {
         QString name;
         QString path;        // read when the request is sent
-        QString contentType; // empty: guessed from the file's name
+        QString contentType{}; // empty: guessed from the file's name
     };
     QList<Field> fields;
     QList<File> files;

@@ -3,10 +3,8 @@
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/themes.h"
-#include "session/dashboard_controller.h"
-#include "features/catalogue/controllers/home_controller.h"
-#include "core/obtain_controller.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
+#include "ui/kit/shell_actions.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/kit/icon_pixmaps.h"
@@ -45,16 +43,13 @@ QToolButton *iconButton(const QString &name, QWidget *parent)
 
 } // namespace
 
-AppBarWidget::AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool showFilterBtn,
-                           std::function<void(const QString &)> onChanged, QWidget *parent)
+AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     : QWidget(parent)
-    , showSearch(showSearch)
-    , goToSearch(goToSearch)
-    , showBack(showBack)
-    , showFilterBtn(showFilterBtn)
-    , onChanged(std::move(onChanged))
-    , m_dashboard(obtainController<DashboardController>())
-    , m_home(obtainController<HomeController>())
+    , showSearch(options.showSearch)
+    , goToSearch(options.goToSearch)
+    , showBack(options.showBack)
+    , showFilterBtn(options.showFilterBtn)
+    , onChanged(std::move(options.onChanged))
 {
     setObjectName(QStringLiteral("appBar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -87,7 +82,10 @@ AppBarWidget::AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool
     logoRow->addStretch();
     m_menu = iconButton(QStringLiteral("appBarMenu"), this);
     m_menu->setFixedSize(40, 40);
-    connect(m_menu, &QToolButton::clicked, this, [this] { m_dashboard->scaffoldKey.openEndDrawer(); });
+    connect(m_menu, &QToolButton::clicked, this, [] {
+        if (shellActions().openMenu)
+            shellActions().openMenu();
+    });
     logoRow->addWidget(m_menu);
     layout->addLayout(logoRow);
 
@@ -107,7 +105,7 @@ AppBarWidget::AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool
         m_search->setObjectName(QStringLiteral("searchField"));
         m_search->setFixedHeight(searchRowHeight);
         m_search->setPlaceholderText(
-            app_config::stctrl()->translated(QStringLiteral("What do you want to learn?")));
+            i18n::translated(QStringLiteral("What do you want to learn?")));
         m_search->setReadOnly(goToSearch);
         m_search->setAttribute(Qt::WA_InputMethodEnabled, !goToSearch);
         m_search->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -135,10 +133,12 @@ AppBarWidget::AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool
     }
     layout->addStretch();
 
-    observe(this, {&m_dashboard->loggedIn}, [this] { m_menu->setVisible(!m_dashboard->loggedIn()); });
-    m_menu->setVisible(!m_dashboard->loggedIn());
+    if (const Rx<bool> *signedIn = shellActions().signedIn ? shellActions().signedIn() : nullptr) {
+        observe(this, {signedIn}, [this, signedIn] { m_menu->setVisible(!(*signedIn)()); });
+        m_menu->setVisible(!(*signedIn)());
+    }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
-    observe(this, {&app_config::stctrl()->uiLocale}, [this] { placeFilterButton(); });
+    observe(this, {&i18n::uiLocale()}, [this] { placeFilterButton(); });
     restyle();
     updateHeight();
 }
@@ -198,7 +198,7 @@ void AppBarWidget::placeFilterButton()
         return;
     // The field's end is the right side, or the left for the UI locale "ar" alone, whatever
     // the layout direction; the search icon keeps to the other end, clear of the filter.
-    const bool mirrored = app_config::stctrl()->mirrored();
+    const bool mirrored = i18n::mirrored();
     if (auto *row = qobject_cast<QBoxLayout *>(m_searchRow->layout())) {
         row->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
         row->setContentsMargins(mirrored ? 0 : searchIconInset, 0, mirrored ? searchIconInset : 0, 0);
@@ -236,7 +236,8 @@ void AppBarWidget::onFilterTapped()
         m_search->clearFocus();
     if (QWidget *focused = window()->focusWidget())
         focused->clearFocus();
-    m_home->scaffoldKey.openEndDrawer();
+    if (shellActions().openFilter)
+        shellActions().openFilter();
 }
 
 bool AppBarWidget::eventFilter(QObject *watched, QEvent *event)

@@ -9,16 +9,21 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QHBoxLayout;
-class DashboardController;
-class HomeController;
+
+struct AppBarOptions {
+    bool showSearch = false;
+    bool goToSearch = false; // the search row only leads to the all-courses screen
+    bool showBack = false;
+    bool showFilterBtn = false;
+    std::function<void(const QString &)> onChanged{};
+};
 
 // The top bar of most screens: logo, optional back button, the guest's menu button and, on
 // catalogue screens, the search row with an optional filter button.
 class AppBarWidget : public QWidget {
     Q_OBJECT
 public:
-    AppBarWidget(bool showSearch, bool goToSearch, bool showBack, bool showFilterBtn,
-                 std::function<void(const QString &)> onChanged = {}, QWidget *parent = nullptr);
+    explicit AppBarWidget(AppBarOptions options = {}, QWidget *parent = nullptr);
 
     const bool showSearch;
     const bool goToSearch;
@@ -50,8 +55,6 @@ private:
     void restyle();
     void updateHeight();
 
-    DashboardController *m_dashboard = nullptr;
-    HomeController *m_home = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_filter = nullptr;
     QToolButton *m_menu = nullptr;

@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "config/themes.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 #include "ui/network_image.h"
 
 #include <QLabel>
@@ -31,7 +31,7 @@ public:
         m_logo->setObjectName(QStringLiteral("offlineLogo"));
         m_logo->setAlignment(Qt::AlignCenter);
         auto *text = new QLabel(
-            app_config::stctrl()->translated(QStringLiteral("Please check your Internet Connection")), this);
+            i18n::translated(QStringLiteral("Please check your Internet Connection")), this);
         text->setObjectName(QStringLiteral("offlineText"));
         text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);

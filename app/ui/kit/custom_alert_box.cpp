@@ -1,8 +1,7 @@
 #include "ui/kit/custom_alert_box.h"
 
 #include "config/themes.h"
-#include "session/dashboard_controller.h"
-#include "core/obtain_controller.h"
+#include "ui/kit/shell_actions.h"
 #include "ui/navigator.h"
 
 #include <QLabel>
@@ -34,7 +33,6 @@ void CustomAlertBox::showLoginAlertDialog(const QString &title, const QString &c
     Navigator *navigator = Navigator::instance();
     if (!navigator)
         return;
-    DashboardController *dashboard = obtainController<DashboardController>();
 
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("loginAlert"));
@@ -58,18 +56,15 @@ void CustomAlertBox::showLoginAlertDialog(const QString &title, const QString &c
     layout->addWidget(button, 0, Qt::AlignRight);
 
     QPointer<QFrame> prompt(box);
-    QPointer<DashboardController> dash(dashboard);
-    QObject::connect(button, &QPushButton::clicked, navigator, [navigator, prompt, dash] {
+    QObject::connect(button, &QPushButton::clicked, navigator, [navigator, prompt] {
         // The prompt closes itself rather than through the back step, which would close a
         // showing notice instead and leave the prompt up.
         navigator->closeModal(prompt);
         // The page the prompt was opened from, and one more page, never the shell beneath.
         navigator->pop();
         navigator->pop();
-        if (!dash)
-            return;
-        dash->tabController.set(DashboardController::AccountTab);
-        dash->changeTabIndex(DashboardController::AccountTab);
+        if (shellActions().showAccountTab)
+            shellActions().showAccountTab();
     });
 
     navigator->showDialog(box, ModalOptions{.barrierDismissible = true, .backDismissible = true});

@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/themes.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,7 @@ CustomAlertDialog::CustomAlertDialog(std::optional<QString> title, std::function
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(0);
     const auto addButton = [&](const QString &key, const std::function<void()> &action) {
-        auto *button = new QPushButton(app_config::stctrl()->translated(key), this);
+        auto *button = new QPushButton(i18n::translated(key), this);
         button->setFlat(true);
         button->setMinimumHeight(44);
         button->setCursor(Qt::PointingHandCursor);

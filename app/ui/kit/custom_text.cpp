@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "config/fonts.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,7 +172,7 @@ QWidget *CustomText::sellAllText(QWidget *parent)
     layout->addStretch();
 
     auto *label =
-        new StyledLabel(app_config::stctrl()->translated(QStringLiteral("See All")), [](const Theme &theme) {
+        new StyledLabel(i18n::translated(QStringLiteral("See All")), [](const Theme &theme) {
             return TextStyle{theme.titleSmall.font(), theme.primaryColor};
         });
     label->setWordWrap(false);

@@ -2,9 +2,10 @@
 
 #include "config/app_config.h"
 #include "config/themes.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 #include "ui/kit/shadow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -107,7 +108,7 @@ LoadingSkeletonItemWidget::LoadingSkeletonItemWidget(QWidget *parent)
     row->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(row);
     // The leading space sits at the start: the right side for the UI locale "ar".
-    const bool mirrored = app_config::stctrl()->mirrored();
+    const bool mirrored = i18n::mirrored();
     row->setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
     layout->setContentsMargins(leadingSpace, 0, 0, 0);
     layout->setSpacing(cardGap);

@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "config/main_globals.h"
 #include "config/themes.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 #include "core/json/reader.h"
 #include "ui/network_image.h"
 #include "ui/kit/custom_text.h"
@@ -126,7 +126,7 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
             row->addWidget(
                 badgeLabel(priceText(price) + QLatin1Char(' ') + currency + QLatin1Char(' '), m_badge));
         } else {
-            row->addWidget(badgeLabel(app_config::stctrl()->translated(QStringLiteral("Free")), m_badge));
+            row->addWidget(badgeLabel(i18n::translated(QStringLiteral("Free")), m_badge));
         }
         m_badge->adjustSize();
     }

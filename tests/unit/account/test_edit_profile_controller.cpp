@@ -46,7 +46,6 @@ class TestEditProfileController : public QObject {
 private slots:
     void initTestCase() { m_fixture.start(); }
     void init() { m_fixture.reset(); }
-    void cleanup() { EditProfileController::setFilePicker({}); }
 
     void loadFollowsTheProfilesPlace_data();
     void loadFollowsTheProfilesPlace();
@@ -312,10 +311,11 @@ void TestEditProfileController::pickingAFile()
     EditProfileController controller;
     QStringList offered;
     std::optional<QString> answer = u"/tmp/first.jpg"_s;
-    EditProfileController::setFilePicker([&](QWidget *, const QStringList &extensions) {
-        offered = extensions;
-        return answer;
-    });
+    QObject::connect(&controller, &EditProfileController::imageFileRequested, &controller,
+                     [&](const QStringList &extensions) {
+                         offered = extensions;
+                         controller.imagePicked(answer);
+                     });
 
     controller.getImage();
     QCOMPARE(controller.pickedImagePath(), u"/tmp/first.jpg"_s);

@@ -35,7 +35,7 @@ private slots:
     void init() { m_fixture.reset(); }
     void cleanup()
     {
-        EditProfileController::setFilePicker({});
+        EditProfile::setFilePicker({});
         Themes::apply(ThemeMode::Light);
     }
 
@@ -116,7 +116,7 @@ void TestEditProfilePage::aPickedFileReplacesTheProfilePicture()
     red.fill(Qt::red);
     const QString path = dir.filePath(u"red.png"_s);
     QVERIFY(red.save(path));
-    EditProfileController::setFilePicker([path](QWidget *, const QStringList &) { return path; });
+    EditProfile::setFilePicker([path](QWidget *, const QStringList &) { return path; });
 
     AccountFixture::click(page->chooseImageButton());
 

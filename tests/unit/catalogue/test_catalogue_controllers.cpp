@@ -6,7 +6,6 @@
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "core/obtain_controller.h"
-#include "ui/navigator.h"
 #include "unit/controllers/controller_fixture.h"
 
 #include <QNetworkAccessManager>
@@ -66,19 +65,6 @@ public:
         paths << query.url().path();
         return {QNetworkProxy::NoProxy};
     }
-};
-
-// A window with a page and a form above it, as when a review or question form is open.
-struct OpenForm {
-    QWidget host;
-    Navigator navigator{&host};
-    OpenForm()
-    {
-        host.resize(400, 300);
-        navigator.push(new QWidget);
-        navigator.push(new QWidget);
-    }
-    bool isOpen() const { return navigator.rootStack()->depth() == 2; }
 };
 
 } // namespace
@@ -380,12 +366,15 @@ void TestCatalogueControllers::review()
     const QString detailsPath = ofClass ? u"/api/get-class-details/13"_s : u"/api/get-course-details/5"_s;
     if (!answer.path.isEmpty())
         m_fixture.backend().overrideRoute(answer);
-    OpenForm form;
+    // The controller asks its screen to close the form; it never closes it itself.
+    int closeRequests = 0;
+    const auto countCloseRequest = [&closeRequests] { ++closeRequests; };
 
     Rx<QString> *text = nullptr;
     if (ofClass) {
         ClassController *classes = started<ClassController>();
         classes->classId.set(id);
+        QObject::connect(classes, &ClassController::reviewFormCloseRequested, classes, countCloseRequest);
         text = &classes->reviewTextController;
         text->set(u"Great class"_s);
         QCoro::Task<> sending = classes->submitCourseReview(Json(id), text->value(), rating);
@@ -397,6 +386,7 @@ void TestCatalogueControllers::review()
     } else {
         HomeController *home = started<HomeController>();
         home->courseId.set(id);
+        QObject::connect(home, &HomeController::reviewFormCloseRequested, home, countCloseRequest);
         text = &home->reviewTextController;
         text->set(u"Great course"_s);
         QCoro::waitFor(home->submitCourseReview(Json(id), text->value(), rating));
@@ -417,7 +407,7 @@ void TestCatalogueControllers::review()
         QCOMPARE(request->header("Authorization"), "Bearer " + m_token);
         QVERIFY(request->header("Content-Type").startsWith("multipart/form-data; boundary="));
     }
-    QCOMPARE(form.isOpen(), !accepted);
+    QCOMPARE(closeRequests, accepted ? 1 : 0);
     QCOMPARE(text->value().isEmpty(), accepted);
     QCOMPARE(m_fixture.requestedPaths().contains(detailsPath), accepted);
     QCOMPARE(m_fixture.noticeShowing(), accepted || !error.isNull());

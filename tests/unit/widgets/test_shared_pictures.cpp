@@ -135,7 +135,7 @@ void TestSharedPictures::elements()
     auto *layout = new QVBoxLayout(p);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *bar = new AppBarWidget(true, true, false, true, {}, p);
+    auto *bar = new AppBarWidget(AppBarOptions{.showSearch = true, .goToSearch = true, .showFilterBtn = true}, p);
     layout->addWidget(bar);
 
     auto *cards = new QWidget(p);

@@ -1,6 +1,7 @@
 #include "widget_test_env.h"
 
 #include "config/app_config.h"
+#include "features/shell/views/my_app.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
@@ -73,6 +74,7 @@ void TestSharedWidgets::initTestCase()
     widget_test::prepare(m_dir);
     m_site = app_config::stctrl();
     m_dashboard = obtainController<DashboardController>();
+    DashboardBinding::installShellActions();
     m_site->lang.set({{u"Success"_s, u"نجاح"_s}, {u"Error"_s, u"خطأ"_s}, {u"Warning"_s, u"تحذير"_s}});
 }
 
@@ -160,7 +162,7 @@ void TestSharedWidgets::appBarFilterSide()
     QFETCH(QString, locale);
     QFETCH(bool, left);
     QWidget *page = pushPage(u"all"_s);
-    auto *bar = new AppBarWidget(true, false, true, true, {}, page);
+    auto *bar = new AppBarWidget(AppBarOptions{.showSearch = true, .showBack = true, .showFilterBtn = true}, page);
     bar->setGeometry(0, 0, page->width(), bar->sizeHint().height());
     bar->show();
     m_site->uiLocale.set(locale);
@@ -224,7 +226,7 @@ void TestSharedWidgets::appBarSearchRow()
         return page;
     });
     QWidget *home = pushPage(u"home"_s);
-    auto *doorway = new AppBarWidget(true, true, false, true, {}, home);
+    auto *doorway = new AppBarWidget(AppBarOptions{.showSearch = true, .goToSearch = true, .showFilterBtn = true}, home);
     doorway->show();
     QCOMPARE(doorway->height(), m_window->height() * 20 / 100);
     QVERIFY(!doorway->backButton());
@@ -240,8 +242,11 @@ void TestSharedWidgets::appBarSearchRow()
 
     // The all-courses screen's field takes text, and its filter opens the filter drawer.
     QWidget *all = pushPage(u"all"_s);
-    auto *live = new AppBarWidget(
-        true, false, true, true, [&typed](const QString &t) { typed << t; }, all);
+    auto *live = new AppBarWidget(AppBarOptions{.showSearch = true,
+                                                .showBack = true,
+                                                .showFilterBtn = true,
+                                                .onChanged = [&typed](const QString &t) { typed << t; }},
+                                  all);
     live->show();
     QVERIFY(!live->searchField()->isReadOnly());
     QTest::mouseClick(live->searchField(), Qt::LeftButton);
@@ -261,7 +266,7 @@ void TestSharedWidgets::appBarSearchRow()
     QCOMPARE(m_navigator->rootStack()->top(), home);
 
     // Without the search row the bar is half as high.
-    auto *plain = new AppBarWidget(false, false, false, false, {}, home);
+    auto *plain = new AppBarWidget(AppBarOptions{}, home);
     plain->show();
     QCOMPARE(plain->height(), m_window->height() * 10 / 100);
     QVERIFY(!plain->searchField());
@@ -271,7 +276,7 @@ void TestSharedWidgets::appBarSearchRow()
 void TestSharedWidgets::appBarMenuFollowsSignIn()
 {
     QWidget *page = pushPage(u"page"_s);
-    auto *bar = new AppBarWidget(false, false, false, false, {}, page);
+    auto *bar = new AppBarWidget(AppBarOptions{}, page);
     bar->show();
     QVERIFY(bar->menuButton()->isVisible());
     QObject shell;

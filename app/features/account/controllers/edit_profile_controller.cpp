@@ -8,7 +8,6 @@
 #include "services/remote_services.h"
 #include "core/notices/custom_snack_bar.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -18,22 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<QString> pickWithDialog(QWidget *parent, const QStringList &extensions)
-{
-    QStringList patterns;
-    for (const QString &extension : extensions)
-        patterns << u"*."_s + extension;
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Files ("_s + patterns.join(u' ') + u')');
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-}
-
-EditProfileController::FilePicker &filePicker()
-{
-    static EditProfileController::FilePicker picker = pickWithDialog;
-    return picker;
-}
 
 QUrl endpoint(const QString &path)
 {
@@ -103,11 +86,6 @@ EditProfileController::EditProfileController()
 void EditProfileController::onInit()
 {
     getProfileData();
-}
-
-void EditProfileController::setFilePicker(FilePicker picker)
-{
-    filePicker() = picker ? std::move(picker) : FilePicker(pickWithDialog);
 }
 
 QString EditProfileController::idText(const std::optional<int> &id)
@@ -299,9 +277,13 @@ QCoro::Task<> EditProfileController::updateProfile()
     CustomSnackBar().snackBarSuccess(messageOf(*body));
 }
 
-void EditProfileController::getImage(QWidget *parent)
+void EditProfileController::getImage()
 {
-    const std::optional<QString> path = filePicker()(parent, imageExtensions);
+    emit imageFileRequested(imageExtensions);
+}
+
+void EditProfileController::imagePicked(const std::optional<QString> &path)
+{
     if (!path) {
         CustomSnackBar().snackBarError(app_config::stctrl()->translated(u"No Image selected"_s));
         return;

@@ -16,7 +16,6 @@
 #include <optional>
 
 class DashboardController;
-class QWidget;
 
 // The profile form of the signed-in student: loads the profile with its country, state and city,
 // sends the changes with an optional new picture, and deletes the account. Each edit-profile
@@ -24,9 +23,6 @@ class QWidget;
 class EditProfileController : public Controller {
     Q_OBJECT
 public:
-    // Asks the student for one file with one of the extensions; nothing when cancelled.
-    using FilePicker = std::function<std::optional<QString>(QWidget *parent, const QStringList &extensions)>;
-
     static inline const QStringList imageExtensions{
         QStringLiteral("pdf"),  QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("jpg"),
         QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("txt")};
@@ -73,16 +69,20 @@ public:
     // A call while an earlier one is still under way does nothing.
     QCoro::Task<> updateProfile();
     bool isUpdating() const { return m_updating; }
-    // Lets the student pick the new profile picture.
-    void getImage(QWidget *parent = nullptr);
+    // Lets the student pick the new profile picture: asks the screen for a file through
+    // imageFileRequested, whose answer comes back through imagePicked.
+    void getImage();
+    // The screen's answer: nothing when the student cancelled.
+    void imagePicked(const std::optional<QString> &path);
     // True only when the backend answered 200 without "success" false.
     QCoro::Task<bool> deleteAccount();
 
-    // The picker getImage uses; tests put their own in place of the platform's dialog.
-    static void setFilePicker(FilePicker picker);
-
     // The text an id is sent as: its decimal digits, or the empty text when there is none.
     static QString idText(const std::optional<int> &id);
+
+signals:
+    // The screen asks the student for one file with one of the extensions.
+    void imageFileRequested(const QStringList &extensions);
 
 private:
     std::optional<QString> storedToken() const;

@@ -38,7 +38,7 @@ ChangePassword::ChangePassword(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, false, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{}));
 
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);

@@ -10,6 +10,7 @@
 #include "features/account/views/account_widgets.h"
 #include "features/account/views/auth_form.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -99,6 +100,31 @@ QPixmap circlePicture(const QString &path, int size)
 
 } // namespace
 
+namespace {
+
+std::optional<QString> pickWithDialog(QWidget *parent, const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << u"*."_s + extension;
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Files ("_s + patterns.join(u' ') + u')');
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+EditProfile::FilePicker &filePicker()
+{
+    static EditProfile::FilePicker picker = pickWithDialog;
+    return picker;
+}
+
+} // namespace
+
+void EditProfile::setFilePicker(FilePicker picker)
+{
+    filePicker() = picker ? std::move(picker) : FilePicker(pickWithDialog);
+}
+
 EditProfile::EditProfile(QWidget *parent)
     : QWidget(parent)
 {
@@ -115,7 +141,7 @@ EditProfile::EditProfile(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
@@ -146,8 +172,15 @@ EditProfile::EditProfile(QWidget *parent)
     m_chooseImage = account_widgets::filledButton(tr(u"Choose Image"_s), u"chooseImageButton"_s, darkBox, 8);
     connect(m_chooseImage, &QPushButton::clicked, this, [this] {
         if (m_controller)
-            m_controller->getImage(this);
+            m_controller->getImage();
     });
+    if (m_controller)
+        connect(m_controller, &EditProfileController::imageFileRequested, this,
+                [this](const QStringList &extensions) {
+                    const std::optional<QString> path = filePicker()(this, extensions);
+                    if (m_controller)
+                        m_controller->imagePicked(path);
+                });
     rows->addWidget(m_chooseImage, 0, Qt::AlignHCenter);
 
     rows->addWidget(account_widgets::roleLabel(tr(u"Basic Information"_s), &Theme::titleMedium));

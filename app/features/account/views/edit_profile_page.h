@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class CustomTextField;
 class EditProfileController;
@@ -16,6 +20,11 @@ class EditProfile : public QWidget {
     Q_OBJECT
 public:
     explicit EditProfile(QWidget *parent = nullptr);
+
+    // Asks the student for one file with one of the extensions; nothing when cancelled.
+    using FilePicker = std::function<std::optional<QString>(QWidget *parent, const QStringList &extensions)>;
+    // Tests put their own picker in place of the platform's dialog; an empty one restores it.
+    static void setFilePicker(FilePicker picker);
 
     // Null once another edit-profile screen has taken over.
     EditProfileController *controller() const;

@@ -13,8 +13,8 @@
 #include "ui/kit/text_binding.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/shell_actions.h"
 #include "features/account/views/account_widgets.h"
-#include "features/shell/views/my_app.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -96,7 +96,7 @@ SettingsPage::SettingsPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);
@@ -217,7 +217,8 @@ QCoro::Task<> SettingsPage::confirmLanguage()
     }
     if (Navigator *navigator = Navigator::instance(); navigator && m_sheet)
         navigator->closeModal(m_sheet);
-    RestartApp::restartApp();
+    if (shellActions().restartApp)
+        shellActions().restartApp();
 }
 
 void SettingsPage::_launchUrl()

@@ -5,7 +5,6 @@
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "core/json/reader.h"
-#include "ui/navigator.h"
 #include "core/notices/custom_snack_bar.h"
 
 #include <QScopeGuard>
@@ -181,10 +180,8 @@ MultipartForm reviewForm(const Json &itemId, const QString &review, double ratin
     return form;
 }
 
-void closeReviewForm(const FormAnswer &answer)
+void showReviewAccepted(const FormAnswer &answer)
 {
-    if (Navigator *navigator = Navigator::instance())
-        navigator->back();
     CustomSnackBar().snackBarSuccess(answer.message);
 }
 

@@ -77,9 +77,9 @@ bool wasAccepted(const FormAnswer &answer, const char *failurePrefix);
 // The fields of a course or class review: "course_id" (itemId as text), "review", "rating".
 MultipartForm reviewForm(const Json &itemId, const QString &review, double rating);
 
-// After an accepted review: one back step closes the form (or a notice still on screen in its
-// place), and the answer's message shows as the success notice.
-void closeReviewForm(const FormAnswer &answer);
+// After an accepted review (once the controller has asked its screen to close the form): the
+// answer's message as the success notice.
+void showReviewAccepted(const FormAnswer &answer);
 
 // The observable state of the course or class a details page shows.
 struct OpenItem {

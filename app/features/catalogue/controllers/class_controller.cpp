@@ -93,7 +93,8 @@ QCoro::Task<> ClassController::submitCourseReview(Json itemId, QString review, d
     if (!catalogue::wasAccepted(answer, "Error: "))
         co_return;
     qInfo("Class review: status %d", answer.status);
-    catalogue::closeReviewForm(answer);
+    emit reviewFormCloseRequested();
+    catalogue::showReviewAccepted(answer);
     co_await getClassDetails();
     reviewTextController.set(QString());
 }

@@ -70,6 +70,10 @@ public:
     // after the details have been reloaded. Ignored while isReviewSubmitting.
     QCoro::Task<> submitCourseReview(Json itemId, QString review, double rating);
 
+signals:
+    // An accepted review: the screen closes its sheet; the controller never does.
+    void reviewFormCloseRequested();
+
 private:
     bool m_addingToCart = false;
     bool m_enrolling = false;

@@ -4,7 +4,6 @@
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "session/dashboard_controller.h"
-#include "features/learning/controllers/my_course_controller.h"
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
 #include "services/remote_services.h"
@@ -108,6 +107,12 @@ QCoro::Task<QString> HomeController::addToCart()
         courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
 }
 
+std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
+{
+    static std::function<QCoro::Task<>()> followUp;
+    return followUp;
+}
+
 QCoro::Task<bool> HomeController::buyNow(int id)
 {
     const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
@@ -115,9 +120,8 @@ QCoro::Task<bool> HomeController::buyNow(int id)
         co_return false;
     qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
     CustomSnackBar().snackBarSuccess(catalogue::messageJsonText(*answer));
-    MyCourseController *myCourses = obtainController<MyCourseController>();
-    myCourses->myCourses.set({});
-    co_await myCourses->fetchMyCourse();
+    if (afterFreeEnrolment())
+        co_await afterFreeEnrolment()();
     co_return true;
 }
 
@@ -133,7 +137,8 @@ QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, do
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;
-    catalogue::closeReviewForm(answer);
+    emit reviewFormCloseRequested();
+    catalogue::showReviewAccepted(answer);
     getCourseDetails();
     reviewTextController.set(QString());
 }

@@ -10,6 +10,8 @@
 #include "models/course/top_category.h"
 
 #include <QCoroTask>
+
+#include <functional>
 #include <QString>
 
 #include <optional>
@@ -74,10 +76,17 @@ public:
     // Enrols the student in the free course id and reloads the student's courses. False when
     // refused or when an earlier enrolment is still running.
     QCoro::Task<bool> buyNow(int id);
+    // What follows a free enrolment (the student's courses reloaded); set from above by the
+    // learning controllers, which the catalogue does not know.
+    static std::function<QCoro::Task<>()> &afterFreeEnrolment();
     // Sends a review of itemId (any value, sent as its text) for a signed-in student. Screens
     // need not wait: the outcome shows as notices, a closed form and reloaded details. Ignored
     // while an earlier review is on its way.
     QCoro::Task<> submitCourseReview(Json itemId, QString review, double rating);
+
+signals:
+    // An accepted review: the screen closes its sheet; the controller never does.
+    void reviewFormCloseRequested();
 
 private:
     bool m_addingToCart = false;

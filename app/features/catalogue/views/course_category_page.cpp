@@ -41,7 +41,7 @@ CourseCategoryPage::CourseCategoryPage(int categoryId, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(true, true, true, true));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showSearch = true, .goToSearch = true, .showBack = true, .showFilterBtn = true}));
     layout->addLayout(m_body, 1);
 
     auto *loading = new QWidget;

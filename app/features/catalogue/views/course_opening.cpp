@@ -2,17 +2,12 @@
 
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
-#include "features/learning/controllers/my_course_controller.h"
-#include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "core/obtain_controller.h"
 #include "ui/navigator.h"
-#include "ui/kit/app_bar_widget.h"
-#include "ui/kit/custom_text.h"
 #include "features/catalogue/views/class_details_page.h"
 #include "features/catalogue/views/course_details_page.h"
 
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -21,29 +16,6 @@ namespace course_opening {
 namespace {
 
 bool opening = false;
-
-// The learning subsystem's course screen is built later; a plain page with the title stands in.
-QWidget *plainPage(const QString &title, const QString &objectName)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    page->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
-    auto *label = CustomText::Texth1(title);
-    label->setObjectName(u"pageTitle"_s);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label, 1);
-    return page;
-}
-
-// The enrolled student's course screen for the course that MyCourseController holds.
-QWidget *myCourseDetailsView()
-{
-    const CourseMain &details = obtainController<MyCourseController>()->courseDetails();
-    return plainPage(details.title.value_or(QString()), u"myCourseDetailsView"_s);
-}
 
 void pushOnRoot(QWidget *page)
 {
@@ -80,13 +52,14 @@ QCoro::Task<> openCourse(int id)
         pushOnRoot(new CourseDetailsPage);
         co_return;
     }
-    MyCourseController *myCourses = obtainController<MyCourseController>();
-    myCourses->courseId.set(id);
-    myCourses->selectedLessonId.set(0);
-    if (MyCourseDetailsTabController *tabs = myCourses->detailsTabController; tabs && tabs->tabController)
-        tabs->tabController->set(MyCourseDetailsTabController::CurriculumTab);
-    co_await myCourses->getCourseDetails();
-    pushOnRoot(myCourseDetailsView());
+    if (enrolledCourseOpener())
+        co_await enrolledCourseOpener()(id);
+}
+
+std::function<QCoro::Task<>(int)> &enrolledCourseOpener()
+{
+    static std::function<QCoro::Task<>(int)> opener;
+    return opener;
 }
 
 void openClass(int id)

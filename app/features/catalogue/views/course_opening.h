@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 // What every catalogue card does when it is tapped.
 namespace course_opening {
 
@@ -11,6 +13,10 @@ namespace course_opening {
 // opening is still running is ignored.
 QCoro::Task<> openCourse(int id);
 bool isOpening();
+
+// Opens an enrolled student's course in the learning screens; set from above by those screens,
+// which the catalogue does not know.
+std::function<QCoro::Task<>(int)> &enrolledCourseOpener();
 
 // Points the live-class controller at class id, starts its details load without waiting and
 // pushes the class details page onto the root stack; that page waits for the details itself.

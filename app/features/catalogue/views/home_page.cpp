@@ -201,7 +201,7 @@ HomePage::HomePage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(true, true, false, true));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showSearch = true, .goToSearch = true, .showFilterBtn = true}));
     auto *scroll = new RefreshScrollArea([this] { refresh(); });
     scroll->setObjectName(u"homeScroll"_s);
     layout->addWidget(scroll, 1);

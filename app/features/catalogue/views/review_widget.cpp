@@ -85,6 +85,13 @@ QWidget *reviewCard(const Review &review)
     return card;
 }
 
+// One back step, as the accepted review asks: it closes the sheet (or a notice showing over it).
+void closeSheet()
+{
+    if (Navigator *navigator = Navigator::instance())
+        navigator->back();
+}
+
 void openSheet(const Variant &variant, const KeyValueStore &box, double heightUnit, double widthUnit)
 {
     variant.text->set(QString());
@@ -374,7 +381,9 @@ QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyV
             return home->submitCourseReview(*id, home->reviewTextController(), rating);
         },
     };
-    return reviewTab(variant, home->courseDetails(), box, heightUnit, widthUnit);
+    QWidget *tab = reviewTab(variant, home->courseDetails(), box, heightUnit, widthUnit);
+    QObject::connect(home, &HomeController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
 }
 
 QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthUnit, KeyValueStore &box)
@@ -393,5 +402,7 @@ QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthU
                                                classes->reviewTextController(), rating);
         },
     };
-    return reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QWidget *tab = reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QObject::connect(classes, &ClassController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
 }

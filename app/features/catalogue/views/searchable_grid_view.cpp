@@ -20,8 +20,10 @@ enum Area { Loading, Items };
 SearchableGridView::SearchableGridView(const QString &name, bool showFilterBtn, int itemHeight,
                                        QWidget *parent)
     : QWidget(parent)
-    , m_appBar(new AppBarWidget(true, false, true, showFilterBtn,
-                                [this](const QString &text) { onSearchTextChanged(text); }))
+    , m_appBar(new AppBarWidget(AppBarOptions{.showSearch = true,
+                                              .showBack = true,
+                                              .showFilterBtn = showFilterBtn,
+                                              .onChanged = [this](const QString &text) { onSearchTextChanged(text); }}))
     , m_title(CustomText::Texth1(QString()))
     , m_titleRow(new QHBoxLayout)
     , m_body(new QHBoxLayout)

@@ -169,6 +169,10 @@ MainNavigationPage::MainNavigationPage(QWidget *parent)
     setObjectName(u"mainNavigationPage"_s);
     setAutoFillBackground(true);
     DashboardController *d = m_dashboardController;
+    connect(d, &DashboardController::focusClearRequested, this, [] {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+    });
 
     auto *spinnerPage = new QWidget;
     spinnerPage->setObjectName(u"shellSpinner"_s);

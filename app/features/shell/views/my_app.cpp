@@ -7,6 +7,8 @@
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/locator.h"
+#include "core/obtain_controller.h"
+#include "ui/kit/shell_actions.h"
 #include "ui/navigator.h"
 #include "ui/notice_host.h"
 #include "services/theme_service.h"
@@ -55,6 +57,24 @@ void DashboardBinding::dependencies(Locator &locator)
 void DashboardBinding::dependencies()
 {
     dependencies(Locator::instance());
+    installShellActions();
+}
+
+void DashboardBinding::installShellActions()
+{
+    const std::function<void()> restart = shellActions().restartApp;
+    shellActions() = ShellActions{
+        .signedIn = [] { return &obtainController<DashboardController>()->loggedIn; },
+        .openMenu = [] { obtainController<DashboardController>()->scaffoldKey.openEndDrawer(); },
+        .openFilter = [] { obtainController<HomeController>()->scaffoldKey.openEndDrawer(); },
+        .showAccountTab =
+            [] {
+                DashboardController *dashboard = obtainController<DashboardController>();
+                dashboard->tabController.set(DashboardController::AccountTab);
+                dashboard->changeTabIndex(DashboardController::AccountTab);
+            },
+        .restartApp = restart,
+    };
 }
 
 // ---- ConnectivityOverlay ---------------------------------------------------------------------
@@ -211,6 +231,7 @@ RestartApp::RestartApp(QWidget *child, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     setChild(child);
     liveRestartApp() = this;
+    shellActions().restartApp = &RestartApp::restartApp;
 }
 
 RestartApp::~RestartApp()

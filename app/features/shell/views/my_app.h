@@ -19,6 +19,8 @@ class DashboardBinding {
 public:
     static void dependencies(Locator &locator);
     static void dependencies();
+    // What the shared widgets ask of the shell and the catalogue (ui/kit/shell_actions.h).
+    static void installShellActions();
 };
 
 // A bar at the top centre over the whole application that tells about the connection: red with

@@ -1,0 +1,7 @@
+#include "ui/kit/shell_actions.h"
+
+ShellActions &shellActions()
+{
+    static ShellActions actions;
+    return actions;
+}
