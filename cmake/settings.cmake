@@ -33,6 +33,18 @@ velmora_setting(stripe_api_url VELMORA_STRIPE_API_URL "https://api.stripe.com" "
 velmora_setting(stripe_publishable_key VELMORA_STRIPE_PUBLISHABLE_KEY "" "Stripe publishable key")
 velmora_setting(stripe_secret_key VELMORA_STRIPE_SECRET_KEY "" "Stripe secret key")
 velmora_setting(stripe_currency VELMORA_STRIPE_CURRENCY "USD" "Currency of Stripe charges")
+velmora_setting(paypal_api_url VELMORA_PAYPAL_API_URL "https://api.sandbox.paypal.com" "PayPal REST API base address")
+velmora_setting(paypal_client_id VELMORA_PAYPAL_CLIENT_ID "" "PayPal client id")
+velmora_setting(paypal_secret VELMORA_PAYPAL_SECRET "" "PayPal client secret")
+velmora_setting(paypal_currency VELMORA_PAYPAL_CURRENCY "USD" "Currency of PayPal charges")
+velmora_setting(paypal_return_url VELMORA_PAYPAL_RETURN_URL ""
+    "Absolute https address PayPal returns to after approval (empty: root_url/paypal/return)")
+velmora_setting(paypal_cancel_url VELMORA_PAYPAL_CANCEL_URL ""
+    "Absolute https address PayPal returns to after a cancel (empty: root_url/paypal/cancel)")
+velmora_setting(instamojo_api_url VELMORA_INSTAMOJO_API_URL "https://test.instamojo.com/api/1.1"
+    "Instamojo REST API base address (ends in /api/1.1)")
+velmora_setting(instamojo_api_key VELMORA_INSTAMOJO_API_KEY "" "Instamojo API key")
+velmora_setting(instamojo_auth_token VELMORA_INSTAMOJO_AUTH_TOKEN "" "Instamojo auth token")
 velmora_setting(sslcommerz_success_url VELMORA_SSLCOMMERZ_SUCCESS_URL ""
     "Backend address an SSLCommerz payment ends on when it succeeded (empty: root_url/sslcommerz/success)")
 velmora_setting(sslcommerz_fail_url VELMORA_SSLCOMMERZ_FAIL_URL ""

@@ -82,7 +82,8 @@ struct RecordedFlows {
             data = d;
             return page(u"instamojoStandIn"_s);
         };
-        f.paypal = [this, page](auto onFinish) {
+        f.paypal = [this, page](auto onFinish, QVariantMap d) {
+            data = d;
             started = u"PayPal page"_s;
             this->onFinish = onFinish;
             return page(u"paypalStandIn"_s);

@@ -5,6 +5,7 @@
 #include "core/i18n/translations.h"
 #include "core/notices/notice.h"
 #include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/providers/paypal/paypal_payment.h"
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
 #include "ui/kit/app_bar_widget.h"
@@ -145,6 +146,9 @@ PaymentFlows PaymentFlows::standard()
         });
         return page;
     };
+    flows.paypal = [](std::function<void(QString)> onFinish, QVariantMap data) -> QWidget * {
+        return new PaypalPayment(std::move(onFinish), data.value(u"amount"_s).toString());
+    };
     flows.razorpay = [] { return notAvailable(u"RazorPay"_s); };
     flows.paytm = [] { return notAvailable(u"PayTM"_s); };
     flows.paystack = [] { return notAvailable(u"PayStack"_s); };
@@ -174,7 +178,7 @@ void PaymentScreen::build()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -386,9 +390,11 @@ QCoro::Task<> PaymentScreen::dispatch()
     } else if (method == u"PayPal") {
         showProcessing(translated(u"Processing Paypal Payment"_s));
         if (flows.paypal) {
-            pushPage(flows.paypal([report, amount, tracking](QString paymentId) {
-                report(u"Paypal"_s, paypalMap(amount, tracking, paymentId));
-            }));
+            pushPage(flows.paypal(
+                [report, amount, tracking](QString paymentId) {
+                    report(u"Paypal"_s, paypalMap(amount, tracking, paymentId));
+                },
+                amountData()));
         } else {
             payment_kit::showNotConfigured(method);
         }

@@ -37,7 +37,7 @@ struct PaymentScreenModel {
 struct PaymentFlows {
     using StripeFactory = std::function<QWidget *(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data)>;
     using InstamojoFactory = std::function<QWidget *(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data)>;
-    using PaypalFactory = std::function<QWidget *(std::function<void(QString)> onFinish)>;
+    using PaypalFactory = std::function<QWidget *(std::function<void(QString)> onFinish, QVariantMap data)>;
     using MidtransFactory = std::function<QWidget *(QVariantMap data)>;
     using SslFactory = std::function<QWidget *(std::optional<QString> trackingId, std::function<void(QString)> onResult)>;
 

@@ -23,7 +23,7 @@ SslCommerz::SslCommerz(std::optional<QString> trackingId, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
     m_body = new QStackedWidget;
     auto *spinnerBox = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerBox);

@@ -148,7 +148,7 @@ StripePaymentScreen::StripePaymentScreen(std::function<void(std::optional<QStrin
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(false, false, true, false));
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     m_body = new QWidget;
     auto *column = new QVBoxLayout(m_body);
