@@ -16,6 +16,8 @@ struct FakePaymentController {
     Rx<QString> amount{u"1500.0"_s};
     Rx<QString> addressTrackingId{u"TRK-7"_s};
     Rx<QString> email{u"student@marvessa.test"_s};
+    Rx<QString> firstName{u"Ann Marie"_s};
+    Rx<QString> lastName{u"Smith"_s};
     RxList<PaymentListModel> paymentList;
     Rx<bool> paymentListLoading{false};
     Rx<QString> selectedMethod;
@@ -28,6 +30,8 @@ struct FakePaymentController {
         m.amount = &amount;
         m.addressTrackingId = &addressTrackingId;
         m.email = &email;
+        m.firstName = &firstName;
+        m.lastName = &lastName;
         m.paymentList = &paymentList;
         m.paymentListLoading = &paymentListLoading;
         m.selectedMethod = &selectedMethod;
@@ -221,7 +225,9 @@ void TestPaymentScreen::pagesReportWithTheirMaps()
 
     controller.selectedMethod.set(u"Instamojo"_s);
     screen->dispatch();
-    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s}}));
+    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s},
+                                      {u"buyer_name"_s, u"Ann Marie Smith"_s},
+                                      {u"email"_s, u"student@marvessa.test"_s}}));
     flows.onSuccess(u"MOJO123"_s);
     QTRY_COMPARE(controller.reports.size(), 3);
     QCOMPARE(controller.reports.last(),

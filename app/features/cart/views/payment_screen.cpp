@@ -5,6 +5,7 @@
 #include "core/i18n/translations.h"
 #include "core/notices/notice.h"
 #include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/providers/instamojo/insta_mojo_payment.h"
 #include "features/cart/providers/paypal/paypal_payment.h"
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
@@ -148,6 +149,11 @@ PaymentFlows PaymentFlows::standard()
     };
     flows.paypal = [](std::function<void(QString)> onFinish, QVariantMap data) -> QWidget * {
         return new PaypalPayment(std::move(onFinish), data.value(u"amount"_s).toString());
+    };
+    flows.instamojo = [](std::function<void(std::optional<QString>)> onSuccess, QVariantMap data) -> QWidget * {
+        const QString buyer = data.take(u"buyer_name"_s).toString();
+        const QString email = data.take(u"email"_s).toString();
+        return new InstaMojoPayment(std::move(onSuccess), std::move(data), buyer, email);
     };
     flows.razorpay = [] { return notAvailable(u"RazorPay"_s); };
     flows.paytm = [] { return notAvailable(u"PayTM"_s); };
@@ -427,12 +433,17 @@ QCoro::Task<> PaymentScreen::dispatch()
     } else if (method == u"Instamojo") {
         showProcessing(u"Processing Instamojo Payment"_s);
         if (flows.instamojo) {
+            // The page's own data is the amount; the buyer's names and e-mail come with it.
+            QVariantMap data = amountData();
+            const auto text = [](Rx<QString> *field) { return field ? field->value() : QString(); };
+            data.insert(u"buyer_name"_s, text(paymentController.firstName) + u' ' + text(paymentController.lastName));
+            data.insert(u"email"_s, text(paymentController.email));
             pushPage(flows.instamojo(
                 [report, amount](std::optional<QString> result) {
                     if (result)
                         report(u"Instamojo"_s, pageMap(amount, "Instamojo", *result));
                 },
-                amountData()));
+                data));
         } else {
             payment_kit::showNotConfigured(method);
         }

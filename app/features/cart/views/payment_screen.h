@@ -23,6 +23,8 @@ struct PaymentScreenModel {
     Rx<QString> *amount = nullptr;
     Rx<QString> *addressTrackingId = nullptr;
     Rx<QString> *email = nullptr;
+    Rx<QString> *firstName = nullptr; // of the billing address in use
+    Rx<QString> *lastName = nullptr;
     RxList<PaymentListModel> *paymentList = nullptr;
     Rx<bool> *paymentListLoading = nullptr;
     Rx<QString> *selectedMethod = nullptr;
