@@ -1,9 +1,11 @@
 #include "services/remote_services.h"
 
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "core/notices/bottom_notice.h"
 #include "core/http/http_client.h"
 #include "core/storage/key_value_store.h"
+#include "core/storage/session_token.h"
 #include "models/cart/paytm_response_model.h"
 
 #include <QLoggingCategory>
@@ -17,20 +19,7 @@ Q_LOGGING_CATEGORY(lcRemote, "velmora.remote", QtInfoMsg)
 
 namespace {
 
-QUrl endpoint(const QString &path)
-{
-    return QUrl(app_config::baseUrl() + path);
-}
-
-QUrl endpoint(const QString &path, qint64 id)
-{
-    return endpoint(path + QString::number(id));
-}
-
-QUrl endpoint(const QString &path, qint64 first, qint64 second)
-{
-    return endpoint(path + QString::number(first) + u'/' + QString::number(second));
-}
+using api::endpoint;
 
 const Json &member(const Json &body, const char *key)
 {
@@ -366,13 +355,13 @@ QCoro::Task<Result<QList<PaymentListModel>>> RemoteServices::getPaymentList()
 
 QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QString orderId, QString userId)
 {
-    const QVariant token = userToken().read(u"token"_s);
-    if (!token.isValid() || token.isNull())
+    const std::optional<QString> token = SessionToken::read();
+    if (!token)
         co_return Result<QString>::error(u"no sign-in token is stored"_s);
 
     // Qt writes the multipart Content-Type with its boundary; no ApiKey on this route.
     const HttpHeaders headers{{"Accept", "application/json"},
-                              {"Authorization", (app_config::isBearer + token.toString()).toUtf8()}};
+                              {"Authorization", (app_config::isBearer + *token).toUtf8()}};
     MultipartForm form;
     form.fields = {
         {u"user_id"_s, userId}, {u"amount"_s, amount}, {u"currency"_s, u"INR"_s}, {u"order_id"_s, orderId}};

@@ -28,7 +28,7 @@ class RemoteServices {
 public:
     RemoteServices() = delete;
 
-    // The default key-value store; getPayTMTxnToken reads the sign-in "token" through it.
+    // The default key-value store, where the signed-in state lives.
     static KeyValueStore &userToken();
 
     // POST "/login". Ok(the whole answer) only when "success" is true, with a green notice

@@ -1,5 +1,6 @@
 #include "session/cart_controller.h"
 
+#include "core/storage/session_token.h"
 #include "session/account_controller.h"
 #include "core/notices/bottom_notice.h"
 #include "core/obtain_controller.h"
@@ -15,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tokenKey = u"token"_s;
 
 // Amounts are added in whole cents, rounded, so that 10.1 + 20.2 gives 30.3 and 19.99 is 1999.
 qint64 toCents(double amount)
@@ -53,7 +53,7 @@ QString CartController::amountText(double value)
 
 QCoro::Task<Result<QList<CartList>>> CartController::getCartList()
 {
-    const QString token = box.readText(tokenKey).value_or(QString());
+    const QString token = SessionToken::read().value_or(QString());
     isLoading.set(true);
     cartList.set({});
     couponApplied.set(false);
@@ -80,7 +80,7 @@ QString CartController::totalAmount()
 
 QCoro::Task<Result<Json>> CartController::applyCoupon(std::optional<QString> code, double amount)
 {
-    const std::optional<QString> token = accountController->box.readText(tokenKey);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         co_return Result<Json>::error(u"a coupon needs a signed-in student"_s);
     if (m_applyingCoupon)
@@ -128,7 +128,7 @@ void CartController::removeCoupon()
 
 QCoro::Task<Result<QString>> CartController::removeToCart(int id)
 {
-    const std::optional<QString> token = accountController->box.readText(tokenKey);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         co_return Result<QString>::error(u"removing from the cart needs a signed-in student"_s);
     if (m_removing)

@@ -1,5 +1,7 @@
 #include "session/dashboard_controller.h"
 
+#include "services/site_api.h"
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/notices/bottom_notice.h"
@@ -16,7 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tokenKey = u"token"_s;
 // Only longer tokens are ever stored.
 constexpr qsizetype shortestToken = 6;
 
@@ -37,14 +38,9 @@ void DashboardController::onInit()
     checkToken();
 }
 
-std::optional<QString> DashboardController::storedToken() const
-{
-    return box.readText(tokenKey);
-}
-
 bool DashboardController::checkToken()
 {
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     if (token && !token->isEmpty()) {
         loggedIn.set(true);
         getProfileData();
@@ -56,7 +52,7 @@ bool DashboardController::checkToken()
 
 QCoro::Task<std::optional<User>> DashboardController::getProfileData()
 {
-    Result<User> profile = co_await RemoteServices::getProfile(storedToken().value_or(QString()));
+    Result<User> profile = co_await RemoteServices::getProfile(SessionToken::read().value_or(QString()));
     // No answer keeps what was shown; a refused one shows an empty profile.
     if (!profile.isError())
         profileData = profile ? *profile : User();
@@ -113,17 +109,16 @@ QCoro::Task<> DashboardController::saveToken(QString token)
 {
     if (token.size() < shortestToken)
         co_return;
-    KeyValueStore::preferences().write(tokenKey, token);
-    box.write(tokenKey, token);
+    SessionToken::write(token);
 }
 
 QCoro::Task<std::optional<QString>> DashboardController::loadUserToken()
 {
     if (!(co_await loadData())) {
-        box.remove(tokenKey);
+        SessionToken::remove();
         co_return std::nullopt;
     }
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     checkToken();
     cartController->isLoading.set(true);
     cartController->getCartList();
@@ -133,7 +128,7 @@ QCoro::Task<std::optional<QString>> DashboardController::loadUserToken()
 
 QCoro::Task<std::optional<QString>> DashboardController::loadData()
 {
-    co_return KeyValueStore::preferences().readText(tokenKey);
+    co_return SessionToken::readPreferences();
 }
 
 void DashboardController::showRegisterScreen()
@@ -174,10 +169,19 @@ QCoro::Task<std::optional<Json>> DashboardController::fetchUserRegister()
     co_return std::move(answer).toOptional();
 }
 
+void DashboardController::forgetDeletedAccount()
+{
+    // The account is gone: nothing of it stays in the default store, and neither copy of its
+    // token may sign anybody in again.
+    const QStringList keys = box.keys();
+    for (const QString &key : keys)
+        box.remove(key);
+    forgetToken();
+}
+
 void DashboardController::forgetToken()
 {
-    KeyValueStore::preferences().remove(tokenKey);
-    box.remove(tokenKey);
+    SessionToken::remove();
     cartController->cartList.set({});
     loggedIn.set(false);
     loginPasswordController.set(QString());
@@ -190,13 +194,13 @@ QCoro::Task<> DashboardController::removeToken()
     m_signingOut = true;
     const auto done = qScopeGuard([this] { m_signingOut = false; });
 
-    const std::optional<QString> token = storedToken();
+    const std::optional<QString> token = SessionToken::read();
     if (!token || token->isEmpty()) {
         forgetToken(); // nothing the server could revoke; a stray second copy still goes
         co_return;
     }
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/logout"_L1), app_config::header(token));
+        co_await site_api::logout(token);
 
     // The local copies go whatever the server says: a refused "/logout" (an expired token) must
     // not leave the student unable to sign out of this machine.

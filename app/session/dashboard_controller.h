@@ -77,12 +77,16 @@ public:
     // Side effects of selecting a bottom tab; never changes tabController.
     void changeTabIndex(int index);
 
+    // After the account was deleted: the default store emptied, then forgetToken().
+    void forgetDeletedAccount();
+
 signals:
     // A tab change takes the keyboard focus away from the page left behind.
     void focusClearRequested();
 
 private:
-    std::optional<QString> storedToken() const;
+    // Forgets the signed-in student locally: both copies of the token, the cart, the signed-in
+    // state and the password field. Sign-out runs it whatever "/logout" answers.
     void forgetToken();
 
     bool m_signingIn = false;

@@ -1,5 +1,7 @@
 #include "session/site_controller.h"
 
+#include "services/site_api.h"
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "core/i18n/translations.h"
 #include "session/dashboard_controller.h"
@@ -45,11 +47,6 @@ bool SiteController::mirrored() const
     return i18n::mirrored();
 }
 
-std::optional<QString> SiteController::storedToken() const
-{
-    return box.readText(u"token"_s);
-}
-
 void SiteController::applyUiLocale()
 {
     QLocale::setDefault(QLocale(langCode()));
@@ -60,7 +57,7 @@ QCoro::Task<Result<>> SiteController::getLanguage()
 {
     dashboardController->isLoading.set(true);
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/get-lang"_L1), app_config::header(storedToken()));
+        co_await site_api::getLang(SessionToken::read());
     Result<LanguageData> answer = reply.decodeData(&LanguageData::fromJson);
     // The shell shows only a spinner while this is set: every outcome clears it.
     dashboardController->isLoading.set(false);
@@ -90,8 +87,7 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
     // Built outside the co_await: GCC 12 cannot compile a braced Json initializer inside one.
     Json body = Json::object();
     body["lang"] = code.toStdString();
-    const HttpReply reply = co_await http().post(QUrl(app_config::baseUrl() + "/set-lang"_L1),
-                                                 app_config::header(storedToken()), std::move(body));
+    const HttpReply reply = co_await site_api::setLang(SessionToken::read(), std::move(body));
     if (reply.status != 200) {
         dashboardController->isLoading.set(false);
         if (!reply.answered())
@@ -109,6 +105,6 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
 QCoro::Task<Result<LanguageList>> SiteController::getAllLanugages()
 {
     const HttpReply reply =
-        co_await http().get(QUrl(app_config::baseUrl() + "/languages"_L1), app_config::header(storedToken()));
+        co_await site_api::languages(SessionToken::read());
     co_return reply.decodeData(&LanguageList::fromJson);
 }

@@ -50,6 +50,5 @@ public:
     QCoro::Task<Result<LanguageList>> getAllLanugages();
 
 private:
-    std::optional<QString> storedToken() const;
     void applyUiLocale();
 };

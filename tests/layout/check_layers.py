@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on any include of the application that runs against the order of its layers.
+"""Fails on any include of the application that runs against the order of its layers, and on a
+request to the backend built outside the services layer.
 
 Layers, lowest first: core and config, models, services, session, then the features; ui sits
 beside session and sees only core and config. Within the features: shell -> (account, cart),
@@ -31,6 +32,8 @@ WIDGET_HEADER = re.compile(r'#include\s*<(QtWidgets/|Q(Widget|Application|Dialog
                            r'PushButton|AbstractButton|ScrollArea|[A-Z][a-z]+Layout|Layout|MessageBox|Menu|'
                            r'StackedWidget|ToolButton|Frame)\b)')
 INCLUDE = re.compile(r'#include\s*"([^"]+)"')
+# A request to the backend is built only in the services layer.
+REQUEST = re.compile(r'\bhttp\(\)\s*\.\s*(get|post|postMultipart|send|download)\s*\(')
 
 
 def unit_of(path):
@@ -76,6 +79,8 @@ def main():
                     m = INCLUDE.match(line.strip())
                     if m and not allowed(src, m.group(1)):
                         problems.append(f'{src}:{number}: includes {m.group(1)} against the layers')
+                    if REQUEST.search(line) and not src.startswith(('services/', 'core/http/')):
+                        problems.append(f'{src}:{number}: a request built outside the services layer')
                     if state and WIDGET_HEADER.match(line.strip()):
                         problems.append(f'{src}:{number}: a controller or lower layer includes a widget header')
     for p in sorted(problems):

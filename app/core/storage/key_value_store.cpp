@@ -1,5 +1,6 @@
 #include "core/storage/key_value_store.h"
 
+#include "core/storage/session_token.h"
 #include "engine/service.h"
 #include "engine/services/secure_storage.h"
 
@@ -54,7 +55,7 @@ void KeyValueStore::openStores(const QString &folder)
     defaultStore().open(QDir(dir).filePath(QStringLiteral("default_store.json")));
     preferences().open(QDir(dir).filePath(QStringLiteral("preferences.json")));
 
-    const QStringList secretKeys{QStringLiteral("token")};
+    const QStringList secretKeys{SessionToken::key()};
     defaultStore().keepInSecureStorage(QStringLiteral("default_store"), secretKeys);
     preferences().keepInSecureStorage(QStringLiteral("preferences"), secretKeys);
 

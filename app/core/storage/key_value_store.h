@@ -28,7 +28,7 @@ public:
 
     // Opens both application stores in folder (the application's data folder when empty),
     // creating the folder readable by the user only, and loads their content, the secret
-    // "token" of each included: it returns once the secure storage has answered.
+    // sign-in token of each included: it returns once the secure storage has answered.
     static void openStores(const QString &folder = {});
     static KeyValueStore &defaultStore();
     static KeyValueStore &preferences();

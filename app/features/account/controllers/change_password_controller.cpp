@@ -1,5 +1,6 @@
 #include "features/account/controllers/change_password_controller.h"
 
+#include "services/account_api.h"
 #include "config/app_config.h"
 #include "session/site_controller.h"
 #include "core/http/http_client.h"
@@ -56,8 +57,7 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     form.fields = {{u"old_password"_s, oldPasswordController()},
                    {u"new_password"_s, newPasswordController()},
                    {u"confirm_password"_s, confirmPasswordController()}};
-    const HttpReply reply = co_await http().postMultipart(QUrl(app_config::baseUrl() + u"/change-password"_s),
-                                                          app_config::header(token), form);
+    const HttpReply reply = co_await account_api::changePassword(token, form);
     if (!self)
         co_return;
 

@@ -1,5 +1,7 @@
 #include "features/account/controllers/edit_profile_controller.h"
 
+#include "services/account_api.h"
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
@@ -17,11 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QUrl endpoint(const QString &path)
-{
-    return QUrl(app_config::baseUrl() + path);
-}
 
 // The answer's "message" for a notice; absent reads "null" there.
 QVariant messageOf(const Json &answer)
@@ -95,16 +92,11 @@ QString EditProfileController::idText(const std::optional<int> &id)
     return id ? QString::number(*id) : QString();
 }
 
-std::optional<QString> EditProfileController::storedToken() const
-{
-    return box.readText(u"token"_s);
-}
-
 QCoro::Task<Result<User>> EditProfileController::getProfileData()
 {
     // The screen that owns this controller may close while the answers are on their way.
     QPointer<EditProfileController> self(this);
-    const QString token = storedToken().value_or(QString());
+    const QString token = SessionToken::read().value_or(QString());
     isLoading.set(true);
     const auto done = qScopeGuard([self] {
         if (self)
@@ -161,7 +153,7 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
 
 QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QString path)
 {
-    const HttpReply reply = co_await http().get(endpoint(path), app_config::header(storedToken()));
+    const HttpReply reply = co_await account_api::places(path, SessionToken::read());
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
     // Read before the status: a refusal's message is shown.
@@ -249,8 +241,7 @@ QCoro::Task<> EditProfileController::updateProfile()
     if (!pickedImagePath().isEmpty())
         form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
 
-    const HttpReply reply = co_await http().postMultipart(endpoint(u"/update-profile"_s),
-                                                          app_config::header(storedToken()), form);
+    const HttpReply reply = co_await account_api::updateProfile(SessionToken::read(), form);
     if (!self)
         co_return;
     if (!reply.answered()) {
@@ -297,8 +288,7 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
     form.fields = {{u"old_password"_s, deletePasswordController()}};
     // Nothing of this controller is touched after the answer: the settings page may hold it
     // after the edit-profile screen has let it go.
-    const HttpReply reply = co_await http().postMultipart(endpoint(u"/account-delete"_s),
-                                                          app_config::header(storedToken()), form);
+    const HttpReply reply = co_await account_api::deleteAccount(SessionToken::read(), form);
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return false;

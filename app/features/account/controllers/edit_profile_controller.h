@@ -85,7 +85,6 @@ signals:
     void imageFileRequested(const QStringList &extensions);
 
 private:
-    std::optional<QString> storedToken() const;
     QCoro::Task<Result<QList<AllCountry>>> fetchPlaces(QString path);
 
     bool m_updating = false;

@@ -1,5 +1,6 @@
 #include "features/account/views/change_password.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "features/account/controllers/change_password_controller.h"
 #include "core/obtain_controller.h"
@@ -96,7 +97,7 @@ bool ChangePassword::isShowingIndicator() const
 void ChangePassword::submit()
 {
     // The checks only advise: the backend judges the passwords.
-    const std::optional<QString> token = KeyValueStore::defaultStore().readText(u"token"_s);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         return;
     m_controller->updatePassword(*token);

@@ -331,13 +331,8 @@ QCoro::Task<> SettingsPage::submitDeletion(QLineEdit *typed)
 
 void SettingsPage::forgetDeletedAccount()
 {
-    const QStringList keys = box.keys();
-    for (const QString &key : keys)
-        box.remove(key);
-    // The account is gone: neither copy of its token may sign anybody in again, and the shell
-    // turns to the guest's tabs at once rather than at the next tab switch.
-    KeyValueStore::preferences().remove(u"token"_s);
+    // The shell turns to the guest's tabs at once rather than at the next tab switch.
     DashboardController *dashboard = obtainController<DashboardController>();
-    dashboard->cartController->cartList.set({});
+    dashboard->forgetDeletedAccount();
     dashboard->checkToken();
 }

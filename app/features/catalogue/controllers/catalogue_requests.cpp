@@ -1,5 +1,7 @@
 #include "features/catalogue/controllers/catalogue_requests.h"
 
+#include "services/catalogue_api.h"
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
@@ -18,11 +20,6 @@ using namespace Qt::StringLiterals;
 namespace catalogue {
 
 namespace {
-
-QUrl endpoint(const QString &path)
-{
-    return QUrl(app_config::baseUrl() + path);
-}
 
 // The answer's "message" member, or nothing when the answer is no object or has none.
 const Json *messageMember(const Json &answer)
@@ -78,7 +75,7 @@ FormAnswer formAnswerOf(const HttpReply &reply)
 QCoro::Task<Result<QString>> requestAddToCart(qint64 id, std::optional<QString> token)
 {
     const HttpReply reply =
-        co_await http().get(endpoint(u"/add-to-cart/"_s + QString::number(id)), app_config::header(token));
+        co_await catalogue_api::addToCart(id, token);
     const Result<Json> answer = reply.json();
     if (!answer)
         co_return Result<QString>::failureOf(answer);
@@ -86,11 +83,6 @@ QCoro::Task<Result<QString>> requestAddToCart(qint64 id, std::optional<QString> 
 }
 
 } // namespace
-
-std::optional<QString> storedToken(const KeyValueStore &box)
-{
-    return box.readText(u"token"_s);
-}
 
 std::optional<qint64> idOf(const CourseMain &details)
 {
@@ -119,7 +111,7 @@ QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &detail
     const auto done = qScopeGuard([&inFlight] { inFlight = false; });
 
     CartController *cart = obtainController<CartController>();
-    const Result<QString> message = co_await requestAddToCart(id(), storedToken(box));
+    const Result<QString> message = co_await requestAddToCart(id(), SessionToken::read());
     if (!message) {
         if (message.isError())
             qWarning("Add to cart: %s", qPrintable(message.message()));
@@ -143,7 +135,7 @@ QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, 
     Json body = Json::object();
     body["id"] = id;
     const HttpReply reply =
-        co_await http().post(endpoint(u"/buy-now"_s), app_config::header(storedToken(box)), body);
+        co_await catalogue_api::buyNow(SessionToken::read(), body);
     Result<Json> answer = reply.json();
     if (answer.isError())
         qWarning("Free enrolment: %s", qPrintable(answer.message()));
@@ -153,7 +145,7 @@ QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, 
 QCoro::Task<FormAnswer> postForm(QString path, QString token, MultipartForm form)
 {
     const HttpReply reply =
-        co_await http().postMultipart(endpoint(path), app_config::header(token), std::move(form));
+        co_await catalogue_api::postForm(path, token, std::move(form));
     co_return formAnswerOf(reply);
 }
 

@@ -28,8 +28,7 @@ namespace catalogue {
 // The add-to-cart result for any answer other than status 200 (the backend's own wording).
 inline const QString addToCartRefused = QStringLiteral("Somthing Wrong");
 
-// The stored sign-in token, or nothing.
-std::optional<QString> storedToken(const KeyValueStore &box);
+
 
 // The id of a details record as a number, or nothing when it has none that reads as one.
 std::optional<qint64> idOf(const CourseMain &details);

@@ -1,5 +1,6 @@
 #include "features/catalogue/controllers/class_controller.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
@@ -39,7 +40,7 @@ QCoro::Task<> ClassController::fetchAllClass()
 
 QCoro::Task<> ClassController::fetchAllMyClass()
 {
-    const std::optional<QString> token = catalogue::storedToken(box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         co_return;
     isLoading.set(true);
@@ -80,7 +81,7 @@ QCoro::Task<> ClassController::submitCourseReview(Json itemId, QString review, d
 {
     if (isReviewSubmitting())
         co_return;
-    const std::optional<QString> token = catalogue::storedToken(box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token) {
         qWarning("Error: no stored sign-in token");
         co_return;

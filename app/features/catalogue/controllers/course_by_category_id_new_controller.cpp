@@ -1,5 +1,6 @@
 #include "features/catalogue/controllers/course_by_category_id_new_controller.h"
 
+#include "services/catalogue_api.h"
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
@@ -44,8 +45,7 @@ QCoro::Task<> CourseByCategoryIdNewController::fetchCourses(int categoryId)
 {
     isLoading.set(true);
     // This request carries no headers at all.
-    const HttpReply reply = co_await http().get(
-        QUrl(app_config::baseUrl() + u"/get-all-courses?category="_s + QString::number(categoryId)));
+    const HttpReply reply = co_await catalogue_api::coursesOfCategory(categoryId);
     Result<std::optional<QList<Course>>> courses = coursesOf(reply);
     if (courses && *courses) {
         courseList.set(std::move(**courses));

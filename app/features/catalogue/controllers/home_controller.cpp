@@ -1,5 +1,6 @@
 #include "features/catalogue/controllers/home_controller.h"
 
+#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
@@ -127,7 +128,7 @@ QCoro::Task<bool> HomeController::buyNow(int id)
 
 QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, double rating)
 {
-    const std::optional<QString> token = catalogue::storedToken(box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token || m_sendingReview)
         co_return;
     m_sendingReview = true;

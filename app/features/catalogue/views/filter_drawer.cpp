@@ -1,5 +1,6 @@
 #include "features/catalogue/views/filter_drawer.h"
 
+#include "services/catalogue_api.h"
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/themes.h"
@@ -49,7 +50,7 @@ void showErrorNotice(const QString &message)
 // GET base URL + path with no headers at all; see FilterDrawer::getCategories.
 template <class Record> QCoro::Task<std::optional<Record>> getList(QString path)
 {
-    const HttpReply reply = co_await http().get(QUrl(app_config::baseUrl() + path));
+    const HttpReply reply = co_await catalogue_api::filterList(path);
     if (!reply.answered()) {
         qWarning("%s: %s", qPrintable(path), qPrintable(reply.error));
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "features/catalogue/views/review_widget.h"
 
+#include "core/storage/session_token.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "session/dashboard_controller.h"
@@ -95,7 +96,7 @@ void closeSheet()
 void openSheet(const Variant &variant, const KeyValueStore &box, double heightUnit, double widthUnit)
 {
     variant.text->set(QString());
-    if (!catalogue::storedToken(box)) {
+    if (!SessionToken::read()) {
         CustomAlertBox::showLoginAlertDialog(details::translated(u"Login"_s),
                                              details::translated(u"You are not Logged In"_s),
                                              details::translated(u"Login"_s));

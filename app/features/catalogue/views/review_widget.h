@@ -82,7 +82,7 @@ private:
 };
 
 // The Reviews tab of the course details page (object name "Tab4"): the rate row over the course's
-// reviews; it scrolls. box is the page's store, where "token" tells a student from a guest.
+// reviews; it scrolls. The stored sign-in token tells a student from a guest.
 QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyValueStore &box,
                       double heightUnit, double widthUnit);
 // The Reviews tab of the class details page: the same for the class, without scrolling.

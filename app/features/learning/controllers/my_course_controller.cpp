@@ -1,5 +1,6 @@
 #include "features/learning/controllers/my_course_controller.h"
 
+#include "core/storage/session_token.h"
 #include "session/account_controller.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "session/dashboard_controller.h"
@@ -54,7 +55,7 @@ void MyCourseController::onClose()
 
 QCoro::Task<std::optional<QList<MyCourseModel>>> MyCourseController::fetchMyCourse()
 {
-    const std::optional<QString> token = catalogue::storedToken(accountController->box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token)
         co_return std::nullopt;
     isLoading.set(true);
@@ -88,7 +89,7 @@ QCoro::Task<> MyCourseController::submitComment(Json itemId, QString comment)
     if (isCommentLoading())
         co_return;
     isCommentLoading.set(true);
-    const std::optional<QString> token = catalogue::storedToken(accountController->box);
+    const std::optional<QString> token = SessionToken::read();
     if (!token) {
         isCommentLoading.set(false);
         qWarning("error : no stored sign-in token");

@@ -1,5 +1,6 @@
 #include "features/shell/views/app_start.h"
 
+#include "services/site_api.h"
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/main_globals.h"
@@ -101,8 +102,7 @@ QCoro::Task<Result<Setting>> fetchSetting()
 {
     const QString url = app_config::baseUrl() + QStringLiteral("/settings");
     qCInfo(lcStart).noquote() << "Fetching settings from:" << url;
-    const HttpHeaders headers{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    const HttpReply reply = co_await http().get(QUrl(url), headers);
+    const HttpReply reply = co_await site_api::settings();
     co_return reply.decode(&Setting::fromJson);
 }
 

@@ -1,0 +1,33 @@
+#include "services/account_api.h"
+
+#include "config/app_config.h"
+#include "services/endpoint.h"
+
+using namespace Qt::StringLiterals;
+
+namespace account_api {
+
+QCoro::Task<HttpReply> changePassword(std::optional<QString> token, MultipartForm form)
+{
+    co_return co_await http().postMultipart(api::endpoint(u"/change-password"_s), app_config::header(token),
+                                            std::move(form));
+}
+
+QCoro::Task<HttpReply> places(QString path, std::optional<QString> token)
+{
+    co_return co_await http().get(api::endpoint(path), app_config::header(token));
+}
+
+QCoro::Task<HttpReply> updateProfile(std::optional<QString> token, MultipartForm form)
+{
+    co_return co_await http().postMultipart(api::endpoint(u"/update-profile"_s), app_config::header(token),
+                                            std::move(form));
+}
+
+QCoro::Task<HttpReply> deleteAccount(std::optional<QString> token, MultipartForm form)
+{
+    co_return co_await http().postMultipart(api::endpoint(u"/account-delete"_s), app_config::header(token),
+                                            std::move(form));
+}
+
+} // namespace account_api

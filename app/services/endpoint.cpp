@@ -1,0 +1,27 @@
+#include "services/endpoint.h"
+
+#include "config/app_config.h"
+
+namespace api {
+
+QUrl endpoint(const QString &path)
+{
+    return QUrl(app_config::baseUrl() + path);
+}
+
+QUrl endpoint(const QString &path, qint64 id)
+{
+    return endpoint(path + QString::number(id));
+}
+
+QUrl endpoint(const QString &path, qint64 first, qint64 second)
+{
+    return endpoint(path + QString::number(first) + u'/' + QString::number(second));
+}
+
+QString percentEncodedSegment(const QString &segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+} // namespace api
