@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "services/payments/payment_amounts.h"
 
 #include <QLoggingCategory>
@@ -63,7 +64,7 @@ QCoro::Task<QString> getSSLPaymentResponse(std::optional<QString> trackingId)
         co_return QString();
     }
     const HttpReply reply =
-        co_await http().post(QUrl(app_config::baseUrl() + u"/make-order-ssl"_s), app_config::header(token),
+        co_await http().post(api::endpoint(u"/make-order-ssl"_s), app_config::header(token),
                              trackingBody(trackingId));
     const Result<Json> body = reply.json();
     if (!body) {
