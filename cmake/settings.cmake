@@ -45,6 +45,12 @@ velmora_setting(instamojo_api_url VELMORA_INSTAMOJO_API_URL "https://test.instam
     "Instamojo REST API base address (ends in /api/1.1)")
 velmora_setting(instamojo_api_key VELMORA_INSTAMOJO_API_KEY "" "Instamojo API key")
 velmora_setting(instamojo_auth_token VELMORA_INSTAMOJO_AUTH_TOKEN "" "Instamojo auth token")
+velmora_setting(razorpay_api_url VELMORA_RAZORPAY_API_URL "https://api.razorpay.com" "Razorpay orders API base address")
+velmora_setting(razorpay_key_id VELMORA_RAZORPAY_KEY_ID "" "Razorpay key id")
+velmora_setting(razorpay_key_secret VELMORA_RAZORPAY_KEY_SECRET "" "Razorpay key secret")
+velmora_setting(razorpay_checkout_script VELMORA_RAZORPAY_CHECKOUT_SCRIPT "https://checkout.razorpay.com/v1/checkout.js"
+    "Address of Razorpay's web checkout script")
+velmora_setting(razorpay_currency VELMORA_RAZORPAY_CURRENCY "INR" "Currency of Razorpay charges")
 velmora_setting(sslcommerz_success_url VELMORA_SSLCOMMERZ_SUCCESS_URL ""
     "Backend address an SSLCommerz payment ends on when it succeeded (empty: root_url/sslcommerz/success)")
 velmora_setting(sslcommerz_fail_url VELMORA_SSLCOMMERZ_FAIL_URL ""

@@ -6,11 +6,14 @@
 
 #include "core/notices/notice.h"
 #include "features/cart/payments/payment_web_view.h"
+#include "features/cart/views/payment_screen.h"
 #include "plugins/registration.h"
 #include "unit/shell/shell_fixture.h"
 
 #include <QDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // Keeps every notice shown while it is installed, and passes it on to the window's notices.
 class RecordedNotices : public NoticeSink {
@@ -47,6 +50,52 @@ public:
 
 private:
     NoticeSink *m_next;
+};
+
+// The payment controller's fields as the screen reads them, and what was reported.
+struct FakePaymentController {
+    Rx<QString> amount{u"1500.0"_s};
+    Rx<QString> addressTrackingId{u"TRK-7"_s};
+    Rx<QString> email{u"student@marvessa.test"_s};
+    Rx<QString> firstName{u"Ann Marie"_s};
+    Rx<QString> lastName{u"Smith"_s};
+    RxList<PaymentListModel> paymentList;
+    Rx<bool> paymentListLoading{false};
+    Rx<QString> selectedMethod;
+    QList<QPair<QString, QByteArray>> reports;
+    QStringList cadResults;
+
+    PaymentScreenModel model()
+    {
+        PaymentScreenModel m;
+        m.amount = &amount;
+        m.addressTrackingId = &addressTrackingId;
+        m.email = &email;
+        m.firstName = &firstName;
+        m.lastName = &lastName;
+        m.paymentList = &paymentList;
+        m.paymentListLoading = &paymentListLoading;
+        m.selectedMethod = &selectedMethod;
+        m.makePayment = [this](QString method, Json response) -> QCoro::Task<> {
+            reports.append({method, QByteArray::fromStdString(response.dump())});
+            co_return;
+        };
+        m.getCadList = [this](QString result) -> QCoro::Task<> {
+            cadResults.append(result);
+            co_return;
+        };
+        return m;
+    }
+
+    void offer(const QStringList &methods)
+    {
+        QList<PaymentListModel> list;
+        for (const QString &method : methods)
+            list.append(PaymentListModel{method, u"http://127.0.0.1:1/none.png"_s});
+        paymentList.set(list);
+        if (!list.isEmpty())
+            selectedMethod.set(methods.first());
+    }
 };
 
 class PaymentFixture {

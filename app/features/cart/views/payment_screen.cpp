@@ -3,8 +3,13 @@
 #include "config/styles.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
+#include "core/json/reader.h"
+#include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
+#include "features/cart/payments/in_app/razorpay_checkout.h"
 #include "features/cart/payments/payment_page_kit.h"
+#include "services/payments/payment_amounts.h"
+#include "services/payments/razorpay_api.h"
 #include "features/cart/providers/instamojo/insta_mojo_payment.h"
 #include "features/cart/providers/paypal/paypal_payment.h"
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
@@ -125,6 +130,31 @@ Json pageMap(const QString &amount, const std::string &method, const QString &tr
                 {"transaction_id", transactionId.toStdString()}};
 }
 
+QString jsonText(const Json &object, const char *key)
+{
+    return object.is_object() && object.contains(key) && object[key].is_string()
+               ? QString::fromStdString(object[key].get<std::string>())
+               : QString();
+}
+
+Json razorpayOptions(const QString &key, qint64 amountMinor, const QString &orderId)
+{
+    return Json{{"key", key.toStdString()},
+                {"amount", amountMinor},
+                {"name", "Marvessa "},
+                {"description", orderId.toStdString()},
+                {"order_id", orderId.toStdString()}};
+}
+
+Json razorpayMap(const QString &amount, const QString &tracking, const Json &success)
+{
+    return Json{{"amount", amount.toStdString()},
+                {"tracking", tracking.toStdString()},
+                {"razorpay_payment_id", jsonText(success, "razorpay_payment_id").toStdString()},
+                {"razorpay_order_id", jsonText(success, "razorpay_order_id").toStdString()},
+                {"razorpay_signature", jsonText(success, "razorpay_signature").toStdString()}};
+}
+
 QCoro::Task<> notAvailable(QString method)
 {
     payment_kit::showNotConfigured(method);
@@ -155,7 +185,6 @@ PaymentFlows PaymentFlows::standard()
         const QString email = data.take(u"email"_s).toString();
         return new InstaMojoPayment(std::move(onSuccess), std::move(data), buyer, email);
     };
-    flows.razorpay = [] { return notAvailable(u"RazorPay"_s); };
     flows.paytm = [] { return notAvailable(u"PayTM"_s); };
     flows.paystack = [] { return notAvailable(u"PayStack"_s); };
     return flows;
@@ -168,6 +197,10 @@ PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidg
 {
     setObjectName(u"paymentScreen"_s);
     setAutoFillBackground(true);
+    razorpayCheckout = new RazorpayCheckout(this);
+    razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_SUCCESS, [this](const Json &r) { _handlePaymentSuccess(r); });
+    razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_ERROR, [this](const Json &r) { _handlePaymentError(r); });
+    razorpayCheckout->on(RazorpayCheckout::EVENT_EXTERNAL_WALLET, [this](const Json &r) { _handleExternalWallet(r); });
     build();
     observe(this, {paymentController.amount}, [this] { renderAmount(); });
     observe(this, {paymentController.paymentList, paymentController.paymentListLoading}, [this] { renderList(); });
@@ -177,7 +210,11 @@ PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidg
     updateButtonLabel();
 }
 
-PaymentScreen::~PaymentScreen() = default;
+PaymentScreen::~PaymentScreen()
+{
+    // Events that arrive after the screen closed are dropped.
+    razorpayCheckout->clear();
+}
 
 void PaymentScreen::build()
 {
@@ -223,6 +260,7 @@ void PaymentScreen::build()
     m_tilesLayout = new QVBoxLayout(m_tiles);
     m_tilesLayout->setContentsMargins(0, 0, 0, 0);
     m_tilesLayout->setSpacing(10);
+    m_tilesLayout->addStretch();
     m_listArea->addWidget(m_tiles);
     column->addWidget(m_listArea);
     column->addStretch();
@@ -278,7 +316,7 @@ void PaymentScreen::renderList()
             continue;
         }
         auto *tile = new MethodTile(methods.at(i), [this, i] { chooseTile(i); }, m_tiles);
-        m_tilesLayout->addWidget(tile);
+        m_tilesLayout->insertWidget(m_tilesLayout->count() - 1, tile);
         m_tileWidgets.append(tile);
     }
     m_listArea->setCurrentIndex(1);
@@ -382,12 +420,13 @@ QCoro::Task<> PaymentScreen::dispatch()
             setBusy(false);
     } else if (method == u"RazorPay") {
         showProcessing(translated(u"Processing RazorPay Payment"_s));
-        if (flows.razorpay) {
-            setBusy(true);
+        setBusy(true);
+        if (flows.razorpay)
             co_await flows.razorpay();
-            if (self)
-                setBusy(false);
-        }
+        else
+            co_await openCheckout();
+        if (self)
+            setBusy(false);
     } else if (method == u"Midtrans") {
         if (flows.midtrans)
             pushPage(flows.midtrans(QVariantMap{{u"amount"_s, amount}, {u"tracking"_s, tracking}}));
@@ -466,4 +505,89 @@ QCoro::Task<> PaymentScreen::dispatch()
         notice.duration = std::chrono::seconds(5);
         notices::show(notice);
     }
+}
+
+bool PaymentScreen::getAmount()
+{
+    amount = payment_amounts::parseAmount(paymentController.amount->value());
+    return amount.has_value();
+}
+
+QCoro::Task<> PaymentScreen::createOrder()
+{
+    // An order that could not be made must not reuse an earlier one's id.
+    orderId.clear();
+    QPointer<PaymentScreen> self(this);
+    const qint64 minor = payment_amounts::minorUnits(amount.value_or(0));
+    const Result<QString> order =
+        co_await razorpay_api::createOrder(minor, paymentController.addressTrackingId->value());
+    if (self && order) {
+        orderId = *order;
+        updateButtonLabel();
+    }
+}
+
+QCoro::Task<> PaymentScreen::openCheckout()
+{
+    if (!getAmount())
+        co_return;
+    if (!razorpay_api::configured()) {
+        payment_kit::showNotConfigured(u"RazorPay"_s);
+        co_return;
+    }
+    QPointer<PaymentScreen> self(this);
+    co_await createOrder();
+    if (!self)
+        co_return;
+    if (orderId.isEmpty()) {
+        bottom_notice::show(translated(u"Error"_s), translated(u"The payment could not be started. Please try again."_s),
+                            QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
+        co_return;
+    }
+    const Json options = razorpayOptions(razorpay_api::keyId(), payment_amounts::minorUnits(*amount), orderId);
+    co_await razorpayCheckout->open(options);
+}
+
+void PaymentScreen::_handlePaymentSuccess(const Json &response)
+{
+    const QString paymentId = jsonText(response, "razorpay_payment_id");
+    qCInfo(lcPaymentScreen).noquote() << "Razorpay payment" << paymentId << "for order" << jsonText(response, "razorpay_order_id");
+    Notice notice;
+    notice.title = translated(u"Order Completed"_s);
+    notice.message = u"Payment ID: "_s + paymentId;
+    notice.position = Notice::Position::Bottom;
+    notice.background = Themes::current().primaryColor;
+    notice.duration = std::chrono::seconds(10);
+    notices::show(notice);
+    sendReport(paymentController.makePayment, u"RazorPay"_s,
+               razorpayMap(paymentController.amount->value(), paymentController.addressTrackingId->value(), response));
+}
+
+void PaymentScreen::_handlePaymentError(const Json &response)
+{
+    const QString message = jsonText(response, "message");
+    qCInfo(lcPaymentScreen).noquote() << "ERROR CODE:" << (response.is_object() ? QString::fromStdString(response.value("code", Json()).dump()) : QString())
+                                      << "ERROR MESSAGE:" << message;
+    // Razorpay's message is its answer as JSON; anything else is shown as it came.
+    QString text = message;
+    const Decoded<Json> parsed = json::parse(message);
+    if (parsed && parsed->is_object() && parsed->contains("error")) {
+        const QString description = jsonText((*parsed)["error"], "description");
+        if (!description.isEmpty())
+            text = description;
+    }
+    bottom_notice::show(translated(u"Error"_s), text, QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
+}
+
+void PaymentScreen::_handleExternalWallet(const Json &response)
+{
+    const QString wallet = jsonText(response, "external_wallet");
+    qCInfo(lcPaymentScreen).noquote() << "External Wallet: walletName:" << wallet;
+    Notice notice;
+    notice.title = translated(u"Error"_s);
+    notice.message = wallet;
+    notice.position = Notice::Position::Bottom;
+    notice.background = Themes::current().primaryColor;
+    notice.duration = std::chrono::seconds(10);
+    notices::show(notice);
 }

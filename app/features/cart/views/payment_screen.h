@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class RazorpayCheckout;
 class QPushButton;
 class QVBoxLayout;
 class QStackedWidget;
@@ -48,7 +49,8 @@ struct PaymentFlows {
     InstamojoFactory instamojo;
     MidtransFactory midtrans;
     SslFactory sslcommerz;
-    // The in-app flows; each completes when it has ended (reported, failed or cancelled).
+    // The in-app flows; each completes when it has ended (reported, failed or cancelled). An
+    // empty Razorpay flow is the screen's own.
     std::function<QCoro::Task<>()> razorpay;
     std::function<QCoro::Task<>()> paytm;
     std::function<QCoro::Task<>()> paystack;
@@ -76,6 +78,20 @@ public:
     QCoro::Task<> dispatch();
 
     QPushButton *continueButton() const { return m_button; }
+
+    // The Razorpay flow: the order, then the checkout; its events arrive at the handlers below.
+    QCoro::Task<> openCheckout();
+    // Creates the Razorpay order for the amount; orderId holds its id, or is empty when none
+    // was made.
+    QCoro::Task<> createOrder();
+    bool getAmount();
+    void _handlePaymentSuccess(const Json &response);
+    void _handlePaymentError(const Json &response);
+    void _handleExternalWallet(const Json &response);
+
+    std::optional<double> amount;
+    QString orderId;
+    RazorpayCheckout *razorpayCheckout = nullptr;
 
 protected:
     void changeEvent(QEvent *event) override;
