@@ -51,6 +51,14 @@ velmora_setting(razorpay_key_secret VELMORA_RAZORPAY_KEY_SECRET "" "Razorpay key
 velmora_setting(razorpay_checkout_script VELMORA_RAZORPAY_CHECKOUT_SCRIPT "https://checkout.razorpay.com/v1/checkout.js"
     "Address of Razorpay's web checkout script")
 velmora_setting(razorpay_currency VELMORA_RAZORPAY_CURRENCY "INR" "Currency of Razorpay charges")
+velmora_setting(paystack_public_key VELMORA_PAYSTACK_PUBLIC_KEY "" "Paystack public key")
+velmora_setting(paystack_checkout_script VELMORA_PAYSTACK_CHECKOUT_SCRIPT "https://js.paystack.co/v1/inline.js"
+    "Address of Paystack's inline checkout script")
+velmora_setting(paystack_currency VELMORA_PAYSTACK_CURRENCY "ZAR" "Currency of Paystack charges")
+velmora_setting(paytm_merchant_id VELMORA_PAYTM_MERCHANT_ID "" "PayTM merchant id")
+velmora_setting(paytm_checkout_host VELMORA_PAYTM_CHECKOUT_HOST "https://securegw-stage.paytm.in"
+    "Host of PayTM's JS checkout (the merchant's script lies below it)")
+velmora_setting(paytm_currency VELMORA_PAYTM_CURRENCY "INR" "Currency of PayTM orders")
 velmora_setting(sslcommerz_success_url VELMORA_SSLCOMMERZ_SUCCESS_URL ""
     "Backend address an SSLCommerz payment ends on when it succeeded (empty: root_url/sslcommerz/success)")
 velmora_setting(sslcommerz_fail_url VELMORA_SSLCOMMERZ_FAIL_URL ""

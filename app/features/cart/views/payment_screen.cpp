@@ -6,7 +6,12 @@
 #include "core/json/reader.h"
 #include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
+#include "features/cart/payments/in_app/paystack_checkout.h"
+#include "features/cart/payments/in_app/paytm_transaction.h"
 #include "features/cart/payments/in_app/razorpay_checkout.h"
+#include "config/app_config.h"
+#include "services/remote_services.h"
+#include <QDateTime>
 #include "features/cart/payments/payment_page_kit.h"
 #include "services/payments/payment_amounts.h"
 #include "services/payments/razorpay_api.h"
@@ -155,10 +160,9 @@ Json razorpayMap(const QString &amount, const QString &tracking, const Json &suc
                 {"razorpay_signature", jsonText(success, "razorpay_signature").toStdString()}};
 }
 
-QCoro::Task<> notAvailable(QString method)
+Json paystackMap(const QString &amount, const QString &reference)
 {
-    payment_kit::showNotConfigured(method);
-    co_return;
+    return Json{{"amount", amount.toStdString()}, {"payment_method", "PayStack"}, {"transaction_id", reference.toStdString()}};
 }
 
 } // namespace
@@ -185,8 +189,6 @@ PaymentFlows PaymentFlows::standard()
         const QString email = data.take(u"email"_s).toString();
         return new InstaMojoPayment(std::move(onSuccess), std::move(data), buyer, email);
     };
-    flows.paytm = [] { return notAvailable(u"PayTM"_s); };
-    flows.paystack = [] { return notAvailable(u"PayStack"_s); };
     return flows;
 }
 
@@ -201,6 +203,8 @@ PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidg
     razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_SUCCESS, [this](const Json &r) { _handlePaymentSuccess(r); });
     razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_ERROR, [this](const Json &r) { _handlePaymentError(r); });
     razorpayCheckout->on(RazorpayCheckout::EVENT_EXTERNAL_WALLET, [this](const Json &r) { _handleExternalWallet(r); });
+    paystackCheckout = new PaystackCheckout(this);
+    paystackCheckout->initialize(app_config::setting(u"paystack_public_key"));
     build();
     observe(this, {paymentController.amount}, [this] { renderAmount(); });
     observe(this, {paymentController.paymentList, paymentController.paymentListLoading}, [this] { renderList(); });
@@ -455,20 +459,22 @@ QCoro::Task<> PaymentScreen::dispatch()
         }
     } else if (method == u"PayTM") {
         showProcessing(translated(u"Processing PayTM Payment"_s));
-        if (flows.paytm) {
-            setBusy(true);
+        setBusy(true);
+        if (flows.paytm)
             co_await flows.paytm();
-            if (self)
-                setBusy(false);
-        }
+        else
+            co_await payWithPaytm();
+        if (self)
+            setBusy(false);
     } else if (method == u"PayStack") {
         showProcessing(translated(u"Processing PayStack Payment"_s));
-        if (flows.paystack) {
-            setBusy(true);
+        setBusy(true);
+        if (flows.paystack)
             co_await flows.paystack();
-            if (self)
-                setBusy(false);
-        }
+        else
+            co_await payWithPaystack();
+        if (self)
+            setBusy(false);
     } else if (method == u"Instamojo") {
         showProcessing(u"Processing Instamojo Payment"_s);
         if (flows.instamojo) {
@@ -590,4 +596,69 @@ void PaymentScreen::_handleExternalWallet(const Json &response)
     notice.background = Themes::current().primaryColor;
     notice.duration = std::chrono::seconds(10);
     notices::show(notice);
+}
+
+QString PaymentScreen::_getReference()
+{
+    return u"KVQ-"_s + u"Android"_s + u"_"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+QCoro::Task<> PaymentScreen::payWithPaystack()
+{
+    const std::optional<double> value = payment_amounts::parseAmount(paymentController.amount->value());
+    if (!value)
+        co_return;
+    if (!paystackCheckout->isInitialized()) {
+        payment_kit::showNotConfigured(u"PayStack"_s);
+        co_return;
+    }
+    PaystackCheckout::Charge charge;
+    charge.amount = payment_amounts::minorUnits(*value);
+    const QString currency = app_config::setting(u"paystack_currency");
+    charge.currency = currency.isEmpty() ? u"ZAR"_s : currency;
+    charge.reference = _getReference();
+    charge.email = paymentController.email->value();
+    const QString amountText = paymentController.amount->value();
+    const auto makePayment = paymentController.makePayment;
+    const Result<PaystackCheckout::CheckoutResponse> response = co_await paystackCheckout->checkout(charge);
+    if (!response)
+        co_return;
+    if (response->status) {
+        co_await sendReport(makePayment, u"PayStack"_s, paystackMap(amountText, response->reference));
+        co_return;
+    }
+    bottom_notice::show(translated(u"Payment cancelled"_s), u"..."_s, bottom_notice::red, std::chrono::seconds(5));
+}
+
+QCoro::Task<> PaymentScreen::payWithPaytm()
+{
+    if (!getAmount())
+        co_return;
+    const QString merchantId = app_config::setting(u"paytm_merchant_id");
+    if (merchantId.isEmpty()) {
+        payment_kit::showNotConfigured(u"PayTM"_s);
+        co_return;
+    }
+    const QString amountText = paymentController.amount->value();
+    const QString orderId = paymentController.cartTracking ? paymentController.cartTracking() : QString();
+    const QString userId = paymentController.userId ? paymentController.userId() : u"null"_s;
+    const auto makePayment = paymentController.makePayment;
+    const Result<QString> token = co_await RemoteServices::getPayTMTxnToken(amountText, orderId, userId);
+    // Without a token the transaction cannot go through; the service has shown why.
+    if (!token || token->isEmpty())
+        co_return;
+    const QString callback = app_config::callBackUrl() + u"ORDER_ID="_s + orderId;
+    const Result<std::optional<Json>> result =
+        co_await paytm_transaction::startTransaction(merchantId, orderId, amountText, *token, callback, true, false, true);
+    if (!result) {
+        qCInfo(lcPaymentScreen).noquote() << "PayTM transaction ended:" << result.message();
+        co_return;
+    }
+    const Json map = result->value_or(Json::object());
+    const QString status = jsonText(map, "STATUS");
+    // Only the status is printed: the result carries the payment's details.
+    qCInfo(lcPaymentScreen).noquote() << "PayTM transaction status:" << status;
+    if (status != u"TXN_SUCCESS")
+        co_return;
+    co_await sendReport(makePayment, u"PayTM"_s, map);
 }

@@ -14,6 +14,7 @@
 
 class QLabel;
 class RazorpayCheckout;
+class PaystackCheckout;
 class QPushButton;
 class QVBoxLayout;
 class QStackedWidget;
@@ -29,6 +30,9 @@ struct PaymentScreenModel {
     RxList<PaymentListModel> *paymentList = nullptr;
     Rx<bool> *paymentListLoading = nullptr;
     Rx<QString> *selectedMethod = nullptr;
+    // The cart's tracking id (the PayTM order id) and the signed-in student's id.
+    std::function<QString()> cartTracking;
+    std::function<QString()> userId;
     // The payment report ("/make-payment/" + method); completes once it has been sent.
     std::function<QCoro::Task<>(QString method, Json response)> makePayment;
     // The SSLCommerz page's result ("success", "failed" or "cancel").
@@ -89,9 +93,16 @@ public:
     void _handlePaymentError(const Json &response);
     void _handleExternalWallet(const Json &response);
 
+    // The PayTM flow: the backend's order and token, then the transaction.
+    QCoro::Task<> payWithPaytm();
+    // The Paystack flow: the card checkout, then the report.
+    QCoro::Task<> payWithPaystack();
+    static QString _getReference();
+
     std::optional<double> amount;
     QString orderId;
     RazorpayCheckout *razorpayCheckout = nullptr;
+    PaystackCheckout *paystackCheckout = nullptr;
 
 protected:
     void changeEvent(QEvent *event) override;
