@@ -7,7 +7,7 @@
 #include "core/notices/bottom_notice.h"
 #include "session/cart_controller.h"
 #include "core/obtain_controller.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 
@@ -23,10 +23,16 @@ constexpr qsizetype shortestToken = 6;
 
 QString translated(const QString &english)
 {
-    return app_config::stctrl()->translated(english);
+    return i18n::translated(english);
 }
 
 } // namespace
+
+std::function<QCoro::Task<Result<>>()> &DashboardController::languageReload()
+{
+    static std::function<QCoro::Task<Result<>>()> reload = []() -> QCoro::Task<Result<>> { co_return Result<>::ok(); };
+    return reload;
+}
 
 DashboardController::DashboardController()
     : cartController(obtainController<CartController>())
@@ -98,7 +104,7 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
         co_await loadUserToken();
         // The password is not kept in memory once it has done its work.
         loginPasswordController.set(QString());
-        Result<> language = co_await app_config::stctrl()->getLanguage();
+        Result<> language = co_await languageReload()();
         if (language.isError())
             qWarning("Sign-in: the translations did not load: %s", qPrintable(language.message()));
     }
@@ -205,7 +211,7 @@ QCoro::Task<> DashboardController::removeToken()
     // The local copies go whatever the server says: a refused "/logout" (an expired token) must
     // not leave the student unable to sign out of this machine.
     forgetToken();
-    Result<> language = co_await app_config::stctrl()->getLanguage();
+    Result<> language = co_await languageReload()();
     if (language.isError())
         qWarning("Sign-out: the translations did not load: %s", qPrintable(language.message()));
 

@@ -9,6 +9,8 @@
 #include "models/user/user.h"
 
 #include <QCoroTask>
+
+#include <functional>
 #include <QString>
 
 #include <optional>
@@ -79,6 +81,10 @@ public:
 
     // After the account was deleted: the default store emptied, then forgetToken().
     void forgetDeletedAccount();
+
+    // Reloads the translation map after a sign-in or a sign-out; the site controller, which
+    // depends on this one, puts itself in place.
+    static std::function<QCoro::Task<Result<>>()> &languageReload();
 
 signals:
     // A tab change takes the keyboard focus away from the page left behind.

@@ -30,6 +30,12 @@
 namespace automation {
 namespace {
 
+QHash<QString, ScreenOpener> &screenOpeners()
+{
+    static QHash<QString, ScreenOpener> openers;
+    return openers;
+}
+
 constexpr int defaultWaitMs = 10000;
 constexpr int longestWaitMs = 120000;
 constexpr int pollMs = 50;
@@ -142,6 +148,7 @@ private:
             {QStringLiteral("type"), &Session::type}, {QStringLiteral("text"), &Session::text},
             {QStringLiteral("wait"), &Session::wait}, {QStringLiteral("grab"), &Session::grab},
             {QStringLiteral("list"), &Session::list}, {QStringLiteral("back"), &Session::back},
+            {QStringLiteral("open"), &Session::open},
         };
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -364,6 +371,16 @@ private:
         finish(success());
     }
 
+    void open(const QJsonObject &request)
+    {
+        const QString name = request.value(QStringLiteral("screen")).toString();
+        const ScreenOpener opener = screenOpeners().value(name);
+        if (!opener)
+            return finish(refusal(QStringLiteral("no screen \"%1\" to open").arg(name)));
+        const QString problem = opener(request);
+        finish(problem.isEmpty() ? success() : refusal(problem));
+    }
+
     QLocalSocket *m_socket;
     QByteArray m_buffer;
     bool m_busy = false;
@@ -376,6 +393,12 @@ private:
 QPointer<QLocalServer> g_server;
 
 } // namespace
+
+bool registerScreen(const QString &name, ScreenOpener opener)
+{
+    screenOpeners().insert(name, std::move(opener));
+    return true;
+}
 
 bool startIfRequested()
 {

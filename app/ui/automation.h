@@ -14,9 +14,22 @@
 //   {"cmd":"grab","path":P[,"name":N]}    the window (holding N) as a PNG file at P
 //   {"cmd":"list"}                    names of the visible named widgets
 //   {"cmd":"back"}                    the user's back action (the Esc key)
+//   {"cmd":"open","screen":S,...}     opens screen S as its feature registered it; the other
+//                                     members are its arguments
 // Of several widgets with one name, a visible one is used before a hidden one.
 
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
 namespace automation {
+
+// Opens a screen from a command's arguments; an empty text when it opens, else why it cannot.
+using ScreenOpener = std::function<QString(const QJsonObject &arguments)>;
+// Lets the hook open a screen directly, for screens whose way in is not built yet or is long.
+// Features call it while the library loads; a later registration of a name replaces the earlier.
+bool registerScreen(const QString &name, ScreenOpener opener);
 
 inline constexpr const char *socketVariable = "VELMORA_AUTOMATION";
 

@@ -451,6 +451,10 @@ void Navigator::handleBackAction()
     }
     if (auto *route = dynamic_cast<ModalRoute *>(m_root->top()); route && !route->options().backDismissible)
         return;
+    if (auto *guard = dynamic_cast<BackGuard *>(m_root->top()); guard && !isDrawerOpen()) {
+        guard->backRequested();
+        return;
+    }
     pop();
 }
 

@@ -68,6 +68,14 @@ private:
     QList<Entry> m_entries;
 };
 
+// A page that answers the user's back action itself (a quiz in progress asks before it is left).
+// When it is the top page, the back action calls backRequested() instead of closing it.
+class BackGuard {
+public:
+    virtual ~BackGuard() = default;
+    virtual void backRequested() = 0;
+};
+
 // How a dialog or bottom sheet may be dismissed.
 struct ModalOptions {
     bool barrierDismissible = true; // a tap outside the content closes it

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -33,6 +34,22 @@ public:
         title->setFont(bold);
         title->setVisible(!notice.title.isEmpty());
         addLabel(layout, notice.message, QStringLiteral("noticeMessage"));
+        if (notice.action && !notice.actionLabel.isEmpty()) {
+            auto *button = new QPushButton(notice.actionLabel, this);
+            button->setObjectName(QStringLiteral("noticeAction"));
+            button->setCursor(Qt::PointingHandCursor);
+            button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+                                                 " border-radius: 4px; padding: 4px 12px; font-weight: bold; }"
+                                                 "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,40); }")
+                                      .arg(notice.textColor.name()));
+            layout->addWidget(button, 0, Qt::AlignRight);
+            connect(button, &QPushButton::clicked, this, [this] {
+                // Closing the notice deletes this widget: keep the action apart first.
+                const std::function<void()> action = m_notice.action;
+                notices::close();
+                action();
+            });
+        }
     }
 
 protected:

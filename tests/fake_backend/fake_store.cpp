@@ -1172,9 +1172,26 @@ Answer Store::quizSingleSubmit(Context &c)
     Json *attempt = body ? attemptById(intOf(get(*body, "quiz_test_id")).value_or(0)) : nullptr;
     if (!attempt || get(*attempt, "user_id") != get(*c.user, "id"))
         return refuse(404, QStringLiteral("Quiz test not found."));
-    (*attempt)["_answers"][utf8(textOf(get(*body, "assign_id")))] =
-        Json{{"type", get(*body, "type")}, {"ans", get(*body, "ans")}};
-    return ok(QStringLiteral("Answer submitted"));
+    if (!get(*attempt, "end_at").is_null())
+        return refuse(422, QStringLiteral("The quiz was submitted already."));
+    const QString assignId = textOf(get(*body, "assign_id"));
+    (*attempt)["_answers"][utf8(assignId)] = Json{{"type", get(*body, "type")}, {"ans", get(*body, "ans")}};
+    // The verdict of a multiple-choice answer, as quizzes that show results per answer get it.
+    Json verdict = nullptr;
+    for (const Json &assign : get(quizOfId(intOf(get(*attempt, "quiz_id")).value_or(0)), "assign")) {
+        const Json &question = get(assign, "question_bank");
+        if (textOf(get(assign, "id")) != assignId || get(question, "type") != "M")
+            continue;
+        QSet<int> expected, chosen;
+        for (const Json &option : get(question, "question_mu")) {
+            if (intOf(get(option, "status")) == 1)
+                expected.insert(intOf(get(option, "id")).value_or(0));
+        }
+        for (const Json &id : get(*body, "ans"))
+            chosen.insert(intOf(id).value_or(-1));
+        verdict = Json{{"is_correct", chosen == expected}};
+    }
+    return ok(QStringLiteral("Answer submitted"), verdict);
 }
 
 Answer Store::quizFinalSubmit(Context &c)
@@ -1184,6 +1201,7 @@ Answer Store::quizFinalSubmit(Context &c)
     if (!attempt || get(*attempt, "user_id") != get(*c.user, "id"))
         return refuse(404, QStringLiteral("Quiz test not found."));
     (*attempt)["end_at"] = utf8(nowLocal());
+    (*attempt)["_types"] = get(*body, "type");
     return ok(QStringLiteral("Quiz submitted successfully"));
 }
 
@@ -1195,6 +1213,7 @@ Json Store::attemptResult(const Json &attempt) const
     Json questions = Json::array();
     double score = 0, totalScore = 0;
     int answered = 0, correct = 0, wrong = 0;
+    bool awaitsTeacher = false;
     for (const Json &assign : get(quiz, "assign")) {
         const Json &question = get(assign, "question_bank");
         const Json &answer = get(answers, utf8(textOf(get(assign, "id"))).c_str());
@@ -1217,6 +1236,7 @@ Json Store::attemptResult(const Json &attempt) const
         }
         totalScore += realOf(get(question, "marks"));
         answered += submitted;
+        awaitsTeacher = awaitsTeacher || (submitted && !multipleChoice);
         if (right) {
             score += realOf(get(question, "marks"));
             ++correct;
@@ -1226,7 +1246,8 @@ Json Store::attemptResult(const Json &attempt) const
         questions.push_back(Json{{"qus", get(question, "question")},
                                  {"type", get(question, "type")},
                                  {"isSubmit", submitted},
-                                 {"isWrong", submitted && multipleChoice && !right},
+                                 // Unanswered questions are marked wrong; written answers await the teacher.
+                                 {"isWrong", multipleChoice ? Json(!right) : submitted ? nullJson : Json(true)},
                                  {"answer", multipleChoice ? nullJson : get(answer, "ans")},
                                  {"option", options}});
     }
@@ -1242,7 +1263,9 @@ Json Store::attemptResult(const Json &attempt) const
     out["created_at"] = get(attempt, "start_at");
     out["pass"] = pass ? 1 : 0;
     out["duration"] = utf8(QString::number(start.secsTo(end) / 60.0, 'f', 2));
-    out["publish"] = 1;
+    // An attempt with a written answer stays unpublished until the teacher marks it.
+    const int publish = awaitsTeacher ? 0 : 1;
+    out["publish"] = publish;
     out["questions"] = questions;
     out["result"] = Json::array(
         {Json{{"quiz_test_id", get(attempt, "id")},
@@ -1255,8 +1278,8 @@ Json Store::attemptResult(const Json &attempt) const
               {"totalScore", int(totalScore)},
               {"passMark", passMark},
               {"mark", score},
-              {"publish", 1},
-              {"status", pass ? "Passed" : "Failed"},
+              {"publish", publish},
+              {"status", awaitsTeacher ? "Pending" : pass ? "Passed" : "Failed"},
               {"text_color", pass ? "success_color" : "danger_color"}}});
     return out;
 }

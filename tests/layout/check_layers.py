@@ -63,8 +63,30 @@ def allowed(src, dst):
     return d_feature == s_feature or d_feature in FEATURES_BELOW.get(s_feature, set())
 
 
+def module_cycles(edges):
+    """Cycles between modules (a header and its source count as one module)."""
+    cycles, state, stack = [], {}, []
+
+    def visit(node):
+        state[node] = 'open'
+        stack.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 'open':
+                cycles.append(stack[stack.index(nxt):] + [nxt])
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[node] = 'done'
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return cycles
+
+
 def main():
     problems = []
+    edges = {}
     for root, _, files in os.walk(APP):
         for name in files:
             if not name.endswith(('.h', '.cpp')):
@@ -77,12 +99,18 @@ def main():
             with open(full, encoding='utf-8') as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line.strip())
+                    if m and os.path.exists(os.path.join(APP, m.group(1))):
+                        here, there = os.path.splitext(src)[0], os.path.splitext(m.group(1))[0]
+                        if here != there:
+                            edges.setdefault(here, set()).add(there)
                     if m and not allowed(src, m.group(1)):
                         problems.append(f'{src}:{number}: includes {m.group(1)} against the layers')
                     if REQUEST.search(line) and not src.startswith(('services/', 'core/http/')):
                         problems.append(f'{src}:{number}: a request built outside the services layer')
                     if state and WIDGET_HEADER.match(line.strip()):
                         problems.append(f'{src}:{number}: a controller or lower layer includes a widget header')
+    for cycle in module_cycles(edges):
+        problems.append('include cycle: ' + ' -> '.join(cycle))
     for p in sorted(problems):
         print(p)
     print(f'{len(problems)} includes against the layers')

@@ -13,6 +13,7 @@
 #include <QSslConfiguration>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http", QtInfoMsg)
@@ -32,7 +33,9 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 // Qt reports 4xx and 5xx answers as errors too; they are answers all the same.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+    // Qt files 400 under the protocol errors.
+    return error == QNetworkReply::ProtocolInvalidOperationError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
@@ -199,17 +202,33 @@ QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, HttpHeaders headers, 
     return send("POST", std::move(url), std::move(headers), std::move(form));
 }
 
-QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders headers, Body body)
+QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, HttpHeaders headers, MultipartForm form,
+                                                 std::function<void()> headersArrived)
 {
-    if (const QString problem = headerProblem(headers); !problem.isEmpty())
+    headers.removeIf(isContentType);
+    return send("POST", std::move(url), std::move(headers), std::move(form), std::move(headersArrived));
+}
+
+QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders headers, Body body,
+                                        std::function<void()> headersArrived)
+{
+    const auto announceHeaders = [&headersArrived] {
+        if (const auto announce = std::exchange(headersArrived, nullptr))
+            announce();
+    };
+    if (const QString problem = headerProblem(headers); !problem.isEmpty()) {
+        announceHeaders();
         co_return notSent(method, url, problem);
+    }
 
     QNetworkReply *networkReply = nullptr;
     if (const auto *form = std::get_if<MultipartForm>(&body)) {
         QString problem;
         std::unique_ptr<QHttpMultiPart> multiPart = multipartBody(*form, &problem);
-        if (!multiPart)
+        if (!multiPart) {
+            announceHeaders();
             co_return notSent(method, url, problem);
+        }
         networkReply = manager().post(request(url, headers), multiPart.get());
         multiPart.release()->setParent(networkReply);
     } else if (const auto *bytes = std::get_if<QByteArray>(&body)) {
@@ -229,7 +248,15 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         }
     });
 
+    if (headersArrived) {
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                announceHeaders();
+        });
+    }
+
     co_await reply.get();
+    announceHeaders();
 
     HttpReply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

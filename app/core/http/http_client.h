@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include <variant>
 
 class QNetworkAccessManager;
@@ -51,6 +53,10 @@ public:
     // Qt writes the multipart Content-Type with its boundary, so a "Content-Type" among headers
     // is dropped.
     QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, MultipartForm form);
+    // As above; headersArrived runs once, as soon as the status line and headers are in (before
+    // the body), or when the request fails before any answer.
+    QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, MultipartForm form,
+                                         std::function<void()> headersArrived);
 
     // Trusts these CAs in addition to the system's for every later request (test servers).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
@@ -62,7 +68,8 @@ private:
     // Nothing for GET, the bytes for POST, or a form.
     using Body = std::variant<std::monostate, QByteArray, MultipartForm>;
 
-    QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers, Body body);
+    QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers, Body body,
+                                std::function<void()> headersArrived = {});
     QNetworkRequest request(const QUrl &url, const HttpHeaders &headers) const;
 
     QPointer<QNetworkAccessManager> m_manager;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 struct Notice {
     enum class Position { Top, Bottom };
@@ -21,6 +22,9 @@ struct Notice {
     int cornerRadius = 5;
     std::chrono::milliseconds duration{3000};
     QMargins margins{10, 10, 10, 10};
+    // With both set, the notice carries one button that closes it and runs action.
+    QString actionLabel{};
+    std::function<void()> action{};
 };
 
 class NoticeSink {

@@ -1,6 +1,5 @@
 #include "core/storage/key_value_store.h"
 
-#include "core/storage/session_token.h"
 #include "engine/service.h"
 #include "engine/services/secure_storage.h"
 
@@ -44,6 +43,12 @@ KeyValueStore::KeyValueStore(QString filePath)
     : m_filePath(std::move(filePath))
 {}
 
+QStringList &KeyValueStore::secretKeys()
+{
+    static QStringList keys;
+    return keys;
+}
+
 void KeyValueStore::openStores(const QString &folder)
 {
     const QString dir =
@@ -55,7 +60,7 @@ void KeyValueStore::openStores(const QString &folder)
     defaultStore().open(QDir(dir).filePath(QStringLiteral("default_store.json")));
     preferences().open(QDir(dir).filePath(QStringLiteral("preferences.json")));
 
-    const QStringList secretKeys{SessionToken::key()};
+    const QStringList &secretKeys = KeyValueStore::secretKeys();
     defaultStore().keepInSecureStorage(QStringLiteral("default_store"), secretKeys);
     preferences().keepInSecureStorage(QStringLiteral("preferences"), secretKeys);
 

@@ -31,6 +31,9 @@ public:
     // sign-in token of each included: it returns once the secure storage has answered.
     static void openStores(const QString &folder = {});
     static KeyValueStore &defaultStore();
+    // The keys openStores() keeps through the secure storage in both stores; their owners add
+    // them (the session token adds its own).
+    static QStringList &secretKeys();
     static KeyValueStore &preferences();
 
     // Points the store at filePath and loads it. A missing file is an empty store; a file that

@@ -2,6 +2,13 @@
 
 #include "core/storage/key_value_store.h"
 
+namespace {
+const bool keptSecret = [] {
+    KeyValueStore::secretKeys().append(SessionToken::key());
+    return true;
+}();
+} // namespace
+
 QString SessionToken::key()
 {
     return QStringLiteral("token");

@@ -4,6 +4,7 @@
 #include "details_fixture.h"
 
 #include "core/json/reader.h"
+#include "features/catalogue/views/class_enrol_button.h"
 #include "features/catalogue/views/class_schedule_tab.h"
 #include "features/catalogue/views/lesson_screens.h"
 

@@ -225,7 +225,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"fetchAllMyClass"_s, "GET", u"/api/my-classes"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::fetchAllMyClass(token()), list); }, u"1 from 11"_s, E, E},
         {u"fetchAllMyQuizzes"_s, "GET", u"/api/my-quizzes"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::fetchAllMyQuizzes(token()), list); }, u"1 from 21"_s, E, E},
+         [=, this] { return call(RemoteServices::fetchAllMyQuizzes(token()), list); }, u"3 from 21"_s, E, E},
         {u"startQuiz"_s, "POST", u"/api/quiz-start/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },

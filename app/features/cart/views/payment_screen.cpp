@@ -10,6 +10,10 @@
 #include "features/cart/payments/in_app/paytm_transaction.h"
 #include "features/cart/payments/in_app/razorpay_checkout.h"
 #include "config/app_config.h"
+#include "core/obtain_controller.h"
+#include "features/cart/controllers/payment_controller.h"
+#include "session/cart_controller.h"
+#include "session/dashboard_controller.h"
 #include "services/remote_services.h"
 #include <QDateTime>
 #include "features/cart/payments/payment_page_kit.h"
@@ -190,6 +194,50 @@ PaymentFlows PaymentFlows::standard()
         return new InstaMojoPayment(std::move(onSuccess), std::move(data), buyer, email);
     };
     return flows;
+}
+
+PaymentScreenModel PaymentScreen::modelOfPaymentController()
+{
+    auto *payment = obtainController<PaymentController>();
+    PaymentScreenModel model;
+    model.amount = &payment->amount;
+    model.addressTrackingId = &payment->addressTrackingId;
+    model.email = &payment->email;
+    model.firstName = &payment->firstName;
+    model.lastName = &payment->lastName;
+    model.paymentList = &payment->paymentList;
+    model.paymentListLoading = &payment->paymentListLoading;
+    model.selectedMethod = &payment->selectedMethod;
+    QPointer<PaymentController> controller(payment);
+    model.cartTracking = [] { return obtainController<CartController>()->tracking.value(); };
+    model.userId = [] {
+        const std::optional<int> id = obtainController<DashboardController>()->profileData.id;
+        return id ? QString::number(*id) : u"null"_s;
+    };
+    model.makePayment = [controller](QString method, Json response) -> QCoro::Task<> {
+        if (controller)
+            controller->makePayment(method, response);
+        co_return;
+    };
+    model.getCadList = [controller](QString result) -> QCoro::Task<> {
+        if (controller)
+            co_await controller->getCadList(result);
+    };
+    return model;
+}
+
+PaymentScreen::PaymentScreen(QWidget *parent)
+    : PaymentScreen(modelOfPaymentController(), PaymentFlows::standard(), parent)
+{}
+
+QString PaymentScreen::amountText() const
+{
+    return m_amount->text();
+}
+
+QString PaymentScreen::trackingText() const
+{
+    return paymentController.addressTrackingId->value();
 }
 
 PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidget *parent)

@@ -68,8 +68,9 @@ struct PaymentFlows {
 class PaymentScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentScreen(PaymentScreenModel model, PaymentFlows flows = PaymentFlows::standard(),
-                           QWidget *parent = nullptr);
+    // On the app-wide payment controller, with the application's pages and flows.
+    explicit PaymentScreen(QWidget *parent = nullptr);
+    PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidget *parent = nullptr);
     ~PaymentScreen() override;
 
     PaymentScreenModel paymentController;
@@ -82,6 +83,12 @@ public:
     QCoro::Task<> dispatch();
 
     QPushButton *continueButton() const { return m_button; }
+    // The amount as shown, and the tracking id the reports carry.
+    QString amountText() const;
+    QString trackingText() const;
+
+    // The screen's view of the payment controller (and of the cart and the signed-in student).
+    static PaymentScreenModel modelOfPaymentController();
 
     // The Razorpay flow: the order, then the checkout; its events arrive at the handlers below.
     QCoro::Task<> openCheckout();

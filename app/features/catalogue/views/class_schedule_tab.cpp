@@ -4,7 +4,7 @@
 #include "core/json/reader.h"
 #include "core/i18n/custom_date.h"
 #include "ui/kit/custom_text.h"
-#include "features/catalogue/views/class_details_page.h"
+#include "features/catalogue/views/class_enrol_button.h"
 #include "features/catalogue/views/details_widgets.h"
 
 #include <QHBoxLayout>

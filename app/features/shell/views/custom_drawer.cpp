@@ -11,7 +11,6 @@
 #include "features/account/views/account_widgets.h"
 #include "features/account/views/change_password.h"
 #include "features/account/views/edit_profile_page.h"
-#include "features/shell/views/main_navigation_page.h"
 #include "features/account/views/settings_page.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -46,6 +45,13 @@ SiteController *site()
 } // namespace
 
 // ---- DrawerListItem ---------------------------------------------------------------------------
+
+DrawerListItem *DrawerListItem::withAsset(const QString &icon, const QString &title)
+{
+    return new DrawerListItem(
+        [icon](const Theme &theme) { return icon_pixmaps::svg(icon, QSize(22, 22), theme.primaryColor); },
+        title);
+}
 
 DrawerListItem::DrawerListItem(IconPainter icon, const QString &title, bool showArrow, QWidget *parent)
     : QFrame(parent)
@@ -234,7 +240,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
     renderProfile();
 
     Navigator *navigator = Navigator::instance();
-    DrawerListItem *editProfile = MainNavigationPage::drawerListItem(u"images/icon_person.svg"_s,
+    DrawerListItem *editProfile = DrawerListItem::withAsset(u"images/icon_person.svg"_s,
                                                                      site()->translated(u"Edit Profile"_s));
     editProfile->setObjectName(u"drawerEditProfile"_s);
     // Opened above the drawer, which stays open beneath.
@@ -244,7 +250,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
     });
     rows->addWidget(editProfile);
 
-    DrawerListItem *changePassword = MainNavigationPage::drawerListItem(
+    DrawerListItem *changePassword = DrawerListItem::withAsset(
         u"images/icon_key.svg"_s, site()->translated(u"Change Password"_s));
     changePassword->setObjectName(u"drawerChangePassword"_s);
     connect(changePassword, &DrawerListItem::clicked, this, [navigator] {
@@ -257,7 +263,7 @@ void CustomDrawer::buildSignedIn(QVBoxLayout *rows)
     rows->addWidget(settingsRow());
 
     DrawerListItem *signOut =
-        MainNavigationPage::drawerListItem(u"images/icon_signout.svg"_s, site()->translated(u"Sign Out"_s));
+        DrawerListItem::withAsset(u"images/icon_signout.svg"_s, site()->translated(u"Sign Out"_s));
     signOut->setObjectName(u"drawerSignOut"_s);
     DashboardController *dashboard = m_dashboard;
     connect(signOut, &DrawerListItem::clicked, this, [dashboard] { dashboard->removeToken(); });

@@ -25,6 +25,8 @@ public:
     using IconPainter = std::function<QIcon(const Theme &theme)>;
 
     DrawerListItem(IconPainter icon, const QString &title, bool showArrow = true, QWidget *parent = nullptr);
+    // A row whose icon is the SVG asset in the primary colour, with the forward arrow.
+    static DrawerListItem *withAsset(const QString &icon, const QString &title);
 
     QString title() const;
     bool hasArrow() const { return m_arrow != nullptr; }

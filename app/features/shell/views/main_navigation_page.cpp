@@ -13,6 +13,7 @@
 #include "features/shell/views/custom_drawer.h"
 #include "features/catalogue/views/home_page.h"
 #include "features/shell/views/placeholders.h"
+#include "features/cart/views/cart_page.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -244,9 +245,7 @@ MainNavigationPage::_screens(DashboardController *dashboardController) const
 
 DrawerListItem *MainNavigationPage::drawerListItem(const QString &icon, const QString &title)
 {
-    return new DrawerListItem(
-        [icon](const Theme &theme) { return icon_pixmaps::svg(icon, QSize(22, 22), theme.primaryColor); },
-        title);
+    return DrawerListItem::withAsset(icon, title);
 }
 
 QWidget *MainNavigationPage::makeScreen(TabScreen screen)
@@ -255,7 +254,7 @@ QWidget *MainNavigationPage::makeScreen(TabScreen screen)
     case TabScreen::Home:
         return new HomePage;
     case TabScreen::Cart:
-        return placeholders::cartPage();
+        return new CartPage;
     case TabScreen::CourseAndClass:
         return placeholders::courseAndClass();
     case TabScreen::SignIn:
