@@ -20,6 +20,7 @@
 #include "services/payments/payment_amounts.h"
 #include "services/payments/razorpay_api.h"
 #include "features/cart/providers/instamojo/insta_mojo_payment.h"
+#include "features/cart/providers/midtrans/mid_trans_payment_page.h"
 #include "features/cart/providers/paypal/paypal_payment.h"
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
@@ -187,6 +188,18 @@ PaymentFlows PaymentFlows::standard()
     };
     flows.paypal = [](std::function<void(QString)> onFinish, QVariantMap data) -> QWidget * {
         return new PaypalPayment(std::move(onFinish), data.value(u"amount"_s).toString());
+    };
+    flows.midtrans = [](QVariantMap data) -> QWidget * {
+        QList<MidTransPaymentPage::Item> items;
+        for (const CartList &entry : obtainController<CartController>()->cartList())
+            items.append({entry.course ? entry.course->title.value_or(QString()) : QString(), entry.price,
+                          entry.tracking.value_or(QString())});
+        auto *payment = obtainController<PaymentController>();
+        const MidTransPaymentPage::Buyer buyer{payment->firstName.value(), payment->lastName.value(),
+                                               payment->email.value(),     payment->phone.value(),
+                                               payment->address1.value(),  payment->city.value()};
+        return new MidTransPaymentPage(std::move(data), std::move(items), buyer,
+                                       PaymentScreen::modelOfPaymentController().makePayment);
     };
     flows.instamojo = [](std::function<void(std::optional<QString>)> onSuccess, QVariantMap data) -> QWidget * {
         const QString buyer = data.take(u"buyer_name"_s).toString();
