@@ -1,7 +1,10 @@
 #include "payment_fixture.h"
 
 #include "features/cart/views/payment_screen.h"
+#include "core/i18n/translations.h"
 #include "ui/kit/custom_text.h"
+
+#include <QApplication>
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -267,6 +270,17 @@ void TestPaymentScreen::screenshots()
     screen->chooseTile(1);
     m_fixture.screenshot(u"payment_screen_dark"_s);
     Themes::apply(ThemeMode::Light);
+
+    // Arabic: mirrored, the amount still reads number then currency sign.
+    i18n::uiLocale().set(u"ar"_s);
+    qApp->setLayoutDirection(Qt::RightToLeft);
+    auto *arabic = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(arabic);
+    arabic->chooseTile(2);
+    QVERIFY(arabic->amountText().startsWith(QChar(0x200F)));
+    m_fixture.screenshot(u"payment_screen_arabic"_s);
+    qApp->setLayoutDirection(Qt::LeftToRight);
+    i18n::uiLocale().set(u"en"_s);
 }
 
 QTEST_MAIN(TestPaymentScreen)
