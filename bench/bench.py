@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Start-up, list and picture-cache figures of velmora against the fake backend, as one table.
+"""Start-up, list, picture-cache and video-player figures of velmora against the fake backend, as one table.
 
 Runs everything under its own Xvfb: each start-up figure is the median of several runs (after one
 warm-up run that is not counted), measured beside a minimal Qt Widgets program in the same run.
@@ -29,6 +29,9 @@ CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 
 # Targets the figures are held against.
 FIRST_FRAME_FACTOR = 1.5
+VIDEO_FIRST_FRAME_FACTOR = 1.5
+VIDEO_DRIFT_MS = 80
+VIDEO_DRIFT_SECONDS = 30
 PEAK_MEMORY_MB = 150
 LIST_FACTOR = 2.0
 LIST_SIZES = (30, 5000)
@@ -466,6 +469,41 @@ class Bench:
 
     # ---- report --------------------------------------------------------------------------------
 
+    def video(self):
+        """Video lessons: open to first frame through the media plug-in against a bare QMediaPlayer on
+        the same file, and the drift of the separately attached audio over 30 s of playback."""
+        folder = self.work / "video"
+        folder.mkdir()
+        seconds = VIDEO_DRIFT_SECONDS + 5
+        picture, sound = folder / "video-360.mp4", folder / "audio.m4a"
+        ffmpeg = ["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi"]
+        subprocess.run(ffmpeg + ["-i", f"testsrc=size=640x360:rate=25:duration={seconds}", "-an", "-c:v",
+                                 "libx264", "-preset", "ultrafast", "-crf", "35", "-g", "25", "-pix_fmt",
+                                 "yuv420p", "-movflags", "+faststart", str(picture)], check=True)
+        subprocess.run(ffmpeg + ["-i", f"sine=frequency=440:sample_rate=44100:duration={seconds}", "-vn", "-c:a",
+                                 "aac", "-b:a", "128k", "-movflags", "+faststart", str(sound)], check=True)
+        env = self.environment(self.fresh_home())
+        done = subprocess.run([str(self.bin_dir / "video_bench"), "--video", str(picture), "--audio", str(sound),
+                               "--runs", str(self.runs), "--drift-seconds", str(VIDEO_DRIFT_SECONDS)],
+                              env=env, capture_output=True, text=True, timeout=600)
+        (self.artifacts / "video-bench.txt").write_text(done.stdout + done.stderr)
+        if done.returncode != 0:
+            raise BenchError(f"video_bench ended with {done.returncode}")
+        figures = json.loads(done.stdout.strip().splitlines()[-1])
+        bare = [f for f in figures["bare_first_frame_ms"] if f >= 0]
+        player = [f for f in figures["player_first_frame_ms"] if f >= 0]
+        if not bare or not player:
+            raise BenchError("no video frame arrived")
+        bare_ms, player_ms = statistics.median(bare), statistics.median(player)
+        limit = VIDEO_FIRST_FRAME_FACTOR * bare_ms
+        self.row("Video lesson: open to first frame (bare QMediaPlayer)", f"{bare_ms:.0f} ms")
+        self.row("Video lesson: open to first frame (player)", f"{player_ms:.0f} ms",
+                 f"<= {VIDEO_FIRST_FRAME_FACTOR}x bare ({limit:.0f} ms)", player_ms <= limit)
+        drift = figures["drift"]
+        self.row(f"Video lesson: audio drift over {VIDEO_DRIFT_SECONDS} s (max; median {drift['median_ms']:.0f}, "
+                 f"p95 {drift['p95_ms']:.0f})", f"{drift['max_ms']:.0f} ms", f"<= {VIDEO_DRIFT_MS} ms",
+                 0 <= drift["max_ms"] <= VIDEO_DRIFT_MS)
+
     def print_table(self):
         headers = ("Measure", "Figure", "Target", "Met")
         widths = [max(len(str(r[i])) for r in self.rows + [headers]) for i in range(4)]
@@ -488,13 +526,13 @@ def main():
     parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
     parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
-    parser.add_argument("--only", choices=("startup", "lists", "pictures"), action="append",
+    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video"), action="append",
                         help="run only these parts (repeatable)")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = arguments.only or ["startup", "lists", "pictures"]
+    parts = arguments.only or ["startup", "lists", "pictures", "video"]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:

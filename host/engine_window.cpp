@@ -29,6 +29,11 @@ bool EngineWindow::OnWindowCreated()
     if (!eng || !view)
         return false;
 
+    // The application's own top-level window, whichever window is in front when it asks.
+    engine::SetCaptureExclusionHandler(eng, [this](bool exclude) {
+        return platform::SetWindowDisplayAffinity(
+            GetHandle(), exclude ? platform::kDisplayAffinityMonitor : platform::kDisplayAffinityNone);
+    });
     RegisterNativePlugins(eng);
     EmbedContent(platform::FromEngineWindow(engine::GetNativeWindow(view)));
     engine::SetNextFrameCallback(eng, [this] { ShowOnScreen(); });

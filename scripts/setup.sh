@@ -10,6 +10,8 @@ packages=(
   qt6-multimedia-dev qt6-pdf-dev libgl-dev
   # media back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # video stream lookup; ffmpeg makes the fake lookup's test media at build time
+  yt-dlp ffmpeg
   # libraries
   nlohmann-json3-dev qcoro-qt6-dev qtkeychain-qt6-dev libzip-dev
   libflatbuffers-dev flatbuffers-compiler libcpp-httplib-dev libssl-dev openssl

@@ -286,6 +286,12 @@ void ReloadSystemFonts(Engine *engine)
     engine->view->scheduleFrame();
 }
 
+void SetCaptureExclusionHandler(Engine *engine, std::function<bool(bool)> handler)
+{
+    if (engine)
+        engine->captureExclusion = std::move(handler);
+}
+
 void DestroyViewController(ViewController *controller)
 {
     if (!controller)
@@ -362,6 +368,11 @@ void scheduleFrame()
 {
     if (g_engine && g_engine->view)
         g_engine->view->scheduleFrame();
+}
+
+bool setWindowExcludedFromCapture(bool exclude)
+{
+    return g_engine && g_engine->captureExclusion && g_engine->captureExclusion(exclude);
 }
 
 void addPostFrameCallback(std::function<void()> callback)

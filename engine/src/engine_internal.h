@@ -57,6 +57,7 @@ public:
     QString dataDir;
     QString assetsDir;
     View *view = nullptr;
+    std::function<bool(bool)> captureExclusion;
 
 private:
     void *m_library = nullptr;

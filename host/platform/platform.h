@@ -90,6 +90,12 @@ void ShowWindowNormal(WindowHandle window);
 // 32-bit value; none when missing or of another type.
 std::optional<std::uint32_t> ReadAppsUseLightTheme();
 void SetImmersiveDarkMode(WindowHandle window, bool dark);
+// WDA_NONE and WDA_MONITOR: with the monitor affinity the window's content shows on the monitor
+// and is black in screen captures and recordings.
+inline constexpr std::uint32_t kDisplayAffinityNone = 0;
+inline constexpr std::uint32_t kDisplayAffinityMonitor = 1;
+// False where the system refuses or has no such facility (Linux, which notes that once).
+bool SetWindowDisplayAffinity(WindowHandle window, std::uint32_t affinity);
 
 // The engine's view window as a platform window handle.
 WindowHandle FromEngineWindow(void *engineNativeWindow);

@@ -15,9 +15,18 @@ public:
         return create ? create(player, parent) : nullptr;
     }
 
+    QWidget *createEmbeddedSurface(engine::MediaPlayer *player, QWidget *parent,
+                                   std::function<void()> fullScreenRequested) override
+    {
+        const auto create = m_createEmbedded.get();
+        return create ? create(player, parent, std::move(fullScreenRequested)) : nullptr;
+    }
+
 private:
     plugins::BackendEntry<CreateSurfaceFunction> m_create{QString::fromLatin1(mediaBackendFile),
                                                           createSurfaceSymbol};
+    plugins::BackendEntry<CreateEmbeddedSurfaceFunction> m_createEmbedded{QString::fromLatin1(mediaBackendFile),
+                                                                          createEmbeddedSurfaceSymbol};
 };
 
 } // namespace

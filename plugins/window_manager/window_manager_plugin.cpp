@@ -56,9 +56,13 @@ public:
             window->setMinimumSize(size);
     }
 
-    // X11 and Wayland let any client read the screen: there is nothing to ask the window system
-    // for, so the request is only remembered.
-    void setExcludedFromCapture(bool on) override { m_excludedFromCapture = on; }
+    // The host asks the system for its own window where it can (Windows); elsewhere the request
+    // is only remembered.
+    void setExcludedFromCapture(bool on) override
+    {
+        m_excludedFromCapture = on;
+        engine::setWindowExcludedFromCapture(on);
+    }
     bool isExcludedFromCapture() const override { return m_excludedFromCapture; }
 
 private:

@@ -181,6 +181,7 @@ private slots:
     void firstRequestIsTheSiteSettings();
     void homePageWithPictures();
     void openCourseFromHomePage();
+    void videoLessonFromCurriculum();
     void signInFromAccountTab();
     void addSameCourseToCart();
     void signOutFromDrawer();
@@ -353,6 +354,34 @@ void TestMainRoad::openCourseFromHomePage()
     QVERIFY2(indexOf(log, "GET", "/api/cart-list", details - log.begin()) > details - log.begin(),
              qPrintable(describe(log)));
 
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
+    VERIFY_OK(m_client.wait(names.homePage, screenMs));
+}
+
+void TestMainRoad::videoLessonFromCurriculum()
+{
+    REQUIRE_STEP(!m_courseId.isEmpty(), "course details");
+    VERIFY_OK(m_client.click(names.courseCard));
+    VERIFY_OK(m_client.wait(names.courseDetailsPage, screenMs));
+    REQUIRE_SCREEN(QStringLiteral("curriculumTab"));
+    VERIFY_OK(m_client.click(QStringLiteral("curriculumTab")));
+    VERIFY_OK(m_client.wait(QStringLiteral("expansionHeader"), screenMs));
+    VERIFY_OK(m_client.click(QStringLiteral("expansionHeader")));
+    VERIFY_OK(m_client.wait(QStringLiteral("lessonRow"), screenMs));
+    markStep();
+    // The first lesson of the first featured course is a free video.
+    VERIFY_OK(m_client.click(QStringLiteral("lessonRow")));
+    REQUIRE_SCREEN(QStringLiteral("playerSettingsButton"));
+
+    // The stand-in lookup names the fake's media: a picture stream and, later, its sound.
+    const QList<Request> log = requestsOfStep({"GET /media/video-*", "GET /media/audio-*"});
+    QVERIFY2(std::any_of(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/media/audio-"); }),
+             qPrintable(describe(log)));
+    screenshot("04b-video-lesson");
+
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(QStringLiteral("yqPlayer"), screenMs));
     VERIFY_OK(m_client.back());
     QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
     VERIFY_OK(m_client.wait(names.homePage, screenMs));

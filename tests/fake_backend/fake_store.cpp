@@ -1263,8 +1263,10 @@ Json Store::attemptResult(const Json &attempt) const
     out["created_at"] = get(attempt, "start_at");
     out["pass"] = pass ? 1 : 0;
     out["duration"] = utf8(QString::number(start.secsTo(end) / 60.0, 'f', 2));
-    // An attempt with a written answer stays unpublished until the teacher marks it.
-    const int publish = awaitsTeacher ? 0 : 1;
+    // An attempt with a written answer stays unpublished until the teacher marks it; "_publish"
+    // in the seeded data holds any other attempt back as well.
+    const Json &held = get(attempt, "_publish");
+    const int publish = awaitsTeacher || (held.is_number() && held == 0) ? 0 : 1;
     out["publish"] = publish;
     out["questions"] = questions;
     out["result"] = Json::array(
@@ -1279,7 +1281,7 @@ Json Store::attemptResult(const Json &attempt) const
               {"passMark", passMark},
               {"mark", score},
               {"publish", publish},
-              {"status", awaitsTeacher ? "Pending" : pass ? "Passed" : "Failed"},
+              {"status", publish == 0 ? "Pending" : pass ? "Passed" : "Failed"},
               {"text_color", pass ? "success_color" : "danger_color"}}});
     return out;
 }

@@ -91,7 +91,10 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(settingsOption)) {
         QSaveFile file(parser.value(settingsOption));
-        const QJsonObject settings = backend.clientSettings();
+        QJsonObject settings = backend.clientSettings();
+        // Video lessons play through the stand-in lookup program built beside this one.
+        settings.insert(QStringLiteral("yt_dlp_program"),
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/fake-yt-dlp"));
         if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
             !file.commit()) {
             std::fprintf(stderr, "fake-backend: cannot write %s\n", qPrintable(file.fileName()));

@@ -1,9 +1,13 @@
 // The host's pure helpers on Linux: text conversion and the DPI arithmetic of the window.
 
 #include "command_line.h"
+#include "platform/platform.h"
 #include "win32_window.h"
 
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::wstring)
 
@@ -14,6 +18,7 @@ private slots:
     void utf16ToUtf8();
     void scaling_data();
     void scaling();
+    void captureExclusionIsUnavailableAndNotedOnce();
 };
 
 void TestHostHelpers::utf16ToUtf8_data()
@@ -55,6 +60,26 @@ void TestHostHelpers::scaling()
     const Point origin = Win32Window::ScaledOrigin({10, 10}, dpi);
     const Size size = Win32Window::ScaledSize({1280, 720}, dpi);
     QCOMPARE(QRect(origin.x, origin.y, size.width, size.height), expected);
+}
+
+void TestHostHelpers::captureExclusionIsUnavailableAndNotedOnce()
+{
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(captured.handle(), STDERR_FILENO);
+    const bool first = platform::SetWindowDisplayAffinity(nullptr, platform::kDisplayAffinityMonitor);
+    const bool second = platform::SetWindowDisplayAffinity(nullptr, platform::kDisplayAffinityMonitor);
+    const bool reset = platform::SetWindowDisplayAffinity(nullptr, platform::kDisplayAffinityNone);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+
+    QVERIFY(!first && !second && !reset);
+    captured.seek(0);
+    const QByteArray output = captured.readAll();
+    QCOMPARE(output.count("not available"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHostHelpers)

@@ -228,6 +228,14 @@ void realWindow()
         EXPECT(IsWindowVisible(handle));
         EXPECT(!IsIconic(handle) && !IsZoomed(handle));
 
+        // Capture exclusion of the video player: whatever the system answers, it must agree with
+        // the affinity it reads back (Wine has no capture to exclude from).
+        EXPECT(!platform::SetWindowDisplayAffinity(nullptr, platform::kDisplayAffinityMonitor));
+        const bool excluded = platform::SetWindowDisplayAffinity(handle, platform::kDisplayAffinityMonitor);
+        DWORD affinity = WDA_NONE;
+        GetWindowDisplayAffinity(handle, &affinity);
+        EXPECT_EQ(long(excluded), long(affinity == WDA_MONITOR));
+
         // Closing the window must end the message loop with the quit message of WM_DESTROY; the
         // timer only keeps a broken build from waiting for ever.
         window.SetQuitWhenClosed(true);

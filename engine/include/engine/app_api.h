@@ -32,6 +32,9 @@ QString assetsDirectory();
 // Absolute path of the data folder beside the program.
 QString dataDirectory();
 void scheduleFrame();
+// Asks the host to keep its window out of screen captures (or to stop); false when the host has
+// no way to (no handler, or the system refused).
+bool setWindowExcludedFromCapture(bool exclude);
 // Runs callback once after the next frame has been drawn.
 void addPostFrameCallback(std::function<void()> callback);
 

@@ -35,6 +35,9 @@ std::optional<std::intptr_t> HandleTopLevelWindowMessage(ViewController *control
                                                          unsigned message, std::uintptr_t wparam,
                                                          std::intptr_t lparam);
 void ReloadSystemFonts(Engine *engine);
+// How the host keeps its window out of screen captures (true: excluded; the answer says whether
+// the system agreed). The window manager plug-in's requests go through it.
+void SetCaptureExclusionHandler(Engine *engine, std::function<bool(bool exclude)> handler);
 void DestroyViewController(ViewController *controller);
 void ResyncOutputStreams();
 unsigned GetDpiForMonitor(MonitorHandle monitor);

@@ -375,6 +375,17 @@ void SetImmersiveDarkMode(WindowHandle window, bool dark)
         std::fprintf(stderr, "host: title bar %s\n", dark ? "dark" : "light");
 }
 
+bool SetWindowDisplayAffinity(WindowHandle, std::uint32_t affinity)
+{
+    // X11 and Wayland let any client read the screen; there is nothing to ask for.
+    static bool noted = false;
+    if (affinity != kDisplayAffinityNone && !noted) {
+        noted = true;
+        std::fprintf(stderr, "host: keeping the window out of screen captures is not available on this platform\n");
+    }
+    return false;
+}
+
 WindowHandle FromEngineWindow(void *engineNativeWindow)
 {
     return handleOf(static_cast<QWidget *>(engineNativeWindow));

@@ -238,6 +238,11 @@ void SetImmersiveDarkMode(WindowHandle window, bool dark)
     DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &value, sizeof(value));
 }
 
+bool SetWindowDisplayAffinity(WindowHandle window, std::uint32_t affinity)
+{
+    return ::SetWindowDisplayAffinity(window, affinity) != FALSE;
+}
+
 WindowHandle FromEngineWindow(void *engineNativeWindow)
 {
     return static_cast<HWND>(engineNativeWindow);

@@ -36,8 +36,14 @@ QtMediaPlayer::QtMediaPlayer()
 {
     m_video.setAudioOutput(&m_audio);
     connect(&m_video, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        const qint64 start = isReady(status) ? std::exchange(m_startPosition, -1) : -1;
-        settle(m_video, status, start, m_opened);
+        if (isReady(status))
+            applyStartPosition();
+        settle(m_video, status, -1, m_opened, m_videoSettled);
+    });
+    // A stream read over HTTP may become seekable only after it reports itself loaded.
+    connect(&m_video, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable)
+            applyStartPosition();
     });
     connect(&m_video, &QMediaPlayer::errorOccurred, this, [this] { finish(m_opened, false); });
     connect(&m_video, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayer::followPlaybackState);
@@ -61,23 +67,33 @@ QtMediaPlayer::~QtMediaPlayer()
 void QtMediaPlayer::open(const QUrl &url, qint64 startPositionMs, std::function<void(bool)> opened)
 {
     finish(m_opened, false);
+    m_startPosition = -1;
+    // Replacing the source reports the old media's states on the way (loaded, no media); they
+    // must neither answer this open nor take its start position.
+    m_video.setSource(url);
+    m_videoSettled = {};
     m_opened = std::move(opened);
     m_startPosition = startPositionMs > 0 ? startPositionMs : -1;
-    m_video.setSource(url);
     m_video.setPlaybackRate(m_rate);
     m_video.play();
+}
+
+void QtMediaPlayer::applyStartPosition()
+{
+    // Until the media can seek, a position would be dropped: keep it for later.
+    if (m_startPosition >= 0 && m_video.isSeekable())
+        m_video.setPosition(std::exchange(m_startPosition, -1));
 }
 
 void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> attached)
 {
     finish(m_attached, false);
-    m_attached = std::move(attached);
     if (!m_external) {
         m_external = std::make_unique<QMediaPlayer>();
         m_external->setAudioOutput(&m_externalOutput);
         connect(m_external.get(), &QMediaPlayer::mediaStatusChanged, this,
                 [this](QMediaPlayer::MediaStatus status) {
-                    settle(*m_external, status, m_video.position(), m_attached);
+                    settle(*m_external, status, m_video.position(), m_attached, m_externalSettled);
                 });
         connect(m_external.get(), &QMediaPlayer::errorOccurred, this, [this] { finish(m_attached, false); });
     }
@@ -85,6 +101,9 @@ void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> 
     m_audio.setMuted(true);
     m_externalOutput.setVolume(m_audio.volume());
     m_external->setSource(url);
+    m_externalSettled = {};
+    // Set after the source: the old track's states reported on the way are not this attach's.
+    m_attached = std::move(attached);
     m_external->setPlaybackRate(m_rate);
     if (m_video.playbackState() == QMediaPlayer::PlayingState)
         m_external->play();
@@ -93,9 +112,13 @@ void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> 
 void QtMediaPlayer::setPlaybackRate(double rate)
 {
     m_rate = rate;
+    // A rate given while a player is not buffered is applied when it is.
+    m_videoSettled.rateApplied = m_video.mediaStatus() == QMediaPlayer::BufferedMedia;
     m_video.setPlaybackRate(rate);
-    if (m_external)
+    if (m_external) {
+        m_externalSettled.rateApplied = m_external->mediaStatus() == QMediaPlayer::BufferedMedia;
         m_external->setPlaybackRate(rate);
+    }
 }
 
 void QtMediaPlayer::stop()
@@ -112,7 +135,7 @@ void QtMediaPlayer::setVolume(float volume)
 }
 
 void QtMediaPlayer::settle(QMediaPlayer &player, QMediaPlayer::MediaStatus status, qint64 position,
-                           std::function<void(bool)> &callback)
+                           std::function<void(bool)> &callback, Settled &settled)
 {
     if (status == QMediaPlayer::InvalidMedia) {
         finish(callback, false);
@@ -120,10 +143,13 @@ void QtMediaPlayer::settle(QMediaPlayer &player, QMediaPlayer::MediaStatus statu
     }
     if (!isReady(status))
         return;
-    if (position >= 0)
+    if (!settled.positioned && position >= 0)
         player.setPosition(position);
-    if (status == QMediaPlayer::BufferedMedia)
+    settled.positioned = true;
+    if (status == QMediaPlayer::BufferedMedia && !settled.rateApplied) {
         applyRateOnceBuffered(player, m_rate);
+        settled.rateApplied = true;
+    }
     finish(callback, true);
 }
 

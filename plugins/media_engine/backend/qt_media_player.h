@@ -22,6 +22,10 @@ public:
     qint64 position() const override { return m_video.position(); }
     qint64 duration() const override { return m_video.duration(); }
     void stop() override;
+    void pause() override { m_video.pause(); }
+    void play() override { m_video.play(); }
+    bool isPlaying() const override { return m_video.playbackState() == QMediaPlayer::PlayingState; }
+    qint64 externalAudioPosition() const override { return m_external ? m_external->position() : -1; }
 
     // For the surface's controls.
     QMediaPlayer *mediaPlayer() { return &m_video; }
@@ -31,8 +35,15 @@ public:
 private:
     // Once player's media is ready: moves it to position (if not negative), applies the rate and
     // answers callback. Invalid media answers false.
+    // What has been done for the media a player has open; each is done once per media, because
+    // every seek over HTTP makes the player report its buffering again.
+    struct Settled {
+        bool positioned = false;
+        bool rateApplied = false;
+    };
     void settle(QMediaPlayer &player, QMediaPlayer::MediaStatus status, qint64 position,
-                std::function<void(bool)> &callback);
+                std::function<void(bool)> &callback, Settled &settled);
+    void applyStartPosition();
     void followPlaybackState(QMediaPlayer::PlaybackState state);
     void keepExternalInStep(qint64 position);
 
@@ -43,6 +54,8 @@ private:
     std::unique_ptr<QMediaPlayer> m_external;
 
     double m_rate = 1.0;
+    Settled m_videoSettled;
+    Settled m_externalSettled;
     qint64 m_startPosition = -1;
     std::function<void(bool)> m_opened;
     std::function<void(bool)> m_attached;

@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 #include <initializer_list>
 #include <type_traits>
@@ -24,14 +27,54 @@ QString clockText(qint64 ms)
     return seconds >= 3600 ? QString::number(seconds / 3600) + u':' + minutesAndSeconds : minutesAndSeconds;
 }
 
+// Paints the player's frames itself, so that ordinary widgets laid over it show (a video widget is a
+// native window that covers its siblings). Its QVideoSink is the player's output.
+class PaintedVideoView final : public QWidget {
+public:
+    explicit PaintedVideoView(QWidget *parent)
+        : QWidget(parent)
+        , m_sink(new QVideoSink(this))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+
+    QVideoSink *sink() const { return m_sink; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!m_frame.isValid())
+            return;
+        const QImage image = m_frame.toImage();
+        if (image.isNull())
+            return;
+        const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    }
+
+private:
+    QVideoSink *m_sink;
+    QVideoFrame m_frame;
+};
+
 // The picture fitted on black, with play and pause, a seek bar, volume and full screen below it.
 class VideoSurfaceWidget final : public QWidget {
 public:
-    VideoSurfaceWidget(QtMediaPlayer *player, QWidget *parent)
+    VideoSurfaceWidget(QtMediaPlayer *player, QWidget *parent, std::function<void()> fullScreenRequested = {})
         : QWidget(parent)
+        , m_fullScreenRequested(std::move(fullScreenRequested))
         , m_owner(player)
         , m_player(player ? player->mediaPlayer() : nullptr)
-        , m_video(new QVideoWidget(this))
+        , m_video(m_fullScreenRequested ? static_cast<QWidget *>(new PaintedVideoView(this))
+                                        : static_cast<QWidget *>(new QVideoWidget(this)))
         , m_playPause(new QToolButton(this))
         , m_seek(new QSlider(Qt::Horizontal, this))
         , m_time(new QLabel(this))
@@ -43,7 +86,8 @@ public:
         black.setColor(QPalette::Window, Qt::black);
         black.setColor(QPalette::WindowText, Qt::white);
         setPalette(black);
-        m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+        if (auto *videoWidget = qobject_cast<QVideoWidget *>(m_video))
+            videoWidget->setAspectRatioMode(Qt::KeepAspectRatio);
 
         m_playPause->setAutoRaise(true);
         m_fullScreen->setAutoRaise(true);
@@ -52,7 +96,23 @@ public:
         m_volume->setMaximumWidth(100);
         m_volume->setValue(player ? qRound(player->volume() * 100) : 100);
 
-        auto *controls = new QHBoxLayout;
+        // The standard icons are dark: the controls sit on a light bar, readable in either theme.
+        auto *bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("videoControls"));
+        bar->setAutoFillBackground(true);
+        QPalette light = bar->palette();
+        light.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+        light.setColor(QPalette::WindowText, Qt::black);
+        bar->setPalette(light);
+        for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_time, m_volume, m_fullScreen}) {
+            control->setParent(bar);
+            control->setPalette(light);
+        }
+        m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
+        m_playPause->setToolTip(QStringLiteral("Play / Pause"));
+        m_fullScreen->setToolTip(QStringLiteral("Full screen"));
+        auto *controls = new QHBoxLayout(bar);
+        controls->setContentsMargins(6, 2, 6, 2);
         controls->addWidget(m_playPause);
         controls->addWidget(m_seek, 1);
         controls->addWidget(m_time);
@@ -62,9 +122,14 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(m_video, 1);
-        layout->addLayout(controls);
+        layout->addWidget(bar);
 
-        connect(m_fullScreen, &QToolButton::clicked, this, [this] { setFullScreen(!isFullScreen()); });
+        connect(m_fullScreen, &QToolButton::clicked, this, [this] {
+            if (m_fullScreenRequested)
+                m_fullScreenRequested();
+            else
+                setFullScreen(!isFullScreen());
+        });
         if (!m_player) {
             for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_volume})
                 control->setEnabled(false);
@@ -72,7 +137,10 @@ public:
             return;
         }
         // The last surface made for a player is the one it shows on.
-        m_player->setVideoOutput(m_video);
+        if (auto *painted = dynamic_cast<PaintedVideoView *>(m_video))
+            m_player->setVideoOutput(painted->sink());
+        else
+            m_player->setVideoOutput(m_video);
         connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
             m_seek->setRange(0, int(duration));
             showTime();
@@ -137,9 +205,10 @@ private:
         m_time->setText(clockText(m_seek->value()) + QStringLiteral(" / ") + clockText(m_seek->maximum()));
     }
 
+    std::function<void()> m_fullScreenRequested;
     QPointer<QtMediaPlayer> m_owner;
     QPointer<QMediaPlayer> m_player;
-    QVideoWidget *m_video;
+    QWidget *m_video;
     QToolButton *m_playPause;
     QSlider *m_seek;
     QLabel *m_time;
@@ -155,3 +224,11 @@ velmora_create_video_surface(engine::MediaPlayer *player, QWidget *parent)
     return new VideoSurfaceWidget(dynamic_cast<QtMediaPlayer *>(player), parent);
 }
 static_assert(std::is_same_v<decltype(&velmora_create_video_surface), CreateSurfaceFunction>);
+
+extern "C" __attribute__((visibility("default"))) QWidget *
+velmora_create_embedded_video_surface(engine::MediaPlayer *player, QWidget *parent,
+                                      std::function<void()> fullScreenRequested)
+{
+    return new VideoSurfaceWidget(dynamic_cast<QtMediaPlayer *>(player), parent, std::move(fullScreenRequested));
+}
+static_assert(std::is_same_v<decltype(&velmora_create_embedded_video_surface), CreateEmbeddedSurfaceFunction>);

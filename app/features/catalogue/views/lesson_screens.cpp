@@ -48,8 +48,23 @@ QString LessonStandInPage::title() const
 
 namespace lesson_screens {
 
+namespace {
+std::function<QWidget *(const VideoLesson &)> &videoPlayerFactory()
+{
+    static std::function<QWidget *(const VideoLesson &)> factory;
+    return factory;
+}
+} // namespace
+
+void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory)
+{
+    videoPlayerFactory() = std::move(factory);
+}
+
 QWidget *yqPlayer(const VideoLesson &lesson)
 {
+    if (const auto &factory = videoPlayerFactory())
+        return factory(lesson);
     auto *page = new LessonStandInPage(lesson.title);
     page->setObjectName(QStringLiteral("yqPlayer"));
     page->setProperty("videoUrl", lesson.videoUrl);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class StyledLabel;
 
 // The lesson screens that the curriculum opens. The video player and the PDF viewer belong to
@@ -24,6 +26,8 @@ struct PdfLesson {
 
 // Object name "yqPlayer".
 QWidget *yqPlayer(const VideoLesson &lesson);
+// The learning screens hand in their player from above; until then yqPlayer gives the stand-in.
+void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory);
 // Object name "pdfViewPage".
 QWidget *pdfViewPage(const PdfLesson &lesson);
 

@@ -125,9 +125,7 @@ MyQuizResultSummary::Counts MyQuizResultSummary::countsOf(const QuizResultModel 
 
 double MyQuizResultSummary::durationOf(const QuizResultModel &result)
 {
-    if (!result.data || !result.data->duration)
-        return 0;
-    return json::parseReal(*result.data->duration).value_or(0);
+    return quiz_result_widgets::durationOf(result);
 }
 
 bool MyQuizResultSummary::isPublished(const QuizResultModel &result)

@@ -3,7 +3,6 @@
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/quiz/controllers/question_controller.h"
-#include "features/quiz/views/my_quiz_result_summary.h"
 #include "features/quiz/views/quiz_result_widgets.h"
 #include "ui/html_view.h"
 #include "ui/kit/app_bar_widget.h"
@@ -152,7 +151,7 @@ void QuizResultScreen::render()
     const QuizResultModel &result = m_controller->quizResult();
     if (result.data && result.data->duration) {
         QLabel *time =
-            roleLabel(timeTakenText(MyQuizResultSummary::durationOf(result)), &Theme::titleMedium, 700);
+            roleLabel(timeTakenText(durationOf(result)), &Theme::titleMedium, 700);
         time->setObjectName(u"resultTimeTaken"_s);
         m_listColumn->addWidget(time);
     }

@@ -1,5 +1,7 @@
 #include "features/quiz/views/quiz_result_widgets.h"
 
+#include "core/json/reader.h"
+
 #include "core/i18n/translations.h"
 #include "features/quiz/controllers/question_controller.h"
 
@@ -31,6 +33,13 @@ QLabel *roleLabel(const QString &text, TextRole Theme::*role, int weight, int pi
     p.setColor(QPalette::WindowText, theme.colorOf(style));
     label->setPalette(p);
     return label;
+}
+
+double durationOf(const QuizResultModel &result)
+{
+    if (!result.data || !result.data->duration)
+        return 0;
+    return json::parseReal(*result.data->duration).value_or(0);
 }
 
 QString timeTakenText(double minutes)

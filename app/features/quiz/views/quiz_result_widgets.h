@@ -21,6 +21,8 @@ inline const QColor wrongRed = QColor::fromRgb(0xFF1414);
 QLabel *roleLabel(const QString &text, TextRole Theme::*role, int weight = 0, int pixelSize = 0);
 // translated "Time taken", ": ", the duration as minutes and seconds, " ", translated "minute(s)".
 QString timeTakenText(double minutes);
+// The result's duration in minutes; 0 without data or for a text that is no number.
+double durationOf(const QuizResultModel &result);
 // An option title as plain text: HTML entities the backend escaped ("&lt;h1&gt;") read as the
 // characters they stand for; a title holding markup is left as it is and never rendered.
 QString optionText(const QString &title);

@@ -6,6 +6,8 @@
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
+#include "features/catalogue/views/lesson_screens.h"
+#include "features/learning/views/player/yq_player.h"
 #include "core/locator.h"
 #include "core/obtain_controller.h"
 #include "ui/kit/shell_actions.h"
@@ -214,6 +216,10 @@ MyApp::MyApp(QWidget *parent)
     setWindowTitle(title);
     Themes::apply(ThemeService().theme());
     DashboardBinding::dependencies();
+    // The catalogue's curriculum preview opens the learning screens' player.
+    lesson_screens::setVideoPlayerFactory([](const lesson_screens::VideoLesson &lesson) -> QWidget * {
+        return new YQPlayer(lesson.videoUrl, lesson.title, lesson.watermarkText, lesson.locale);
+    });
 
     m_notices = new NoticeHost(this, this);
     m_navigator = new Navigator(this, m_notices, Locator::instance(), this);

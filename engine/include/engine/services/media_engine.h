@@ -23,6 +23,12 @@ public:
     virtual qint64 position() const = 0; // milliseconds
     virtual qint64 duration() const = 0; // milliseconds, 0 while unknown
     virtual void stop() = 0;
+    // Pause and resume without closing the media (the keyboard's play and pause).
+    virtual void pause() {}
+    virtual void play() {}
+    virtual bool isPlaying() const { return false; }
+    // Where the attached audio track is, in milliseconds; -1 without one.
+    virtual qint64 externalAudioPosition() const { return -1; }
 };
 
 // The media player library. Its backend is loaded on the first player, not at start-up.

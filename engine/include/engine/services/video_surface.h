@@ -2,6 +2,8 @@
 
 #include "engine/service.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace engine {
@@ -16,6 +18,14 @@ public:
 
     // nullptr when the media backend cannot be loaded (the reason is printed).
     virtual QWidget *createSurface(MediaPlayer *player, QWidget *parent = nullptr) = 0;
+    // A surface for a page that lays its own widgets over the picture: its full-screen control
+    // calls fullScreenRequested instead of turning the surface into a window of its own.
+    virtual QWidget *createEmbeddedSurface(MediaPlayer *player, QWidget *parent,
+                                           std::function<void()> fullScreenRequested)
+    {
+        (void)fullScreenRequested;
+        return createSurface(player, parent);
+    }
 };
 
 } // namespace engine

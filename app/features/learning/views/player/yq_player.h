@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/learning/views/player/yq_player_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The full-page player of a lesson video (object name "yqPlayer"): the lesson's title in a blue
+// top bar, a spinner while the streams are looked up, then the picture with its controls, the
+// wandering watermark and a bar with the settings button over it. Space plays and pauses, F
+// toggles full screen, Esc leaves full screen before it goes back.
+class YQPlayer : public QWidget {
+    Q_OBJECT
+public:
+    YQPlayer(const QString &videoUrl, const QString &title, const QString &watermarkText, const QString &locale,
+             YQPlayerState::Options options = {}, QWidget *parent = nullptr);
+    ~YQPlayer() override;
+
+    const QString videoUrl;
+    const QString title;
+    const QString watermarkText;
+    const QString locale;
+
+    YQPlayerState *state() const { return m_state; }
+    // The current video surface (tests); null before the first one.
+    QWidget *surface() const { return m_surface; }
+    QLabel *watermark() const { return m_watermark; }
+    bool isFullScreen() const { return m_fullScreen; }
+
+    void openSettings();
+    void togglePlayback();
+    void setFullScreen(bool on);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void render();
+    void makeSurface();
+    void placeOverlays();
+
+    QWidget *m_appBar;
+    QLabel *m_title;
+    QWidget *m_loading;
+    QWidget *m_videoArea;
+    QPointer<QWidget> m_surface;
+    QLabel *m_watermark;
+    QWidget *m_topBar;
+    QToolButton *m_settings;
+    QLabel *m_unplayable;
+    YQPlayerState *m_state = nullptr;
+    bool m_fullScreen = false;
+};
