@@ -229,12 +229,20 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"startQuiz"_s, "POST", u"/api/quiz-start/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
-         u"2"_s, E, E},
-        // The body of the answer is not read, so a broken one still counts.
+         u"3"_s, E, E},
+        // The body of the answer is not read, so a broken one still counts. The attempt is one
+        // the student has just started (the seeded ones are finished).
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
-         R"({"type":"M","assign_id":1,"quiz_test_id":1,"ans":[2]})",
-         [=, this] { return call(RemoteServices::singleAnswerSubmit(
-                               Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 1}, {"ans", {2}}}, token()), yes); },
+         R"({"type":"M","assign_id":1,"quiz_test_id":3,"ans":[2]})",
+         [=, this] {
+             const Result<QuizStartModel> started = finished(RemoteServices::startQuiz(21, 1, token()));
+             if (!started)
+                 return Call{started.outcome(), started.message()};
+             m_fake.clearRequests();
+             return call(RemoteServices::singleAnswerSubmit(
+                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 3}, {"ans", {2}}}, token()),
+                         yes);
+         },
          u"true"_s, Ok, E},
         {u"finalQuizSubmit"_s, "POST", u"/api/quiz-final-submit"_s, {}, Auth::Token,
          R"({"quiz_test_id":1,"type":1})",
