@@ -52,7 +52,10 @@ public:
         const QString settings = m_dir.filePath(QStringLiteral("settings.json"));
         QFile file(settings);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(m_backend.clientSettings()).toJson());
+        QJsonObject values = m_backend.clientSettings();
+        values.insert(QStringLiteral("zoom_host"), root);
+        values.insert(QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi"));
+        file.write(QJsonDocument(values).toJson());
         file.close();
         qputenv("VELMORA_SETTINGS", settings.toUtf8());
         KeyValueStore::openStores(m_dir.filePath(QStringLiteral("stores")));
@@ -105,11 +108,11 @@ public:
     }
 
     // A token the fake issued for the student, without going through any controller.
-    QString issueStudentToken()
+    QString issueStudentToken(const char *email = fake::studentEmail, const char *password = fake::studentPassword)
     {
         Json body = Json::object();
-        body["email"] = fake::studentEmail;
-        body["password"] = fake::studentPassword;
+        body["email"] = email;
+        body["password"] = password;
         const HttpReply reply = QCoro::waitFor(
             http().post(QUrl(app_config::baseUrl() + QStringLiteral("/login")), app_config::header(), body));
         const Result<Json> answer = reply.json();
