@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds what is missing and prints the benchmark table (start-up, lists, picture cache, video,
-# downloads).
+# Builds what is missing and prints the benchmark table (start-up, lists, picture cache, video, downloads).
 #   bash bench/run.sh [--runs N] [--only startup|lists|pictures|video|downloads]
 # BUILD_DIR picks the build folder (default: build, the default preset's).
 set -euo pipefail

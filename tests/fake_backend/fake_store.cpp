@@ -1,6 +1,7 @@
 #include "fake_store.h"
 
 #include "fake_files.h"
+#include "external/meetings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1363,6 +1364,9 @@ Answer Store::bbbStartUrl(Context &c)
         return refuse(404, QStringLiteral("Meeting not found."));
     if (!enrolled(*item, intOf(get(*c.user, "id")).value_or(0)))
         return refuse(403, QStringLiteral("You are not enrolled in this class."));
+    // A meeting the conference server cannot create.
+    if (get(*meeting, "_start_fails") == true)
+        return refuse(500, QStringLiteral("The meeting server did not answer."));
     const qint64 start =
         QString::fromStdString(expand(textOf(get(*meeting, "datetime")).toStdString())).toLongLong();
     const qint64 end = start + qint64(realOf(get(*meeting, "duration")) * 60);
@@ -1578,9 +1582,12 @@ std::optional<Answer> Store::page(const QString &path, const QString &query)
         const auto [item, meeting] = bbbMeeting(path.mid(bbbJoin.size()));
         if (!meeting)
             return std::nullopt;
-        const QString name = QUrlQuery(query).queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
-        return html(textOf(get(*meeting, "topic")),
-                    QStringLiteral("<p>Joined as %1</p>").arg(name.toHtmlEscaped()));
+        const QUrlQuery arguments(query);
+        const QString name = arguments.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        return Answer{200, "text/html; charset=utf-8",
+                      utf8(meetingPageHtml(textOf(get(*meeting, "topic")),
+                                           QStringLiteral("<p id=\"details\">Joined as %1</p>").arg(name.toHtmlEscaped()),
+                                           arguments.queryItemValue(QStringLiteral("frame"), QUrl::FullyDecoded)))};
     }
     const QString sslPay = QStringLiteral("/sslcommerz/pay/");
     if (path.startsWith(sslPay)) {
