@@ -62,6 +62,8 @@ struct RouteOverride {
     std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
     std::chrono::milliseconds delay{0};
     Failure failure = Failure::None;
+    // Send the answer in chunks without a Content-Length, so the client cannot know its size.
+    bool chunked = false;
 };
 
 class FakeBackend {
