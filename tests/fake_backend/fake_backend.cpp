@@ -188,6 +188,13 @@ public:
         return std::nullopt;
     }
     std::optional<RouteOverride> overrideFor(const RecordedRequest &recorded) const;
+    void serveStream(const Answer &answer, httplib::Response &response);
+    // Waits between the chunks of a slow body; false once the server stops.
+    bool pause(std::chrono::milliseconds length)
+    {
+        std::unique_lock lock(mutex);
+        return !stopped.wait_for(lock, length, [this] { return stopping; });
+    }
 
     bool reset()
     {
@@ -280,6 +287,10 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
     }
 
     response.status = answer.status;
+    if (answer.stream) {
+        serveStream(answer, response);
+        return;
+    }
     if (route && route->failure == RouteOverride::Failure::TruncatedBody) {
         // Announce the whole length and send half of it, then close.
         auto body = std::make_shared<std::string>(std::move(answer.body));
@@ -315,6 +326,32 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
         return;
     }
     response.set_content(answer.body, answer.contentType);
+}
+
+void FakeBackend::Impl::serveStream(const Answer &answer, httplib::Response &response)
+{
+    const std::shared_ptr<const files::StreamedBody> stream = answer.stream;
+    const auto write = [this, stream](size_t offset, size_t wanted, httplib::DataSink &sink) {
+        if (stream->pause.count() > 0 && !pause(stream->pause))
+            return false;
+        const size_t count = std::min({wanted, stream->chunk, stream->total - offset});
+        thread_local std::string buffer;
+        buffer.resize(count);
+        stream->fill(offset, buffer.data(), count);
+        return sink.write(buffer.data(), count);
+    };
+    if (stream->announceLength) {
+        response.set_content_provider(stream->total, answer.contentType, write);
+        return;
+    }
+    response.set_chunked_content_provider(answer.contentType,
+                                          [stream, write](size_t offset, httplib::DataSink &sink) {
+                                              if (offset >= stream->total) {
+                                                  sink.done();
+                                                  return true;
+                                              }
+                                              return write(offset, stream->total - offset, sink);
+                                          });
 }
 
 bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Response &response)

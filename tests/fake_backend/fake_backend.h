@@ -14,6 +14,9 @@ namespace fake {
 // The seeded student of data/users.json.
 inline constexpr char studentEmail[] = "student@marvessa.test";
 inline constexpr char studentPassword[] = "student123";
+// A seeded student who follows a live class of each provider (Zoom, Jitsi, BigBlueButton).
+inline constexpr char liveClassStudentEmail[] = "yacine@marvessa.test";
+inline constexpr char liveClassStudentPassword[] = "student123";
 // A seeded account whose e-mail address was never verified.
 inline constexpr char unverifiedEmail[] = "unverified@marvessa.test";
 

@@ -536,6 +536,18 @@ void TestFakeBackend::commentsAndLiveClassJoin()
     const Json later = get("/api/get-bbb-start-url/marvessa-bbb-2/Yacine", yacine);
     QCOMPARE(later["status"], "not_started");
     QVERIFY(later["url"].is_null());
+    const Json broken = get("/api/get-bbb-start-url/marvessa-bbb-4/Yacine", yacine, &status);
+    QCOMPARE(status, 500);
+    QCOMPARE(broken["success"], false);
+
+    // The meeting pages of the Zoom web client and the Jitsi server stand-ins ask for the camera.
+    for (const char *path : {"/wc/85011110002/join?pwd=mv0002", "/jitsi/marvessa-class-2-1"}) {
+        const auto meeting = client().Get(path);
+        QCOMPARE(meeting->status, 200);
+        QVERIFY(meeting->body.find("getUserMedia") != std::string::npos);
+    }
+    QVERIFY(page->body.find("getUserMedia") != std::string::npos);
+    QCOMPARE(client().Get("/wc/85011110002")->status, 404);
 }
 
 QTEST_MAIN(TestFakeBackend)

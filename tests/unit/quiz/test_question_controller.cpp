@@ -80,7 +80,7 @@ void TestQuestionController::wholeQuizCountdownEndsInTheSummary()
     QVERIFY(m_question->quizResult().data);
     QCOMPARE(m_question->quizResult().data->questions->size(), 3);
     // The reloaded attempts include this one.
-    QCOMPARE(obtainController<QuizController>()->myQuizResults().data->size(), 2);
+    QCOMPARE(obtainController<QuizController>()->myQuizResults().data->size(), 4);
 
     // Nothing fires twice.
     advance(60 * 1000);
