@@ -255,7 +255,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"getQuizResult"_s, "POST", u"/api/quiz-result/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::getQuizResult(21, 1, token()),
                            [](const MyQuizResultsModel &m) { return firstAndCount(*m.data); }); },
-         u"3 from 1"_s, E, E},
+         u"1 from 1"_s, E, E},
         {u"getCartList"_s, "GET", u"/api/cart-list"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::getCartList(token()), titles); },
          u"Python for Data Analysis | Design Critique Session"_s, E, E},

@@ -4,7 +4,7 @@
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/files/open_files.h"
-#include "core/http/file_download.h"
+#include "services/streamed_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
 #include "features/catalogue/views/lesson_screens.h"
