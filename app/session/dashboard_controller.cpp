@@ -205,12 +205,12 @@ QCoro::Task<> DashboardController::removeToken()
         forgetToken(); // nothing the server could revoke; a stray second copy still goes
         co_return;
     }
-    const HttpReply reply =
-        co_await site_api::logout(token);
-
-    // The local copies go whatever the server says: a refused "/logout" (an expired token) must
-    // not leave the student unable to sign out of this machine.
+    // The local copies go before "/logout" is sent, with the token kept in hand for it: a refused
+    // (expired token), hanging or never-finished sign-out must not leave the student signed in
+    // on this machine at the next start.
     forgetToken();
+    const HttpReply reply = co_await site_api::logout(token);
+
     Result<> language = co_await languageReload()();
     if (language.isError())
         qWarning("Sign-out: the translations did not load: %s", qPrintable(language.message()));

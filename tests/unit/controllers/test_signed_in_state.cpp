@@ -47,6 +47,7 @@ private slots:
     void signUp();
     void signOut_data();
     void signOut();
+    void signOutForgetsBeforeTheServerAnswers();
     void tabsOfAGuest();
     void tabsOfASignedInStudent();
     void translationLoad_data();
@@ -339,6 +340,24 @@ void TestSignedInState::signOut()
     QVERIFY(m_fixture.noticeAtBottom());
     QCOMPARE(m_fixture.noticeBackground(),
              noticeTitle == u"Done" ? Themes::current().primaryColor : bottom_notice::red);
+}
+
+void TestSignedInState::signOutForgetsBeforeTheServerAnswers()
+{
+    DashboardController *dashboard = signInStudent();
+    const QString token = *defaultToken();
+    // A "/logout" that hangs: closing the window now must find the student signed out already.
+    m_fixture.backend().overrideRoute(
+        {.method = "GET", .path = u"/api/logout"_s, .delay = std::chrono::milliseconds(3000)});
+
+    QCoro::Task<> signOut = dashboard->removeToken();
+    QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/logout"_s).has_value());
+    QVERIFY(!dashboard->loggedIn());
+    QCOMPARE(defaultToken(), std::nullopt);
+    QCOMPARE(preferencesToken(), std::nullopt);
+    QCOMPARE(m_fixture.lastRequestTo(u"/api/logout"_s)->header("Authorization"), "Bearer " + token.toUtf8());
+    QCoro::waitFor(std::move(signOut));
+    QCOMPARE(m_fixture.noticeTitle(), translated(u"Done"_s));
 }
 
 void TestSignedInState::tabsOfAGuest()
