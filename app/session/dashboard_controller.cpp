@@ -97,7 +97,14 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
     if (token == data->end() || !token->is_string())
         co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a text"_s,
                                       answer.status());
-    accessToken = QString::fromStdString(token->get<std::string>());
+    const QString issued = QString::fromStdString(token->get<std::string>());
+    if (!SessionToken::isUsable(issued)) {
+        // Stored, it would look signed in while every request is refused before sending.
+        bottom_notice::show(translated(u"Login failed"_s), {}, bottom_notice::redAccent);
+        co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a usable token"_s,
+                                      answer.status());
+    }
+    accessToken = issued;
     loginMessage.set(bottom_notice::messageOf(*answer));
     if (accessToken.size() >= shortestToken) {
         co_await saveToken(accessToken);
