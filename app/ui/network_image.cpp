@@ -124,6 +124,20 @@ void NetworkImageLoader::send(const QUrl &url, bool fromCache)
         }
         m_cache->allow(target);
     });
+    const auto capSize = [this, reply, url](qint64 bytes) {
+        if (bytes <= m_largestPicture || !reply->isRunning())
+            return;
+        // Nothing of it may reach the disk cache.
+        m_cache->forget(url);
+        m_cache->forget(reply->url());
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, capSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            capSize(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [capSize](qint64 received, qint64) { capSize(received); });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, fromCache] { finished(reply, url, fromCache); });
 }

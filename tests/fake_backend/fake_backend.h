@@ -50,7 +50,9 @@ struct RecordedRequest {
 };
 
 struct RouteOverride {
-    enum class Failure { None, TruncatedBody, DroppedConnection };
+    // EndlessBody: status and headers, then a body without a length that never ends (until the
+    // client goes away or the server stops).
+    enum class Failure { None, TruncatedBody, DroppedConnection, EndlessBody };
 
     QByteArray method{}; // empty: any method
     QString path{};      // the server path, e.g. "/api/get-lang" or "/uploads/"
@@ -59,6 +61,7 @@ struct RouteOverride {
     std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
     std::chrono::milliseconds delay{0};
     Failure failure = Failure::None;
+    QList<QPair<QByteArray, QByteArray>> headers{}; // added to the answer (a "Location", say)
 };
 
 class FakeBackend {
