@@ -5,6 +5,8 @@
 #include <engine/app_api.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -56,7 +58,15 @@ NetworkImageLoader::NetworkImageLoader(QNetworkAccessManager &manager, const QSt
     , m_manager(manager)
     , m_cache(new ImageDiskCache)
 {
+    QDir().mkpath(cacheDirectory);
     m_cache->setCacheDirectory(cacheDirectory);
+    // Pictures show what the student looks at: the folders are the user's alone. The top folder
+    // closed is enough for what the cache makes inside later.
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QFile::setPermissions(cacheDirectory, userOnly);
+    QDirIterator folders(cacheDirectory, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        QFile::setPermissions(folders.next(), userOnly);
     // The manager owns its cache from here on.
     m_manager.setCache(m_cache);
 }

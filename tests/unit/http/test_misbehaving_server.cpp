@@ -192,6 +192,10 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
     QTRY_VERIFY_WITH_TIMEOUT(image.has_value(), 10000);
     QVERIFY(image->isNull());
     QCOMPARE(bytesUnder(cacheDir), 0);
+    // The cache folder is the user's alone.
+    QCOMPARE(QFileInfo(cacheDir).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_MAIN(TestMisbehavingServer)
