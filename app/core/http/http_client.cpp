@@ -1,6 +1,7 @@
 #include "core/http/http_client.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,9 @@
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QSslConfiguration>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -317,6 +320,17 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         break;
     }
     announceHeaders();
+    if (result.status == 200 && result.body.size() > largestBodyParsedInPlace) {
+        // Parsing megabytes takes long enough to freeze the window: a worker thread does it.
+        auto promise = std::make_shared<QPromise<std::shared_ptr<HttpReply::Parsed>>>();
+        QFuture<std::shared_ptr<HttpReply::Parsed>> parsed = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, body = result.body] {
+            promise->addResult(std::make_shared<HttpReply::Parsed>(HttpReply::Parsed{json::parse(body)}));
+            promise->finish();
+        });
+        result.parsed = co_await parsed;
+    }
     // The console line gives path and status only: the query, headers and bodies may hold tokens
     // or personal data.
     qCInfo(lcHttp).noquote() << method << url.path(QUrl::FullyEncoded) << outcome;

@@ -61,6 +61,9 @@ public:
     // Far above any real answer: the list of all courses is 1.4 MB at 5,000 courses.
     static constexpr qint64 defaultLargestAnswer = qint64(64) << 20;
     static constexpr int mostRedirects = 10;
+    // Larger bodies of status 200 are parsed as JSON on a worker thread before the reply is
+    // handed over (HttpReply::parsed).
+    static constexpr qsizetype largestBodyParsedInPlace = 256 * 1024;
 
     // Idleness after which a request ends as a lost connection (also on manager()'s requests).
     void setTransferTimeout(std::chrono::milliseconds timeout);

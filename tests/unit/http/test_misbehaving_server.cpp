@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -45,6 +46,7 @@ private slots:
     void answersAboveTheCapAreAborted_data();
     void answersAboveTheCapAreAborted();
     void picturesAboveTheCapAreNotCached();
+    void largeAnswersAreParsedOffTheUiThread();
 
 private:
     HttpReply get(const QString &path) { return QCoro::waitFor(http().get(QUrl(m_backend.apiUrl() + path), app_config::header())); }
@@ -196,6 +198,37 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
     QCOMPARE(QFileInfo(cacheDir).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
                                                   QFile::ExeGroup | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+}
+
+void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
+{
+    // About 24 MB of records: parsing them takes far longer than a frame.
+    QByteArray body = R"({"success":true,"data":[)";
+    for (int i = 0; i < 300'000; ++i)
+        body += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
+    body += "]}";
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body});
+
+    // The event loop keeps turning while the answer is read and parsed.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = qMax(longestGap, sinceTick.restart());
+    });
+    ticker.start(5);
+    sinceTick.start();
+    const HttpReply reply = get(u"/get-lang"_s);
+    QElapsedTimer reading;
+    reading.start();
+    const Result<Json> parsed = reply.json();
+    const qint64 readTime = reading.elapsed();
+    ticker.stop();
+    QVERIFY(reply.parsed);
+    QVERIFY(parsed.isOk());
+    QCOMPARE((*parsed)["data"].size(), 300'000u);
+    QVERIFY2(readTime < 100, qPrintable(QString::number(readTime)));
+    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
 }
 
 QTEST_MAIN(TestMisbehavingServer)
