@@ -13,6 +13,7 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import signal
 import socket
 import statistics
@@ -22,6 +23,7 @@ import tempfile
 import threading
 import time
 import urllib.request
+import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 GENERATOR = ROOT / "tools" / "fake_data" / "generate_catalogue.py"
@@ -35,6 +37,14 @@ VIDEO_DRIFT_SECONDS = 30
 PEAK_MEMORY_MB = 150
 LIST_FACTOR = 2.0
 LIST_SIZES = (30, 5000)
+# Downloads: the client's throughput and unpacking speed against curl and unzip in the same run.
+DOWNLOAD_MB = 200
+DOWNLOAD_SMALL_MB = 20
+DOWNLOAD_FACTOR = 0.9
+# Peak memory may grow by this much from a small file to a large one ("flat").
+DOWNLOAD_MEMORY_SLACK_MB = 16
+ARCHIVE_MB = 200
+ARCHIVE_FILES = 2000
 
 # Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
 SHELL = "mainNavigationPage"
@@ -467,6 +477,107 @@ class Bench:
         self.row("Pictures: requests on the first start (cold cache)", f"{first}")
         self.row("Pictures: requests on the second start (warm cache)", f"{second}", "0", second == 0)
 
+    def downloads(self):
+        tool = self.bin_dir / "downloads_bench"
+        if not tool.exists():
+            raise BenchError(f"{tool} is missing (build the downloads_bench target)")
+        backend = self.backend(None, "downloads")
+        folder = self.work / "downloads"
+        folder.mkdir()
+        try:
+            def fetch(argv, target):
+                if target.exists():
+                    target.unlink()
+                started = time.monotonic()
+                done = subprocess.run(argv, capture_output=True, text=True, check=False)
+                elapsed = time.monotonic() - started
+                if done.returncode != 0:
+                    raise BenchError(f"{argv[0]} failed: {done.stderr.strip() or done.stdout.strip()}")
+                return elapsed, done.stdout
+
+            # Both sides are timed from the request to the saved file, without starting the program.
+            def client(size_mb, run):
+                url = f"{backend.root}/uploads/files/bench-{size_mb}mb.bin"
+                target = folder / f"client-{size_mb}-{run}.bin"
+                _, output = fetch([str(tool), "download", url, str(target)], target)
+                figures = json.loads(output.strip().splitlines()[-1])
+                if figures["bytes"] != size_mb * 1024 * 1024:
+                    raise BenchError(f"the client saved {figures['bytes']} bytes of {size_mb} MiB")
+                target.unlink()
+                return figures["seconds"], figures["peak_rss_kb"] / 1024
+
+            def curl(size_mb, run):
+                url = f"{backend.root}/uploads/files/bench-{size_mb}mb.bin"
+                target = folder / f"curl-{size_mb}-{run}.bin"
+                _, output = fetch(["curl", "-sS", "--fail", "-o", str(target), "-w", "%{time_total}", url], target)
+                target.unlink()
+                return float(output.strip())
+
+            client(DOWNLOAD_SMALL_MB, "warm-up")
+            curl(DOWNLOAD_SMALL_MB, "warm-up")
+            ours, theirs, peaks = [], [], []
+            for run in range(self.runs):
+                elapsed, peak = client(DOWNLOAD_MB, run)
+                ours.append(elapsed)
+                peaks.append(peak)
+                theirs.append(curl(DOWNLOAD_MB, run))
+            _, small_peak = client(DOWNLOAD_SMALL_MB, "small")
+        finally:
+            backend.stop()
+        ours_mb_s = DOWNLOAD_MB / statistics.median(ours)
+        curl_mb_s = DOWNLOAD_MB / statistics.median(theirs)
+        ratio = ours_mb_s / curl_mb_s
+        self.row(f"Download {DOWNLOAD_MB} MiB from the fake backend: client MB/s (median)", f"{ours_mb_s:.0f}")
+        self.row(f"Download {DOWNLOAD_MB} MiB from the fake backend: curl MB/s (median)", f"{curl_mb_s:.0f}")
+        self.row("Download: client / curl throughput", f"{ratio:.2f}x", f">= {DOWNLOAD_FACTOR}x",
+                 ratio >= DOWNLOAD_FACTOR)
+        peak = max(peaks)
+        self.row(f"Download: peak memory {DOWNLOAD_SMALL_MB} MiB file / {DOWNLOAD_MB} MiB file",
+                 f"{small_peak:.0f} / {peak:.0f} MB", f"+{DOWNLOAD_MEMORY_SLACK_MB} MB at most",
+                 peak <= small_peak + DOWNLOAD_MEMORY_SLACK_MB)
+
+        archive = self.work / "bench-archive.zip"
+        self.make_archive(archive)
+        ours, theirs = [], []
+        for run in range(self.runs + 1):
+            target = self.work / f"unzip-client-{run}"
+            started = time.monotonic()
+            done = subprocess.run([str(tool), "unzip", str(archive), str(target)], capture_output=True, text=True)
+            if done.returncode != 0:
+                raise BenchError(f"unpacking failed: {done.stdout.strip()}")
+            elapsed = time.monotonic() - started
+            shutil.rmtree(target)
+            target = self.work / f"unzip-tool-{run}"
+            started = time.monotonic()
+            subprocess.run(["unzip", "-q", "-o", str(archive), "-d", str(target)], check=True)
+            other = time.monotonic() - started
+            shutil.rmtree(target)
+            if run:  # the first pair warms the page cache
+                ours.append(elapsed)
+                theirs.append(other)
+        speed = statistics.median(theirs) / statistics.median(ours)
+        self.row(f"Unpack a {ARCHIVE_MB} MiB archive of {ARCHIVE_FILES} files: client s (median)",
+                 f"{statistics.median(ours):.2f}")
+        self.row(f"Unpack a {ARCHIVE_MB} MiB archive of {ARCHIVE_FILES} files: unzip s (median)",
+                 f"{statistics.median(theirs):.2f}")
+        self.row("Unpack: client speed / unzip speed", f"{speed:.2f}x", f">= {DOWNLOAD_FACTOR}x",
+                 speed >= DOWNLOAD_FACTOR)
+
+    def make_archive(self, path):
+        """ARCHIVE_MB of text-like files in nested folders, deflated as course archives are."""
+        size = ARCHIVE_MB * 1024 * 1024 // ARCHIVE_FILES
+        words = [f"lesson{i} " .encode() for i in range(997)]
+        with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=6) as archive:
+            for n in range(ARCHIVE_FILES):
+                seed = n * 7919
+                parts, length = [], 0
+                while length < size:
+                    word = words[(seed + length) % len(words)]
+                    parts.append(word)
+                    length += len(word)
+                    seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+                archive.writestr(f"week-{n % 20:02d}/part-{n % 7}/file-{n:05d}.txt", b"".join(parts)[:size])
+
     # ---- report --------------------------------------------------------------------------------
 
     def video(self):
@@ -526,13 +637,13 @@ def main():
     parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
     parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
-    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video"), action="append",
+    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video", "downloads"), action="append",
                         help="run only these parts (repeatable)")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = arguments.only or ["startup", "lists", "pictures", "video"]
+    parts = arguments.only or ["startup", "lists", "pictures", "video", "downloads"]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:

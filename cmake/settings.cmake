@@ -20,7 +20,10 @@ velmora_setting(api_key VELMORA_API_KEY "" "Value of the ApiKey request header")
 
 # Catalogue and live classes
 velmora_setting(currency_text VELMORA_CURRENCY_TEXT "دج" "Currency text after the amounts of the course cards")
-velmora_setting(zoom_host VELMORA_ZOOM_HOST "zoom.us" "Host of the Zoom join links")
+velmora_setting(zoom_host VELMORA_ZOOM_HOST "https://zoom.us"
+    "Address of the Zoom service (scheme and host) for the join links; a bare host means https")
+velmora_setting(jitsi_server VELMORA_JITSI_SERVER "https://meet.jit.si"
+    "Meeting server of the Jitsi meetings (scheme and host)")
 velmora_setting(yt_dlp_program VELMORA_YT_DLP_PROGRAM "yt-dlp"
     "The video stream lookup program (yt-dlp): a path, or a name looked up on PATH")
 velmora_setting(placeholder_image VELMORA_PLACEHOLDER_IMAGE "${VELMORA_ROOT_URL}/default_image.jpg"

@@ -24,5 +24,6 @@ for _ in $(seq 1 100); do
 done
 sed -n 's/^fake-backend listening on /Fake backend: /p' "$work/backend.out"
 echo "Sign in with student@marvessa.test / student123"
+echo "(yacine@marvessa.test / student123 follows a live Zoom, Jitsi and BigBlueButton class)"
 
 VELMORA_SETTINGS="$work/settings.json" build/bin/velmora "$@"

@@ -389,14 +389,29 @@ QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QS
     co_return Result<QString>::noResult(reply.status, *message);
 }
 
+namespace {
+
+// The "zoom_host" setting: the Zoom service's address with its scheme ("https://zoom.us"); a bare
+// host name means https. The demo and the tests point it at a local stand-in.
+QUrl zoomService()
+{
+    const QString setting = app_config::setting(u"zoom_host").trimmed();
+    QUrl service(setting.contains(u"://"_s) ? setting : u"https://"_s + setting);
+    service.setPath(service.path().chopped(service.path().endsWith(u'/') ? 1 : 0));
+    return service;
+}
+
+} // namespace
+
 QString RemoteServices::getJoinMeetingUrlApp(const QString &meetingId, const QString &password)
 {
-    return u"zoomus://"_s + app_config::setting(u"zoom_host") + u"/join?confno="_s +
-           percentEncodedSegment(meetingId) + u"&pwd="_s + percentEncodedSegment(password);
+    const QUrl service = zoomService();
+    return u"zoomus://"_s + service.authority(QUrl::FullyEncoded) + service.path(QUrl::FullyEncoded) +
+           u"/join?confno="_s + percentEncodedSegment(meetingId) + u"&pwd="_s + percentEncodedSegment(password);
 }
 
 QString RemoteServices::getJoinMeetingUrlWeb(const QString &meetingId, const QString &password)
 {
-    return u"https://"_s + app_config::setting(u"zoom_host") + u"/wc/"_s + percentEncodedSegment(meetingId) +
+    return zoomService().toString(QUrl::FullyEncoded) + u"/wc/"_s + percentEncodedSegment(meetingId) +
            u"/join?pwd="_s + percentEncodedSegment(password);
 }

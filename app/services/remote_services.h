@@ -105,10 +105,11 @@ public:
     // "message" and NoResult.
     static QCoro::Task<Result<QString>> getPayTMTxnToken(QString amount, QString orderId, QString userId);
 
-    // Join links of a Zoom meeting on the "zoom_host" setting; the id and the password are
-    // percent-encoded. Nothing is sent.
+    // Join links of a Zoom meeting on the "zoom_host" setting (the service's address with its
+    // scheme, https when it names a host alone); the id and the password are percent-encoded.
+    // Nothing is sent.
     // zoomus://HOST/join?confno=ID&pwd=PASSWORD
     static QString getJoinMeetingUrlApp(const QString &meetingId, const QString &password);
-    // https://HOST/wc/ID/join?pwd=PASSWORD
+    // https://HOST/wc/ID/join?pwd=PASSWORD (the setting's scheme)
     static QString getJoinMeetingUrlWeb(const QString &meetingId, const QString &password);
 };

@@ -141,6 +141,7 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
         route.body = QByteArray::fromStdString(j["body"].is_string() ? j["body"].get<std::string>()
                                                                      : j["body"].dump());
     route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    route.chunked = j.value("chunked", false);
     const std::string failure = j.value("failure", std::string());
     if (failure == "truncate")
         route.failure = RouteOverride::Failure::TruncatedBody;
@@ -189,6 +190,13 @@ public:
         return std::nullopt;
     }
     std::optional<RouteOverride> overrideFor(const RecordedRequest &recorded) const;
+    void serveStream(const Answer &answer, httplib::Response &response);
+    // Waits between the chunks of a slow body; false once the server stops.
+    bool pause(std::chrono::milliseconds length)
+    {
+        std::unique_lock lock(mutex);
+        return !stopped.wait_for(lock, length, [this] { return stopping; });
+    }
 
     bool reset()
     {
@@ -298,6 +306,10 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
             });
         return;
     }
+    if (answer.stream) {
+        serveStream(answer, response);
+        return;
+    }
     if (route && route->failure == RouteOverride::Failure::TruncatedBody) {
         // Announce the whole length and send half of it, then close.
         auto body = std::make_shared<std::string>(std::move(answer.body));
@@ -311,6 +323,18 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                                       });
         return;
     }
+    if (route && route->chunked) {
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_chunked_content_provider(answer.contentType, [body](size_t offset, httplib::DataSink &sink) {
+            constexpr size_t chunk = 4096;
+            if (offset < body->size())
+                sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+            else
+                sink.done();
+            return true;
+        });
+        return;
+    }
     if (answer.body.size() > largestCompressedAnswer) {
         // The library never compresses a content provider of known length.
         auto body = std::make_shared<std::string>(std::move(answer.body));
@@ -321,6 +345,32 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
         return;
     }
     response.set_content(answer.body, answer.contentType);
+}
+
+void FakeBackend::Impl::serveStream(const Answer &answer, httplib::Response &response)
+{
+    const std::shared_ptr<const files::StreamedBody> stream = answer.stream;
+    const auto write = [this, stream](size_t offset, size_t wanted, httplib::DataSink &sink) {
+        if (stream->pause.count() > 0 && !pause(stream->pause))
+            return false;
+        const size_t count = std::min({wanted, stream->chunk, stream->total - offset});
+        thread_local std::string buffer;
+        buffer.resize(count);
+        stream->fill(offset, buffer.data(), count);
+        return sink.write(buffer.data(), count);
+    };
+    if (stream->announceLength) {
+        response.set_content_provider(stream->total, answer.contentType, write);
+        return;
+    }
+    response.set_chunked_content_provider(answer.contentType,
+                                          [stream, write](size_t offset, httplib::DataSink &sink) {
+                                              if (offset >= stream->total) {
+                                                  sink.done();
+                                                  return true;
+                                              }
+                                              return write(offset, stream->total - offset, sink);
+                                          });
 }
 
 bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Response &response)
@@ -356,7 +406,7 @@ bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Respon
         if (!route)
             return done(400, Json{{"success", false},
                                   {"message", "Expected {\"path\": ...} with optional "
-                                              "method, prefix, status, body, delay_ms and "
+                                              "method, prefix, status, body, delay_ms, chunked and "
                                               "failure (\"truncate\" or \"drop\")."}});
         std::lock_guard lock(mutex);
         overrides.append(*route);

@@ -14,6 +14,9 @@ namespace fake {
 // The seeded student of data/users.json.
 inline constexpr char studentEmail[] = "student@marvessa.test";
 inline constexpr char studentPassword[] = "student123";
+// A seeded student who follows a live class of each provider (Zoom, Jitsi, BigBlueButton).
+inline constexpr char liveClassStudentEmail[] = "yacine@marvessa.test";
+inline constexpr char liveClassStudentPassword[] = "student123";
 // A seeded account whose e-mail address was never verified.
 inline constexpr char unverifiedEmail[] = "unverified@marvessa.test";
 
@@ -61,6 +64,8 @@ struct RouteOverride {
     std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
     std::chrono::milliseconds delay{0};
     Failure failure = Failure::None;
+    // Send the answer in chunks without a Content-Length, so the client cannot know its size.
+    bool chunked = false;
     QList<QPair<QByteArray, QByteArray>> headers{}; // added to the answer (a "Location", say)
 };
 

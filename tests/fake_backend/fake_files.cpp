@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QtEndian>
+
+#include <cstring>
 
 #include <zlib.h>
 
@@ -128,6 +131,84 @@ QByteArray zipArchive(const QList<QPair<QByteArray, QByteArray>> &entries)
     appendLe32(archive, directoryOffset);
     appendLe16(archive, 0);
     return archive;
+}
+
+namespace {
+
+// A block of varied bytes repeated through a generated file.
+const QByteArray &patternBlock()
+{
+    static const QByteArray block = [] {
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        quint32 state = 0x9e3779b9u;
+        for (char &c : bytes) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            c = char(state >> 24);
+        }
+        return bytes;
+    }();
+    return block;
+}
+
+} // namespace
+
+void StreamedBody::fill(size_t offset, char *out, size_t count) const
+{
+    const QByteArray &block = patternBlock();
+    const size_t blockSize = size_t(block.size());
+    while (count > 0) {
+        const size_t at = offset % blockSize;
+        const size_t n = std::min(count, blockSize - at);
+        std::memcpy(out, block.constData() + at, n);
+        out += n;
+        offset += n;
+        count -= n;
+    }
+}
+
+std::shared_ptr<const StreamedBody> generatedCourseFile(const QString &path)
+{
+    if (!path.startsWith(u"/uploads/files/"))
+        return nullptr;
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    static const QRegularExpression sized(QStringLiteral(R"(-(\d{1,4})mb\.[^/]*$)"));
+    auto body = std::make_shared<StreamedBody>();
+    if (const QRegularExpressionMatch m = sized.match(name); m.hasMatch()) {
+        const int mib = m.captured(1).toInt();
+        if (mib < 1 || mib > 4096)
+            return nullptr;
+        body->total = size_t(mib) * 1024 * 1024;
+    } else if (name.contains(u"-nolength.")) {
+        body->total = 3 * 1024 * 1024;
+        body->announceLength = false;
+        body->chunk = 64 * 1024;
+    } else if (name.contains(u"-slow.")) {
+        body->total = 16 * 1024 * 1024;
+        body->chunk = 64 * 1024;
+        body->pause = std::chrono::milliseconds(50);
+    } else {
+        return nullptr;
+    }
+    return body;
+}
+
+bool isMissingCourseFile(const QString &path)
+{
+    return path.startsWith(u"/uploads/files/") && path.contains(u"-missing.");
+}
+
+QByteArray courseArchive(const QString &label)
+{
+    return zipArchive({{"README.txt", label.toUtf8() + "\n"},
+                       {"lessons/", {}},
+                       {"lessons/lesson-1.txt", "Lesson 1: getting started.\n"},
+                       {"lessons/lesson-2.txt", "Lesson 2: going further.\n"},
+                       {"lessons/week-2/", {}},
+                       {"lessons/week-2/exercise.txt", "Exercise: build a page with a header and a footer.\n"},
+                       {"assets/images/", {}},
+                       {"assets/images/diagram.txt", "A diagram would be here.\n"}});
 }
 
 } // namespace fake::files

@@ -1,6 +1,7 @@
 #include "fake_store.h"
 
 #include "fake_files.h"
+#include "external/meetings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -351,6 +352,13 @@ void Store::registerFiles(const Json &value, const QString &label)
 
 std::optional<Answer> Store::file(const QString &path)
 {
+    if (files::isMissingCourseFile(path))
+        return std::nullopt;
+    if (auto stream = files::generatedCourseFile(path)) {
+        Answer answer{200, fileContentType(path), {}};
+        answer.stream = std::move(stream);
+        return answer;
+    }
     FileEntry entry;
     {
         std::lock_guard lock(mutex_);
@@ -373,9 +381,7 @@ std::optional<Answer> Store::file(const QString &path)
         } else if (suffix == u"pdf") {
             bytes = files::documentPdf(entry.label);
         } else if (suffix == u"zip") {
-            bytes = files::zipArchive({{"README.txt", entry.label.toUtf8() + "\n"},
-                                       {"lessons/lesson-1.txt", "Lesson 1: getting started.\n"},
-                                       {"lessons/lesson-2.txt", "Lesson 2: going further.\n"}});
+            bytes = files::courseArchive(entry.label);
         } else {
             bytes = entry.label.toUtf8() + "\n";
         }
@@ -1263,8 +1269,10 @@ Json Store::attemptResult(const Json &attempt) const
     out["created_at"] = get(attempt, "start_at");
     out["pass"] = pass ? 1 : 0;
     out["duration"] = utf8(QString::number(start.secsTo(end) / 60.0, 'f', 2));
-    // An attempt with a written answer stays unpublished until the teacher marks it.
-    const int publish = awaitsTeacher ? 0 : 1;
+    // An attempt with a written answer stays unpublished until the teacher marks it; "_publish"
+    // in the seeded data holds any other attempt back as well.
+    const Json &held = get(attempt, "_publish");
+    const int publish = awaitsTeacher || (held.is_number() && held == 0) ? 0 : 1;
     out["publish"] = publish;
     out["questions"] = questions;
     out["result"] = Json::array(
@@ -1279,7 +1287,7 @@ Json Store::attemptResult(const Json &attempt) const
               {"passMark", passMark},
               {"mark", score},
               {"publish", publish},
-              {"status", awaitsTeacher ? "Pending" : pass ? "Passed" : "Failed"},
+              {"status", publish == 0 ? "Pending" : pass ? "Passed" : "Failed"},
               {"text_color", pass ? "success_color" : "danger_color"}}});
     return out;
 }
@@ -1356,6 +1364,9 @@ Answer Store::bbbStartUrl(Context &c)
         return refuse(404, QStringLiteral("Meeting not found."));
     if (!enrolled(*item, intOf(get(*c.user, "id")).value_or(0)))
         return refuse(403, QStringLiteral("You are not enrolled in this class."));
+    // A meeting the conference server cannot create.
+    if (get(*meeting, "_start_fails") == true)
+        return refuse(500, QStringLiteral("The meeting server did not answer."));
     const qint64 start =
         QString::fromStdString(expand(textOf(get(*meeting, "datetime")).toStdString())).toLongLong();
     const qint64 end = start + qint64(realOf(get(*meeting, "duration")) * 60);
@@ -1571,9 +1582,12 @@ std::optional<Answer> Store::page(const QString &path, const QString &query)
         const auto [item, meeting] = bbbMeeting(path.mid(bbbJoin.size()));
         if (!meeting)
             return std::nullopt;
-        const QString name = QUrlQuery(query).queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
-        return html(textOf(get(*meeting, "topic")),
-                    QStringLiteral("<p>Joined as %1</p>").arg(name.toHtmlEscaped()));
+        const QUrlQuery arguments(query);
+        const QString name = arguments.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        return Answer{200, "text/html; charset=utf-8",
+                      utf8(meetingPageHtml(textOf(get(*meeting, "topic")),
+                                           QStringLiteral("<p id=\"details\">Joined as %1</p>").arg(name.toHtmlEscaped()),
+                                           arguments.queryItemValue(QStringLiteral("frame"), QUrl::FullyDecoded)))};
     }
     const QString sslPay = QStringLiteral("/sslcommerz/pay/");
     if (path.startsWith(sslPay)) {

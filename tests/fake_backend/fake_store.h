@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_backend.h"
+#include "fake_files.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ struct Answer {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    // Set for bodies made while they are sent; body is then empty.
+    std::shared_ptr<const files::StreamedBody> stream{};
 };
 
 // The backend's data and its REST routes. Seeded from the JSON files of a data folder; keys that

@@ -109,14 +109,14 @@ void TestFakeBackend::signInOpensTheStudentsRoutes()
     QVERIFY(mine);
     QCOMPARE(mine->status, 200);
     const Json courses = Json::parse(mine->body)["data"];
-    QCOMPARE(courses.size(), size_t(2));
+    QCOMPARE(courses.size(), size_t(3));
     for (const Json &course : courses)
         QVERIFY(course["totalCompletePercentage"].is_number_integer());
 
     // Free enrolment is stateful: the course then belongs to the student.
     const auto bought = cli.Post("/api/buy-now", studentHeaders(token), R"({"id": 5})", "application/json");
     QCOMPARE(bought->status, 200);
-    QCOMPARE(Json::parse(cli.Get("/api/my-courses", studentHeaders(token))->body)["data"].size(), size_t(3));
+    QCOMPARE(Json::parse(cli.Get("/api/my-courses", studentHeaders(token))->body)["data"].size(), size_t(4));
     QCOMPARE(cli.Post("/api/buy-now", studentHeaders(token), R"({"id": 3})", "application/json")->status,
              400);
 
@@ -396,7 +396,7 @@ void TestFakeBackend::paidOrderEnrolsOnPayment()
                        {"tracking_id=" + tracking, "billing_address=previous", "old_billing=1"}, &status);
     QCOMPARE(status, 200);
     QCOMPARE(answer["type"], "Paid");
-    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(2));
+    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(3));
 
     auto cli = client();
     const Json payment =
@@ -414,14 +414,14 @@ void TestFakeBackend::paidOrderEnrolsOnPayment()
                   &status);
     QCOMPARE(status, 200);
     QCOMPARE(answer["success"], true);
-    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(3));
+    QCOMPARE(get("/api/my-courses", token)["data"].size(), size_t(4));
     QCOMPARE(get("/api/my-classes", token)["data"].size(), size_t(2));
     QVERIFY(get("/api/cart-list", token)["data"].empty());
     QCOMPARE(get("/api/user", token)["data"]["balance"], 161.0);
     QCOMPARE(cli.Get(page)->status, 404); // nothing left to pay
 
-    // 99.50 + 45 + 35 is more than the 161 left in the wallet.
-    for (const char *id : {"4", "8", "6"})
+    // 99.50 + 29 + 35 is more than the 161 left in the wallet.
+    for (const char *id : {"4", "9", "6"})
         get(std::string("/api/add-to-cart/") + id, token);
     post("/api/make-order", token, {"tracking_id=" + tracking, "billing_address=previous", "old_billing=1"});
     answer = post("/api/make-payment/Wallet", token, {"response={}"}, &status);
@@ -536,6 +536,18 @@ void TestFakeBackend::commentsAndLiveClassJoin()
     const Json later = get("/api/get-bbb-start-url/marvessa-bbb-2/Yacine", yacine);
     QCOMPARE(later["status"], "not_started");
     QVERIFY(later["url"].is_null());
+    const Json broken = get("/api/get-bbb-start-url/marvessa-bbb-4/Yacine", yacine, &status);
+    QCOMPARE(status, 500);
+    QCOMPARE(broken["success"], false);
+
+    // The meeting pages of the Zoom web client and the Jitsi server stand-ins ask for the camera.
+    for (const char *path : {"/wc/85011110002/join?pwd=mv0002", "/jitsi/marvessa-class-2-1"}) {
+        const auto meeting = client().Get(path);
+        QCOMPARE(meeting->status, 200);
+        QVERIFY(meeting->body.find("getUserMedia") != std::string::npos);
+    }
+    QVERIFY(page->body.find("getUserMedia") != std::string::npos);
+    QCOMPARE(client().Get("/wc/85011110002")->status, 404);
 }
 
 QTEST_MAIN(TestFakeBackend)

@@ -320,7 +320,11 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         break;
     }
     announceHeaders();
-    if (result.status == 200 && result.body.size() > largestBodyParsedInPlace) {
+    const auto looksLikeJson = [](const QByteArray &body) {
+        const QByteArray start = body.left(64).trimmed();
+        return start.startsWith('{') || start.startsWith('[');
+    };
+    if (result.status == 200 && result.body.size() > largestBodyParsedInPlace && looksLikeJson(result.body)) {
         // Parsing megabytes takes long enough to freeze the window: a worker thread does it.
         auto promise = std::make_shared<QPromise<std::shared_ptr<HttpReply::Parsed>>>();
         QFuture<std::shared_ptr<HttpReply::Parsed>> parsed = promise->future();

@@ -76,6 +76,9 @@ public:
 
     // The shared access manager, for loaders that need the raw API (images, downloads).
     QNetworkAccessManager &manager();
+    // A request as this client sends it (headers, same-origin redirects, trusted CAs), for loaders
+    // that drive the reply themselves.
+    QNetworkRequest request(const QUrl &url, const HttpHeaders &headers) const;
 
 private:
     // Nothing for GET, the bytes for POST, or a form.
@@ -83,7 +86,6 @@ private:
 
     QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers, Body body,
                                 std::function<void()> headersArrived = {});
-    QNetworkRequest request(const QUrl &url, const HttpHeaders &headers) const;
 
     QPointer<QNetworkAccessManager> m_manager;
     QList<QSslCertificate> m_caCertificates;

@@ -48,6 +48,7 @@ private slots:
     void grabWritesTheWindow();
     void listNamesVisibleWidgets();
     void backRunsTheNavigatorsBackStep();
+    void openRunsARegisteredScreen();
     void protocolAnswersEveryLineInOrder();
 
 private:
@@ -284,6 +285,32 @@ void TestAutomationHook::backRunsTheNavigatorsBackStep()
     // The last page stays.
     QVERIFY(m_client.back().value("ok").toBool());
     QVERIFY(m_client.isVisible("firstPage"));
+}
+
+void TestAutomationHook::openRunsARegisteredScreen()
+{
+    QList<int> opened;
+    automation::registerScreen(QStringLiteral("someScreen"), [&opened](const QJsonObject &request) {
+        const int id = request.value(QStringLiteral("id")).toInt();
+        if (id <= 0)
+            return QStringLiteral("\"id\" missing");
+        opened << id;
+        return QString();
+    });
+    const auto open = [this](const QString &screen, int id) {
+        return m_client.call({{QStringLiteral("cmd"), QStringLiteral("open")},
+                              {QStringLiteral("screen"), screen},
+                              {QStringLiteral("id"), id}});
+    };
+    QVERIFY(open(QStringLiteral("someScreen"), 11).value(QStringLiteral("ok")).toBool());
+    QCOMPARE(opened, QList<int>{11});
+    const QJsonObject refused = open(QStringLiteral("someScreen"), 0);
+    QVERIFY(!refused.value(QStringLiteral("ok")).toBool());
+    QCOMPARE(refused.value(QStringLiteral("error")).toString(), QStringLiteral("\"id\" missing"));
+    const QJsonObject unknown = open(QStringLiteral("noSuchScreen"), 1);
+    QVERIFY(!unknown.value(QStringLiteral("ok")).toBool());
+    QVERIFY(unknown.value(QStringLiteral("error")).toString().contains(QStringLiteral("noSuchScreen")));
+    QCOMPARE(opened, QList<int>{11});
 }
 
 void TestAutomationHook::protocolAnswersEveryLineInOrder()

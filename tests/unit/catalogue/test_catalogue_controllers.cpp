@@ -294,7 +294,7 @@ void TestCatalogueControllers::freeEnrolment_data()
     QTest::addColumn<bool>("enrolled");
     QTest::addColumn<QList<int>>("myCourses");
 
-    QTest::newRow("free course") << 10 << true << QList<int>{1, 2, 10};
+    QTest::newRow("free course") << 10 << true << QList<int>{1, 2, 8, 10};
     QTest::newRow("paid course is refused") << 1 << false << QList<int>{99};
 }
 

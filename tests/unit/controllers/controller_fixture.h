@@ -54,7 +54,9 @@ public:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(
             QJsonDocument(QJsonObject{{QStringLiteral("root_url"), root},
-                                      {QStringLiteral("api_key"), QString::fromLatin1(m_backend.apiKey())}})
+                                      {QStringLiteral("api_key"), QString::fromLatin1(m_backend.apiKey())},
+                                      {QStringLiteral("zoom_host"), root},
+                                      {QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi")}})
                 .toJson());
         file.close();
         qputenv("VELMORA_SETTINGS", settings.toUtf8());
@@ -108,11 +110,11 @@ public:
     }
 
     // A token the fake issued for the student, without going through any controller.
-    QString issueStudentToken()
+    QString issueStudentToken(const char *email = fake::studentEmail, const char *password = fake::studentPassword)
     {
         Json body = Json::object();
-        body["email"] = fake::studentEmail;
-        body["password"] = fake::studentPassword;
+        body["email"] = email;
+        body["password"] = password;
         const HttpReply reply = QCoro::waitFor(
             http().post(QUrl(app_config::baseUrl() + QStringLiteral("/login")), app_config::header(), body));
         const Result<Json> answer = reply.json();

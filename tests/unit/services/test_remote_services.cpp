@@ -221,7 +221,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"getLessonQuizDetails"_s, "GET", u"/api/get-lesson-quiz-details/1"_s, {}, Auth::Guest, none,
          [] { return call(RemoteServices::getLessonQuizDetails(1), titleOf); }, u"HTML & CSS Basics Quiz"_s, E, E},
         {u"fetchMyCourse"_s, "GET", u"/api/my-courses"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::fetchMyCourse(token()), list); }, u"2 from 1"_s, E, E},
+         [=, this] { return call(RemoteServices::fetchMyCourse(token()), list); }, u"3 from 1"_s, E, E},
         {u"fetchAllMyClass"_s, "GET", u"/api/my-classes"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::fetchAllMyClass(token()), list); }, u"1 from 11"_s, E, E},
         {u"fetchAllMyQuizzes"_s, "GET", u"/api/my-quizzes"_s, {}, Auth::Token, none,
@@ -229,18 +229,18 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"startQuiz"_s, "POST", u"/api/quiz-start/21/1"_s, {}, Auth::Token, none,
          [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
-         u"3"_s, E, E},
+         u"5"_s, E, E},
         // The body of the answer is not read, so a broken one still counts. The attempt is one
-        // the student has just started (the seeded ones are finished).
+        // the student has just started (the four seeded ones are finished).
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
-         R"({"type":"M","assign_id":1,"quiz_test_id":3,"ans":[2]})",
+         R"({"type":"M","assign_id":1,"quiz_test_id":5,"ans":[2]})",
          [=, this] {
              const Result<QuizStartModel> started = finished(RemoteServices::startQuiz(21, 1, token()));
              if (!started)
                  return Call{started.outcome(), started.message()};
              m_fake.clearRequests();
              return call(RemoteServices::singleAnswerSubmit(
-                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 3}, {"ans", {2}}}, token()),
+                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 5}, {"ans", {2}}}, token()),
                          yes);
          },
          u"true"_s, Ok, E},

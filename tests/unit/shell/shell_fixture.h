@@ -65,9 +65,9 @@ public:
     }
 
     // Signs the student in the way an earlier run would have left it: a token in both stores.
-    void storeStudentToken()
+    void storeStudentToken(const char *email = fake::studentEmail, const char *password = fake::studentPassword)
     {
-        const QString token = m_base.issueStudentToken();
+        const QString token = m_base.issueStudentToken(email, password);
         QVERIFY(!token.isEmpty());
         KeyValueStore::defaultStore().write(QStringLiteral("token"), token);
         KeyValueStore::preferences().write(QStringLiteral("token"), token);

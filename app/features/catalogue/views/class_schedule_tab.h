@@ -1,13 +1,6 @@
 #pragma once
 
-#include "core/json/date_time.h"
-#include "models/course/course_main.h"
-
-#include <QList>
-#include <QString>
-
-#include <functional>
-#include <optional>
+#include "features/catalogue/controllers/class_schedule.h"
 
 class ClassController;
 class DashboardController;
@@ -15,24 +8,9 @@ class QWidget;
 
 namespace schedule {
 
-enum class MeetingState { Live, Upcoming, Ended };
-
-// One meeting as the schedule shows it. Start and end are absent when the meeting's values do
-// not give them.
-struct Meeting {
-    std::optional<DateTime> start;
-    std::optional<DateTime> end;
-    QString durationText;
-};
-
-// The meetings of the class's provider ("Zoom", "Jitsi" or "BBB", matched exactly), in order;
-// none for a class without a class part or with another provider.
-QList<Meeting> meetingsOf(const CourseMain &details);
-// Live while now lies strictly inside the meeting, upcoming before it, ended otherwise (also when
-// start or end are missing). Compared in whole milliseconds.
-MeetingState stateOf(const Meeting &meeting, const DateTime &now);
-
-using Clock = std::function<DateTime()>;
+// One row of the tab: tinted by the meeting's state at now, the start date, the start and end
+// times, the duration and the state's icon (its "state" property: live, upcoming or ended).
+QWidget *meetingRow(const Meeting &meeting, const DateTime &now);
 
 } // namespace schedule
 

@@ -298,8 +298,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     NetworkImageWidget *picture = avatar(options.avatarUrl, 40, content);
     picture->setObjectName(u"sheetAvatar"_s);
     picture->setShowSpinner(true);
-    // Also the course variant's picture when it cannot be shown.
-    picture->setFallbackAsset(u"images/profile.jpg"_s);
+    picture->setFallbackAsset(options.avatarFallback);
     inputRow->addWidget(picture, 0, Qt::AlignTop);
 
     m_field->setObjectName(u"reviewField"_s);
@@ -398,6 +397,29 @@ QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthU
         .sheet = {.title = title,
                   .avatarUrl = classes->dashboardController->profileData.image.value_or(QString()),
                   .whiteSubmitText = false},
+        .submit = [classes](double rating) -> QCoro::Task<> {
+            return classes->submitCourseReview(classes->classDetails().id.value_or(Json()),
+                                               classes->reviewTextController(), rating);
+        },
+    };
+    QWidget *tab = reviewTab(variant, classes->classDetails(), box, heightUnit, widthUnit);
+    QObject::connect(classes, &ClassController::reviewFormCloseRequested, tab, closeSheet);
+    return tab;
+}
+
+QWidget *reviewWidget(ClassController *classes, DashboardController *dashboard, KeyValueStore &box,
+                      double heightUnit, double widthUnit)
+{
+    const QString title = details::translated(u"Rate the course"_s);
+    const Variant variant{
+        .title = title,
+        .text = &classes->reviewTextController,
+        .missingListIsEmpty = true,
+        .scrolls = false,
+        .sheet = {.title = title,
+                  .avatarUrl = dashboard->profileData.image.value_or(QString()),
+                  .whiteSubmitText = true,
+                  .avatarFallback = u"images/fcimg.png"_s},
         .submit = [classes](double rating) -> QCoro::Task<> {
             return classes->submitCourseReview(classes->classDetails().id.value_or(Json()),
                                                classes->reviewTextController(), rating);

@@ -56,6 +56,8 @@ public:
         QString avatarUrl;
         // The submit text in white, else in the small title style's own colour.
         bool whiteSubmitText = true;
+        // Shown for an empty or broken picture of the student.
+        QString avatarFallback = QStringLiteral("images/profile.jpg");
     };
     // Sends the review with the rating; the controller closes the sheet when it is accepted.
     using Submit = std::function<QCoro::Task<>(double rating)>;
@@ -87,3 +89,7 @@ QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyV
                       double heightUnit, double widthUnit);
 // The Reviews tab of the class details page: the same for the class, without scrolling.
 QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthUnit, KeyValueStore &box);
+// The Reviews tab of the student's own class: the class's variant titled "Rate the course", whose
+// sheet shows the signed-in student's picture, or "images/fcimg.png" without one.
+QWidget *reviewWidget(ClassController *classes, DashboardController *dashboard, KeyValueStore &box,
+                      double heightUnit, double widthUnit);

@@ -12,6 +12,7 @@
 #include "features/account/views/sign_in_page.h"
 #include "features/shell/views/custom_drawer.h"
 #include "features/catalogue/views/home_page.h"
+#include "features/learning/views/dashboard_tab/course_and_class.h"
 #include "features/shell/views/placeholders.h"
 #include "features/cart/views/cart_page.h"
 
@@ -256,7 +257,7 @@ QWidget *MainNavigationPage::makeScreen(TabScreen screen)
     case TabScreen::Cart:
         return new CartPage;
     case TabScreen::CourseAndClass:
-        return placeholders::courseAndClass();
+        return new CourseAndClass;
     case TabScreen::SignIn:
         return new SignInPage;
     }

@@ -53,9 +53,4 @@ QWidget *cartPage()
     return page(u"Cart"_s, u"cartPage"_s);
 }
 
-QWidget *courseAndClass()
-{
-    return page(u"Dashboard"_s, u"courseAndClass"_s);
-}
-
 } // namespace placeholders

@@ -25,6 +25,5 @@ namespace placeholders {
 
 // Tab screens.
 QWidget *cartPage();
-QWidget *courseAndClass();
 
 } // namespace placeholders

@@ -1,0 +1,21 @@
+#include "services/live_class_api.h"
+
+#include "config/app_config.h"
+#include "core/http/http_client.h"
+#include "services/endpoint.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace live_class_api {
+
+QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token)
+{
+    const QUrl url = api::endpoint(u"/get-bbb-start-url/"_s + api::percentEncodedSegment(meetingId) + u'/' +
+                                   api::percentEncodedSegment(userName));
+    const HttpReply reply = co_await http().get(url, app_config::header(token));
+    co_return reply.json();
+}
+
+} // namespace live_class_api

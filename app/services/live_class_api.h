@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/http/result.h"
+#include "core/json/json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+// The live-class endpoints of the student's class view.
+namespace live_class_api {
+
+// GET "/get-bbb-start-url/<meetingId>/<userName>" with the token headers; each value is one
+// percent-encoded path segment. Ok: the whole answer of a status-200 reply ("status", "url").
+QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token);
+
+} // namespace live_class_api

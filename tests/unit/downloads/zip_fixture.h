@@ -1,0 +1,57 @@
+#pragma once
+
+// ZIP archives for tests, written with libzip so that names and attributes are exactly the ones
+// a hostile archive could carry.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace zip_fixture {
+
+struct Entry {
+    QByteArray name;
+    QByteArray content;
+    enum class Kind { File, Folder, SymbolicLink } kind = Kind::File;
+    // Unix mode bits stored with the entry (0: libzip's default).
+    quint32 mode = 0;
+};
+
+// Writes the entries, in order, deflated; false when libzip refused.
+inline bool write(const QString &path, const QList<Entry> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const Entry &entry : entries) {
+        zip_int64_t index = -1;
+        if (entry.kind == Entry::Kind::Folder) {
+            index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            // libzip keeps the buffer until the archive is closed.
+            auto *copy = new QByteArray(entry.content);
+            zip_source_t *source = zip_source_buffer(archive, copy->constData(), zip_uint64_t(copy->size()), 0);
+            index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
+        if (index < 0) {
+            zip_discard(archive);
+            return false;
+        }
+        quint32 mode = entry.mode;
+        if (entry.kind == Entry::Kind::SymbolicLink)
+            mode = S_IFLNK | 0777;
+        else if (mode != 0)
+            mode |= entry.kind == Entry::Kind::Folder ? S_IFDIR : S_IFREG;
+        if (mode != 0)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16);
+    }
+    return zip_close(archive) == 0;
+}
+
+} // namespace zip_fixture
