@@ -3,6 +3,7 @@
 #include "details_fixture.h"
 
 #include "core/i18n/translations.h"
+#include "ui/kit/custom_expansion_tile_card.h"
 #include <QScopeGuard>
 
 #include "core/json/reader.h"
@@ -76,6 +77,7 @@ private slots:
     void headerKeepsToTheStartSide();
     void wheelInATabCollapsesTheHeaderFirst();
     void chapterLessonsAndTotals();
+    void openChapterHeaderReadsWhite();
     void lessonTap_data();
     void lessonTap();
     void guestRatingGetsSignInPrompt();
@@ -351,6 +353,24 @@ void TestCourseDetails::chapterLessonsAndTotals()
     QCOMPARE(titles, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"Check"_s}));
     QCOMPARE(curriculum::chapterTotal(three), 75);
     QVERIFY(curriculum::chapterLessons(course, course.chapters->at(1)).isEmpty());
+}
+
+// The open chapter's header stands on the theme colour; its texts are white in either theme.
+void TestCourseDetails::openChapterHeaderReadsWhite()
+{
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(1);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+    auto *card = DetailsFixture::shown<CustomExpansionTileCard>(page, u"chapterCard"_s);
+    QVERIFY(card);
+    if (!card->isExpanded())
+        DetailsFixture::tap(card->findChild<QWidget *>(u"expansionHeader"_s));
+    QTRY_VERIFY(card->isExpanded());
+    for (const QString &name : {u"chapterPosition"_s, u"chapterName"_s, u"chapterDuration"_s}) {
+        QWidget *text = card->findChild<QWidget *>(name);
+        QVERIFY2(text, qPrintable(name));
+        QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
 }
 
 void TestCourseDetails::lessonTap_data()

@@ -7,6 +7,7 @@
 #include "ui/kit/star_counter_widget.h"
 
 #include <QHBoxLayout>
+#include <QTextDocument>
 #include <memory>
 #include <QVBoxLayout>
 
@@ -52,6 +53,7 @@ QWidget *instructorRow(const User &instructor)
     auto *about = new HtmlView(row);
     about->setObjectName(u"instructorAbout"_s);
     about->setFitContent(true);
+    about->document()->setDocumentMargin(0);
     const auto restyle = [about] {
         const std::unique_ptr<StyledLabel> probe(CustomText::courseStructure(QString()));
         const TextStyle style = probe->textStyle();

@@ -42,7 +42,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const bool focused = m_area->hasFocus();
+        // The ring marks focus reached from the keyboard; a click or a window activation shows none.
+        const bool focused = m_area->hasFocus() && m_area->property("keyboardFocus").toBool();
         const bool hovered = m_area->underMouse() && m_area->isEnabled();
         if (!focused && !hovered)
             return;
@@ -91,7 +92,13 @@ bool TapArea::event(QEvent *event)
         m_feedback->setGeometry(rect());
         m_feedback->raise();
         break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        setProperty("keyboardFocus", reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                         reason == Qt::ShortcutFocusReason);
+        m_feedback->update();
+        break;
+    }
     case QEvent::FocusOut:
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
