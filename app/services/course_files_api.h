@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/file_download.h"
+#include "services/streamed_download.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -3,8 +3,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
-
-#include <QUrl>
+#include "services/endpoint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,8 +25,8 @@ QCoro::Task<Result<CommentAnswer>> postComment(QString courseId, QString comment
 {
     MultipartForm form;
     form.fields = {{u"course_id"_s, courseId}, {u"comment"_s, comment}};
-    const HttpReply reply = co_await http().postMultipart(QUrl(app_config::baseUrl() + u"/comment"_s),
-                                                          app_config::header(token), std::move(form));
+    const HttpReply reply =
+        co_await http().postMultipart(api::endpoint(u"/comment"_s), app_config::header(token), std::move(form));
     if (!reply.answered())
         co_return Result<CommentAnswer>::error(reply.error);
     const Decoded<Json> body = json::parse(reply.body);

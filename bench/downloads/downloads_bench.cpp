@@ -3,7 +3,7 @@
 //   downloads_bench unzip ARCHIVE FOLDER
 // Prints one JSON line: the figures and the process's peak resident memory.
 
-#include "core/http/file_download.h"
+#include "services/streamed_download.h"
 #include "features/learning/platform/zip_extractor.h"
 
 #include <QCoreApplication>

@@ -141,6 +141,7 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
         route.body = QByteArray::fromStdString(j["body"].is_string() ? j["body"].get<std::string>()
                                                                      : j["body"].dump());
     route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    route.chunked = j.value("chunked", false);
     const std::string failure = j.value("failure", std::string());
     if (failure == "truncate")
         route.failure = RouteOverride::Failure::TruncatedBody;
@@ -303,6 +304,18 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                                       });
         return;
     }
+    if (route && route->chunked) {
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_chunked_content_provider(answer.contentType, [body](size_t offset, httplib::DataSink &sink) {
+            constexpr size_t chunk = 4096;
+            if (offset < body->size())
+                sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+            else
+                sink.done();
+            return true;
+        });
+        return;
+    }
     if (answer.body.size() > largestCompressedAnswer) {
         // The library never compresses a content provider of known length.
         auto body = std::make_shared<std::string>(std::move(answer.body));
@@ -374,7 +387,7 @@ bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Respon
         if (!route)
             return done(400, Json{{"success", false},
                                   {"message", "Expected {\"path\": ...} with optional "
-                                              "method, prefix, status, body, delay_ms and "
+                                              "method, prefix, status, body, delay_ms, chunked and "
                                               "failure (\"truncate\" or \"drop\")."}});
         std::lock_guard lock(mutex);
         overrides.append(*route);
@@ -521,6 +534,15 @@ QString FakeBackend::apiUrl() const
 QByteArray FakeBackend::apiKey() const
 {
     return d->config.apiKey;
+}
+
+QJsonObject FakeBackend::clientSettings() const
+{
+    QJsonObject settings{{QStringLiteral("root_url"), d->root},
+                         {QStringLiteral("api_key"), QString::fromLatin1(d->config.apiKey)}};
+    for (const auto &service : d->externals)
+        service->addClientSettings(settings, d->root);
+    return settings;
 }
 
 QString FakeBackend::lastError() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -62,6 +63,8 @@ struct RouteOverride {
     std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
     std::chrono::milliseconds delay{0};
     Failure failure = Failure::None;
+    // Send the answer in chunks without a Content-Length, so the client cannot know its size.
+    bool chunked = false;
 };
 
 class FakeBackend {
@@ -93,6 +96,9 @@ public:
     QString apiUrl() const; // rootUrl() + "/api", the client's base URL
     QByteArray apiKey() const;
     QString lastError() const;
+    // The client's settings file for this backend (VELMORA_SETTINGS): "root_url", "api_key" and
+    // what the stand-ins of outside services add (their addresses and test credentials).
+    QJsonObject clientSettings() const;
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

@@ -5,6 +5,8 @@
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
 
+#include <QPushButton>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -56,6 +58,8 @@ private slots:
     void reportAnswers_data();
     void reportAnswers();
     void unsentReportIsSentAtTheNextStart();
+    void retryResendsTheReport();
+    void anotherStudentsReportWaits();
     void sslcommerzResults();
     void paymentMethods();
 
@@ -283,9 +287,10 @@ void TestPaymentController::freeOrderCompletesOnTheDashboard()
     QVERIFY(!m_payment->isOrdering());
     m_fixture.settle();
     paths = m_fixture.requestedPaths();
-    // Fetched again one after the other, the courses first.
+    // Fetched again one after the other: the courses, the classes, the quizzes.
     QVERIFY(paths.indexOf(u"/api/my-courses"_s) >= 0);
     QVERIFY(paths.indexOf(u"/api/my-courses"_s) < paths.indexOf(u"/api/my-classes"_s));
+    QVERIFY(paths.indexOf(u"/api/my-classes"_s) < paths.indexOf(u"/api/my-quizzes"_s));
 }
 
 void TestPaymentController::aSecondOrderWaitsForTheFirst()
@@ -405,6 +410,45 @@ void TestPaymentController::unsentReportIsSentAtTheNextStart()
     QTRY_VERIFY(m_payment->pendingReports().all().isEmpty());
     QCOMPARE(m_fixture.fieldsOf(u"/api/make-payment/Wallet"_s), QStringList{u"response={amount: 89.0}"_s});
     QTRY_COMPARE(m_clock.delays().size(), 1);
+}
+
+void TestPaymentController::anotherStudentsReportWaits()
+{
+    // Kept for another student: not sent under this one.
+    PendingPaymentReports reports;
+    reports.add(u"Wallet"_s, u"{amount: 1.0}"_s, u"99"_s);
+    Locator::instance().clear();
+    m_fixture.settle();
+    m_fixture.backend().clearRequests();
+    ControllerFixture::bindControllers();
+    m_payment = obtainController<PaymentController>();
+    m_fixture.settle();
+    QCOMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 0);
+    QCOMPARE(m_payment->pendingReports().all().size(), 1);
+}
+
+void TestPaymentController::retryResendsTheReport()
+{
+    placePaidOrder();
+    m_fixture.backend().overrideRoute(
+        {.path = u"/api/make-payment/Wallet"_s, .failure = fake::RouteOverride::Failure::DroppedConnection});
+    m_payment->makePayment(u"Wallet"_s, Json{{"amount", 89.0}});
+    QTRY_COMPARE(m_fixture.noticeTitle(), u"Failed"_s);
+    auto *retry = NoticeHost::instance()->currentWidget()->findChild<QPushButton *>(u"noticeAction"_s);
+    QVERIFY(retry);
+    QCOMPARE(retry->text(), u"Retry"_s);
+
+    m_fixture.backend().clearOverrides();
+    m_fixture.settle();
+    m_fixture.backend().clearRequests();
+    retry->click();
+    QTRY_VERIFY(m_payment->pendingReports().all().isEmpty());
+    QCOMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 1);
+    // A resent report does not step back: the pages it would close are long gone.
+    QCOMPARE(m_nav.backs, 1);
+    QTRY_COMPARE(m_clock.delays().size(), 1);
+    m_clock.runAll();
+    QCOMPARE(m_nav.shells, 1);
 }
 
 void TestPaymentController::sslcommerzResults()

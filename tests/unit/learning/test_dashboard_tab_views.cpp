@@ -100,8 +100,11 @@ void TestDashboardTabViews::headerHintFollowsTheTab()
     QCOMPARE(m_fx.requestCount(u"/api/my-classes"_s), 1);
     QVERIFY(page->tab(1)->isChecked());
 
-    m_fx.clickTab(page, 2);
+    // The keyboard reaches the tabs too.
+    page->tab(2)->setFocus();
+    QTest::keyClick(page->tab(2), Qt::Key_Return);
     QCOMPARE(page->searchField()->placeholderText(), searchIn + translated(u"quiz"_s));
+    QCOMPARE(page->pages()->currentIndex(), 2);
 }
 
 void TestDashboardTabViews::courseCardsShowTheirCompletion()
@@ -267,7 +270,7 @@ void TestDashboardTabViews::classesSearchAndOpen()
     m_fx.screenshot(u"dashboard_classes_search"_s);
     QTest::mouseClick(hits.at(0)->card(), Qt::LeftButton);
     QCOMPARE(obtainController<ClassController>()->classId(), 12);
-    QCOMPARE(m_fx.navigator()->rootStack()->top()->objectName(), u"classDetailsPage"_s);
+    QCOMPARE(m_fx.navigator()->rootStack()->top()->objectName(), u"myClassDetailsPage"_s);
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/get-class-details/12"_s));
     m_fx.settle();
     m_fx.navigator()->pop();
@@ -329,6 +332,10 @@ void TestDashboardTabViews::darkAndArabic()
     m_fx.clickTab(page, 1);
     QTRY_COMPARE(classPage(page)->shows(), Shows::WholeList);
     m_fx.screenshot(u"dashboard_classes_arabic"_s);
+    m_fx.clickTab(page, 2);
+    QTRY_COMPARE(qobject_cast<DashboardListPage *>(page->page(2))->shows(), Shows::WholeList);
+    m_fx.search(page, u"python"_s);
+    m_fx.screenshot(u"dashboard_quizzes_search_arabic"_s);
 }
 
 QTEST_MAIN(TestDashboardTabViews)

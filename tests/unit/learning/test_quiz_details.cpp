@@ -77,12 +77,13 @@ private slots:
     void startDialog();
     void questionsTab();
     void anAttemptOpensItsResult();
+    void arabicPictures();
 
 private:
     // The quiz tab of a fresh Dashboard, its list in.
-    MyQuizView *openQuizTab(CourseAndClass *&page)
+    MyQuizView *openQuizTab(CourseAndClass *&page, const QByteArray &arabicMap = {})
     {
-        page = m_fx.openDashboard();
+        page = m_fx.openDashboard(arabicMap);
         m_fx.clickTab(page, 2);
         auto *view = qobject_cast<MyQuizView *>(page->page(2));
         if (!QTest::qWaitFor([view] { return view->shows() == DashboardListPage::Shows::WholeList; }, 5000))
@@ -91,10 +92,10 @@ private:
         return view;
     }
     // The details of quiz record id, opened from its card, once they are in.
-    MyQuizDetailsPageView *openDetails(int id)
+    MyQuizDetailsPageView *openDetails(int id, const QByteArray &arabicMap = {})
     {
         CourseAndClass *page = nullptr;
-        MyQuizView *view = openQuizTab(page);
+        MyQuizView *view = openQuizTab(page, arabicMap);
         view->openQuiz(id);
         auto *details = qobject_cast<MyQuizDetailsPageView *>(m_fx.navigator()->rootStack()->top());
         if (details && !QTest::qWaitFor([details] { return details->scrollView(); }, 5000))
@@ -261,20 +262,24 @@ void TestQuizDetails::instructionAndResults()
 
     QTest::mouseClick(shown<QAbstractButton>(details, u"resultsTab"_s), Qt::LeftButton);
     QCOMPARE(details->tabs()->tabController(), 1);
-    // The seeded attempts in the answer's order: passed, held back, failed.
     QWidget *results = shown(details, u"quizResultsTab"_s);
+    QCOMPARE(labelTexts(results, u"attemptBadgeText"_s), QStringList{u"Passed"_s});
+
+    // The seeded attempts at the third quiz in the answer's order: held back, then failed.
+    details = openDetails(23);
+    QTest::mouseClick(shown<QAbstractButton>(details, u"resultsTab"_s), Qt::LeftButton);
+    results = shown(details, u"quizResultsTab"_s);
     QVERIFY(results);
-    QCOMPARE(labelTexts(results, u"attemptBadgeText"_s), (QStringList{u"Passed"_s, u"PENDING"_s, u"Failed"_s}));
-    QCOMPARE(labelTexts(results, u"attemptMark"_s), (QStringList{u" 2/3"_s, u" 3/3"_s, u" 0/3"_s}));
-    QCOMPARE(labelTexts(results, u"attemptPercentage"_s),
-             (QStringList{u"66.67 %"_s, u"100.00 %"_s, u"0.00 %"_s}));
+    QCOMPARE(labelTexts(results, u"attemptBadgeText"_s), (QStringList{u"PENDING"_s, u"Failed"_s}));
+    QCOMPARE(labelTexts(results, u"attemptMark"_s), (QStringList{u" 2/2"_s, u" 0/2"_s}));
+    QCOMPARE(labelTexts(results, u"attemptPercentage"_s), (QStringList{u"100.00 %"_s, u"0.00 %"_s}));
     m_fx.screenshot(u"quiz_details_results_light"_s);
     Themes::apply(ThemeMode::Dark);
     m_fx.screenshot(u"quiz_details_results_dark"_s);
     Themes::apply(ThemeMode::Light);
 
     // An empty answer shows its text in place of the table.
-    m_fx.backend().overrideRoute({.method = "POST", .path = u"/api/quiz-result/21/1"_s, .status = 200,
+    m_fx.backend().overrideRoute({.method = "POST", .path = u"/api/quiz-result/23/3"_s, .status = 200,
                                   .body = R"({"success":true,"data":[]})"});
     obtainController<QuizController>()->getMyQuizDetails();
     QTRY_VERIFY(shown(details, u"noResultsText"_s));
@@ -370,16 +375,40 @@ void TestQuizDetails::questionsTab()
 
 void TestQuizDetails::anAttemptOpensItsResult()
 {
-    MyQuizDetailsPageView *details = openDetails(21);
+    MyQuizDetailsPageView *details = openDetails(23);
     QTest::mouseClick(shown<QAbstractButton>(details, u"resultsTab"_s), Qt::LeftButton);
     QWidget *results = shown(details, u"quizResultsTab"_s);
     const QList<QAbstractButton *> rows = results->findChildren<QAbstractButton *>(u"attemptRow"_s);
-    QCOMPARE(rows.size(), 3);
-    QTest::mouseClick(rows.at(2), Qt::LeftButton);
+    QCOMPARE(rows.size(), 2);
+    QTest::mouseClick(rows.at(1), Qt::LeftButton);
     QTRY_COMPARE(m_fx.navigator()->rootStack()->top()->objectName(), u"quizResultScreen"_s);
     QVERIFY(m_fx.lastRequestTo(u"/api/quiz-result-preview/4"_s));
     m_fx.settle();
     m_fx.screenshot(u"quiz_result_from_details"_s);
+}
+
+void TestQuizDetails::arabicPictures()
+{
+    if (qEnvironmentVariableIsEmpty("SHELL_SCREENSHOTS"))
+        QSKIP("SHELL_SCREENSHOTS is not set");
+    MyQuizDetailsPageView *details =
+        openDetails(23, R"j({"Instruction":"التعليمات","Results":"النتائج","Q/A":"سؤال/جواب","Quiz Time":"مدة الاختبار",)j"
+                        R"j("minute(s)":"دقيقة","Start Quiz":"ابدأ الاختبار","Date":"التاريخ","Mark":"العلامة",)j"
+                        R"j("Rating":"التقييم","Add Comment":"أضف تعليقا","Start":"ابدأ","Cancel":"إلغاء",)j"
+                        R"j("Do you want to start the quiz?":"هل تريد بدء الاختبار؟"})j");
+    QVERIFY(details);
+    m_fx.screenshot(u"quiz_details_instruction_arabic"_s);
+    QTest::mouseClick(shown<QAbstractButton>(details, u"resultsTab"_s), Qt::LeftButton);
+    m_fx.screenshot(u"quiz_details_results_arabic"_s);
+    QTest::mouseClick(shown<QAbstractButton>(details, u"questionsTab"_s), Qt::LeftButton);
+    m_fx.screenshot(u"quiz_details_questions_arabic"_s);
+    QTest::mouseClick(shown<QAbstractButton>(details, u"instructionTab"_s), Qt::LeftButton);
+    QTest::mouseClick(shown<QAbstractButton>(details, u"startQuizButton"_s), Qt::LeftButton);
+    m_fx.screenshot(u"quiz_start_dialog_arabic"_s);
+    Themes::apply(ThemeMode::Dark);
+    m_fx.screenshot(u"quiz_start_dialog_dark_arabic"_s);
+    Themes::apply(ThemeMode::Light);
+    m_fx.navigator()->back();
 }
 
 QTEST_MAIN(TestQuizDetails)

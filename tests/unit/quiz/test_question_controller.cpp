@@ -51,6 +51,7 @@ void TestQuestionController::wholeQuizCountdownEndsInTheSummary()
 {
     const std::shared_ptr<Quiz> quiz = startAttempt(QuizSeeds::wholeQuiz);
     QVERIFY(quiz);
+    const qsizetype earlierAttempts = obtainController<QuizController>()->myQuizResults().data->size();
     QSignalSpy summary(m_question, &QuestionController::summaryRequested);
     QVERIFY(m_question->startController(quiz));
     QCOMPARE(m_question->animation(), 600);
@@ -80,7 +81,7 @@ void TestQuestionController::wholeQuizCountdownEndsInTheSummary()
     QVERIFY(m_question->quizResult().data);
     QCOMPARE(m_question->quizResult().data->questions->size(), 3);
     // The reloaded attempts include this one.
-    QCOMPARE(obtainController<QuizController>()->myQuizResults().data->size(), 4);
+    QCOMPARE(obtainController<QuizController>()->myQuizResults().data->size(), earlierAttempts + 1);
 
     // Nothing fires twice.
     advance(60 * 1000);

@@ -121,7 +121,9 @@ void TestQuizController::detailsWithAttempts()
     QCOMPARE(m_quiz->quizDetails().quiz->assign->size(), 3);
     QCOMPARE(m_fixture.requestedPaths(), (QStringList{u"/api/get-quiz-details/21"_s, u"/api/quiz-result/21/1"_s}));
     QVERIFY(m_quiz->myQuizResults().data);
-    QCOMPARE(m_quiz->myQuizResults().data->size(), 3); // the seeded attempts at quiz 21
+    QVERIFY(!m_quiz->myQuizResults().data->isEmpty());
+    for (const MyQuizResultsData &attempt : *m_quiz->myQuizResults().data)
+        QCOMPARE(json::textOf(*attempt.quizId), u"1"_s);
     // The details request carries no token; the attempts request does.
     QVERIFY(!m_fixture.lastRequestTo(u"/api/get-quiz-details/21"_s)->header("Authorization").contains("Bearer ey"));
 }

@@ -549,6 +549,11 @@ void TestQuizScreens::screenshots()
         page->_showQuizEndDialog();
         shot(u"quiz_%1_leave_dialog"_s.arg(variant.name));
         QTest::keyClick(topPage(), Qt::Key_Escape);
+        page->leaveWatcher()->applicationStateChanged(Qt::ApplicationInactive);
+        page->leaveWatcher()->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_VERIFY(named(&m_fixture.window(), u"quizWarningDialog"_s));
+        shot(u"quiz_%1_warning"_s.arg(variant.name));
+        QTRY_VERIFY_WITH_TIMEOUT(!named(&m_fixture.window(), u"quizWarningDialog"_s), 4000);
         m_fixture.navigator()->pop();
         m_fixture.settle();
 

@@ -9,6 +9,8 @@
 #include "core/storage/session_token.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
+#include "features/learning/controllers/course_class_quiz_tab_controller.h"
+#include "features/quiz/controllers/quiz_controller.h"
 #include "services/cart_api.h"
 #include "services/remote_services.h"
 #include "session/cart_controller.h"
@@ -54,6 +56,7 @@ PaymentController::PaymentController()
     , myCourseController(obtainController<MyCourseController>())
     , classController(obtainController<ClassController>())
     , dashboardController(obtainController<DashboardController>())
+    , courseClassQuizTabController(obtainController<CourseClassQuizTabController>())
     , m_pendingReports(std::make_unique<PendingPaymentReports>())
 {
     m_schedule = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> fn) {
@@ -247,21 +250,18 @@ void PaymentController::showPurchaseDone(const QString &message, bool checkToken
 
 QCoro::Task<> PaymentController::refetchLearningLists()
 {
-    QPointer<PaymentController> self(this);
-    myCourseController->myCourses.set({});
-    co_await myCourseController->fetchMyCourse();
-    if (!self)
+    // The tab controller's references are the registered list controllers.
+    QPointer<CourseClassQuizTabController> tabs(courseClassQuizTabController);
+    tabs->myCourseController->myCourses.set({});
+    co_await tabs->myCourseController->fetchMyCourse();
+    if (!tabs)
         co_return;
-    classController->myClassList.set({});
-    co_await classController->fetchAllMyClass();
-    if (!self)
+    tabs->classController->myClassList.set({});
+    co_await tabs->classController->fetchAllMyClass();
+    if (!tabs)
         co_return;
-    co_await refetchQuizzes();
-}
-
-QCoro::Task<> PaymentController::refetchQuizzes()
-{
-    co_return;
+    tabs->quizController->myQuizzes.set({});
+    co_await tabs->quizController->fetchAllMyQuiz();
 }
 
 // ---- payment methods --------------------------------------------------------------------------------
@@ -311,7 +311,8 @@ void PaymentController::makePayment(const QString &method, const Json &response)
 {
     const QString text = responseText(response.is_null() ? Json::object() : response);
     // Kept before it is sent: the student has paid, so the report must not be lost.
-    const QString id = m_pendingReports->add(method, text);
+    const std::optional<int> student = dashboardController->profileData.id;
+    const QString id = m_pendingReports->add(method, text, student ? QString::number(*student) : QString());
     sendReport(id, method, text, true);
 }
 
@@ -367,9 +368,23 @@ QCoro::Task<> PaymentController::resendPendingReports()
 {
     if (m_resending)
         co_return;
+    const std::optional<QString> token = SessionToken::read();
+    if (!token || m_pendingReports->all().isEmpty())
+        co_return;
     m_resending = true;
     QPointer<PaymentController> self(this);
+    // A report goes out only under the student who paid, never under whoever is signed in now.
+    std::optional<int> student = dashboardController->profileData.id;
+    if (!student) {
+        const Result<User> profile = co_await RemoteServices::getProfile(*token);
+        if (!self)
+            co_return;
+        if (profile)
+            student = profile->id;
+    }
     for (const PendingPaymentReports::Report &report : m_pendingReports->all()) {
+        if (!student || (!report.userId.isEmpty() && report.userId != QString::number(*student)))
+            continue;
         co_await sendReport(report.id, report.method, report.response, false);
         if (!self)
             co_return;

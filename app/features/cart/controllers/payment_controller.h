@@ -18,6 +18,7 @@
 
 class CartController;
 class ClassController;
+class CourseClassQuizTabController;
 class DashboardController;
 class MyCourseController;
 
@@ -40,6 +41,8 @@ public:
     MyCourseController *myCourseController;
     ClassController *classController;
     DashboardController *dashboardController;
+    // The Dashboard tab's controller; the lists are refetched through its references.
+    CourseClassQuizTabController *courseClassQuizTabController;
 
     // The cart total as the text of a real ("250.0"), set by the cart before the checkout opens.
     Rx<QString> amount;
@@ -127,9 +130,6 @@ private:
     // After the delay of an accepted purchase: the shell on the Dashboard tab with "Done".
     void showPurchaseDone(const QString &message, bool checkTokenAgain);
     QCoro::Task<> refetchLearningLists();
-    // The quiz list and the Dashboard tab's controller come with the quiz screens; until they
-    // exist, nothing of theirs is registered or refetched here.
-    QCoro::Task<> refetchQuizzes();
     void schedule(std::chrono::milliseconds delay, std::function<void()> fn);
     void showFailed(const QString &message, std::function<void()> retry = {});
 

@@ -30,7 +30,7 @@ PendingPaymentReports::PendingPaymentReports(const QString &filePath)
     m_store.open(filePath.isEmpty() ? defaultPath() : filePath);
 }
 
-QString PendingPaymentReports::add(const QString &method, const QString &response)
+QString PendingPaymentReports::add(const QString &method, const QString &response, const QString &userId)
 {
     // Sortable by the time it was kept; the counter tells apart reports of the same millisecond.
     static int counter = 0;
@@ -39,6 +39,7 @@ QString PendingPaymentReports::add(const QString &method, const QString &respons
     Json report = Json::object();
     report["method"] = method.toStdString();
     report["response"] = response.toStdString();
+    report["user_id"] = userId.toStdString();
     m_store.write(id, QString::fromStdString(report.dump()));
     return id;
 }
@@ -61,7 +62,7 @@ QList<PendingPaymentReports::Report> PendingPaymentReports::all() const
             const auto it = report->find(key);
             return it != report->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
         };
-        reports.append({id, text("method"), text("response")});
+        reports.append({id, text("method"), text("response"), text("user_id")});
     }
     return reports;
 }

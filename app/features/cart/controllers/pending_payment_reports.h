@@ -14,13 +14,15 @@ public:
         QString id;
         QString method;
         QString response;
+        // The student who paid; a report is sent only while that student is signed in.
+        QString userId;
     };
 
     // filePath empty: "pending_payment_reports.json" beside the default key-value store.
     explicit PendingPaymentReports(const QString &filePath = {});
 
     // Keeps a report and returns its id.
-    QString add(const QString &method, const QString &response);
+    QString add(const QString &method, const QString &response, const QString &userId);
     void remove(const QString &id);
     // In the order they were kept.
     QList<Report> all() const;

@@ -38,6 +38,7 @@ constexpr QChar cartPlusGlyph(0xf217);
 constexpr QChar cardGlyph(0xf09d);
 constexpr QChar locationGlyph(0xf124);
 constexpr QChar backGlyph(0xf060);
+constexpr QChar forwardGlyph(0xf061);
 
 QString tr_(const QString &english)
 {
@@ -66,6 +67,15 @@ QLineEdit *formField(const QString &english, Rx<QString> &text, const QString &o
     field->setStyleSheet(u"QLineEdit { border: 1px solid palette(mid); border-radius: 4px; padding: 0 10px; }"
                          "QLineEdit:focus { border: 2px solid palette(highlight); }"_s);
     bindText(field, text);
+    // Enter in any field sends the order, as the button would.
+    QObject::connect(field, &QLineEdit::returnPressed, field, [field] {
+        for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *page = qobject_cast<CheckoutPage *>(w)) {
+                page->orderButton()->click();
+                return;
+            }
+        }
+    });
     return field;
 }
 
@@ -283,7 +293,9 @@ void CheckoutPage::renderAddresses()
     if (saved) {
         const Theme &theme = Themes::current();
         m_toggle->setText(tr_(m_showNewAddress ? u"Choose old Address"_s : u"Add New Address"_s));
-        m_toggle->setIcon(icon_pixmaps::glyph(m_showNewAddress ? backGlyph : locationGlyph, 18, theme.iconColor));
+        // "Back" points to the start side of the language.
+        const QChar back = i18n::mirrored() ? forwardGlyph : backGlyph;
+        m_toggle->setIcon(icon_pixmaps::glyph(m_showNewAddress ? back : locationGlyph, 18, theme.iconColor));
     }
     if (!loading && showsNewAddress() && !m_profileFilled) {
         m_profileFilled = true;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -67,8 +68,9 @@ protected:
         const QStringList shown = lines(width());
         int y = (height() - int(shown.size()) * fontMetrics().lineSpacing()) / 2;
         for (const QString &line : shown) {
+            // The leading edge: the right one on a mirrored screen.
             painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()),
-                             Qt::AlignLeft | Qt::AlignVCenter, line);
+                             QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter, line);
             y += fontMetrics().lineSpacing();
         }
     }
@@ -102,22 +104,6 @@ QLabel *inheritingLabel(const QString &text, const QString &objectName)
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
-{
-    auto *title = new QWidget;
-    auto *row = new QHBoxLayout(title);
-    row->setContentsMargins(5, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(inheritingLabel(QString::number(position) + u". "_s, u"chapterPosition"_s));
-    row->addWidget(new HeaderText(chapter.name.value_or(QString())), 1);
-    if (total >= 1) {
-        row->addWidget(
-            inheritingLabel(CustomText::getTimeString(total) + u' ' + details::translated(u"Hour(s)"_s),
-                            u"chapterDuration"_s));
-    }
-    return title;
 }
 
 QWidget *lessonRow(const Lesson &lesson, DashboardController *dashboard)
@@ -195,6 +181,25 @@ QString lessonTitle(const Lesson &lesson)
     return lesson.name.value_or(QString());
 }
 
+QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
+{
+    auto *title = new QWidget;
+    auto *row = new QHBoxLayout(title);
+    row->setContentsMargins(5, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(inheritingLabel(QString::number(position) + u". "_s, u"chapterPosition"_s));
+    // The blank above trails off on the far side of a mirrored row; this keeps the name apart.
+    row->addSpacing(2);
+    row->addWidget(new HeaderText(chapter.name.value_or(QString())), 1);
+    if (total >= 1) {
+        row->addSpacing(8);
+        row->addWidget(
+            inheritingLabel(CustomText::getTimeString(total) + u' ' + details::translated(u"Hour(s)"_s),
+                            u"chapterDuration"_s));
+    }
+    return title;
+}
+
 void openLesson(const Lesson &lesson, const DashboardController *dashboard)
 {
     if (lesson.isLock == 1) {
@@ -245,7 +250,7 @@ QWidget *curriculumWidget(HomeController *home, DashboardController *dashboard)
         options.contentPadding = QMargins(10, 0, 10, 0);
         // Opening a chapter only looks its card up; the list does not scroll to it.
         auto *card = new CustomExpansionTileCard(
-            chapterHeader(i + 1, chapters.at(i), curriculum::chapterTotal(lessons)), {content}, [](bool) {},
+            curriculum::chapterHeader(i + 1, chapters.at(i), curriculum::chapterTotal(lessons)), {content}, [](bool) {},
             options);
         card->setObjectName(u"chapterCard"_s);
         column->addWidget(card);

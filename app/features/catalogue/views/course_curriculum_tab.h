@@ -19,6 +19,9 @@ QList<Lesson> chapterLessons(const CourseMain &course, const Chapter &chapter);
 qint64 chapterTotal(const QList<Lesson> &lessons);
 // A quiz lesson's quiz title, any other lesson's name; empty when absent.
 QString lessonTitle(const Lesson &lesson);
+// The header row of chapter card number position (counted from 1): the position, the chapter's
+// name on up to two lines, and the total as hours and minutes when it is 1 or more.
+QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total);
 // What a tap on lesson does: shows the locked warning, or pushes the video or PDF screen, or
 // nothing for any other host.
 void openLesson(const Lesson &lesson, const DashboardController *dashboard);

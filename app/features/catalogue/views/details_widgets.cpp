@@ -242,24 +242,28 @@ protected:
 
 DetailsTabBar::DetailsTabBar(DetailsTabsController *controller, const QStringList &objectNames,
                              QWidget *parent)
+    : DetailsTabBar(controller->tabs, &controller->tabController, objectNames, parent)
+{}
+
+DetailsTabBar::DetailsTabBar(const QStringList &labels, Rx<int> *selected, const QStringList &objectNames,
+                             QWidget *parent)
     : QWidget(parent)
 {
     setFixedHeight(barHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (int i = 0; i < controller->tabs.size(); ++i) {
-        auto *button = new DetailsTabButton(controller->tabs.at(i), this);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *button = new DetailsTabButton(labels.at(i), this);
         button->setObjectName(objectNames.value(i));
         row->addWidget(button, 1);
-        connect(button, &QAbstractButton::clicked, this,
-                [controller, i] { controller->tabController.set(i); });
+        connect(button, &QAbstractButton::clicked, this, [selected, i] { selected->set(i); });
     }
-    const auto select = [this, controller] {
+    const auto select = [this, selected] {
         for (int i = 0; QAbstractButton *button = tab(i); ++i)
-            button->setChecked(i == controller->tabController());
+            button->setChecked(i == (*selected)());
     };
-    observe(this, {&controller->tabController}, select);
+    observe(this, {selected}, select);
     select();
 }
 
@@ -271,12 +275,16 @@ QAbstractButton *DetailsTabBar::tab(int index) const
 
 QStackedWidget *tabViews(DetailsTabsController *controller, const QList<QWidget *> &contents)
 {
+    return tabViews(&controller->tabController, contents);
+}
+
+QStackedWidget *tabViews(Rx<int> *selected, const QList<QWidget *> &contents)
+{
     auto *views = new QStackedWidget;
     for (QWidget *content : contents)
         views->addWidget(content);
-    observe(views, {&controller->tabController},
-            [views, controller] { views->setCurrentIndex(controller->tabController()); });
-    views->setCurrentIndex(controller->tabController());
+    observe(views, {selected}, [views, selected] { views->setCurrentIndex((*selected)()); });
+    views->setCurrentIndex((*selected)());
     return views;
 }
 

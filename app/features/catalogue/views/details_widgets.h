@@ -103,12 +103,16 @@ public:
     // objectNames name the tab buttons, in the order of controller->tabs.
     DetailsTabBar(DetailsTabsController *controller, const QStringList &objectNames,
                   QWidget *parent = nullptr);
+    // Tabs labelled labels over the selection held in selected.
+    DetailsTabBar(const QStringList &labels, Rx<int> *selected, const QStringList &objectNames,
+                  QWidget *parent = nullptr);
 
     QAbstractButton *tab(int index) const;
 };
 
 // The tab contents in order, switched by the controller's selected index; they cannot be swiped.
 QStackedWidget *tabViews(DetailsTabsController *controller, const QList<QWidget *> &contents);
+QStackedWidget *tabViews(Rx<int> *selected, const QList<QWidget *> &contents);
 
 // The nested scroll view of a details page: the header shrinks from 280 to 56 as the page
 // scrolls, and under it the tab bar and the selected tab fill the rest of the page. Scrolling

@@ -49,16 +49,29 @@ QString LessonStandInPage::title() const
 namespace lesson_screens {
 
 namespace {
+
 std::function<QWidget *(const VideoLesson &)> &videoPlayerFactory()
 {
     static std::function<QWidget *(const VideoLesson &)> factory;
     return factory;
 }
+
+PdfScreen &pdfScreen()
+{
+    static PdfScreen make;
+    return make;
+}
+
 } // namespace
 
 void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory)
 {
     videoPlayerFactory() = std::move(factory);
+}
+
+void setPdfScreen(PdfScreen make)
+{
+    pdfScreen() = std::move(make);
 }
 
 QWidget *yqPlayer(const VideoLesson &lesson)
@@ -76,6 +89,8 @@ QWidget *yqPlayer(const VideoLesson &lesson)
 
 QWidget *pdfViewPage(const PdfLesson &lesson)
 {
+    if (pdfScreen())
+        return pdfScreen()(lesson);
     auto *page = new LessonStandInPage(lesson.title);
     page->setObjectName(QStringLiteral("pdfViewPage"));
     page->setProperty("url", lesson.url);

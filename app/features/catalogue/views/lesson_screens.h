@@ -8,8 +8,9 @@
 class StyledLabel;
 
 // The lesson screens that the curriculum opens. The video player and the PDF viewer belong to
-// the learning screens; until they exist, these functions give a plain page with the lesson's
-// title and a way back, carrying what the real screen is built with.
+// the learning screens, which install their makers here at start-up (the catalogue cannot name
+// them); without a maker these functions give a plain page with the lesson's title and a way
+// back, carrying what the real screen is built with.
 namespace lesson_screens {
 
 struct VideoLesson {
@@ -24,12 +25,16 @@ struct PdfLesson {
     QString title;
 };
 
+using PdfScreen = std::function<QWidget *(const PdfLesson &)>;
+
 // Object name "yqPlayer".
 QWidget *yqPlayer(const VideoLesson &lesson);
 // The learning screens hand in their player from above; until then yqPlayer gives the stand-in.
 void setVideoPlayerFactory(std::function<QWidget *(const VideoLesson &)> factory);
 // Object name "pdfViewPage".
 QWidget *pdfViewPage(const PdfLesson &lesson);
+// The PDF viewer hands itself in the same way; an empty maker brings the stand-in back.
+void setPdfScreen(PdfScreen make);
 
 } // namespace lesson_screens
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
-#include "core/http/file_download.h"
+#include "services/streamed_download.h"
 #include "core/rx.h"
 
 #include <QCoroTask>

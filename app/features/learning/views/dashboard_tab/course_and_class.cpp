@@ -17,6 +17,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -63,6 +64,15 @@ QSize DashboardTabButton::sizeHint() const
 {
     const QFontMetrics fm(tabFont());
     return QSize(fm.horizontalAdvance(text()) + 2 * labelPadding, barHeight);
+}
+
+void DashboardTabButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void DashboardTabButton::paintEvent(QPaintEvent *)

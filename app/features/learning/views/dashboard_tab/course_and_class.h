@@ -20,6 +20,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Enter selects the focused tab, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -1,9 +1,10 @@
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"
 
 #include "config/themes.h"
+#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/catalogue_widgets.h"
-#include "features/catalogue/views/class_details_page.h"
+#include "features/learning/views/classes/my_class_details_page.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/navigator.h"
@@ -134,6 +135,14 @@ DashboardListPage::DashboardListPage(const QString &name, int rowHeight, QWidget
     m_content->addWidget(area);
     m_content->addStretch();
     m_scroll->setWidget(content);
+
+    // The title keeps to the reading start, also when its text falls back to English.
+    const auto alignTitle = [this] {
+        m_title->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                              (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft));
+    };
+    observe(this, {&i18n::uiLocale()}, alignTitle);
+    alignTitle();
 }
 
 QString DashboardListPage::stateText() const
@@ -198,8 +207,7 @@ namespace dashboard_screens {
 
 QWidget *myClassDetailsPage()
 {
-    // The catalogue's class page shows an enrolled student's class without the enrol button.
-    return new ClassDetailsPage;
+    return new MyClassDetailsPage;
 }
 
 void push(QWidget *page)

@@ -85,9 +85,8 @@ private:
     const QString m_name;
 };
 
-// The screens the Dashboard's class cards open. Until the student's class screen is built, the
-// catalogue's class page stands in; this is the only place that names it. (A course opens
-// through learning::openMyCourse.)
+// The screen the Dashboard's class cards open. (A course opens through learning::openMyCourse,
+// a quiz pushes MyQuizDetailsPageView.)
 namespace dashboard_screens {
 
 // The enrolled student's class screen for ClassController's open class.

@@ -4,6 +4,7 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "features/catalogue/views/details_widgets.h"
+#include "features/learning/views/dashboard_tab/quiz_details/quiz_details_texts.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "session/dashboard_controller.h"
 #include "ui/kit/icon_pixmaps.h"
@@ -27,11 +28,13 @@ namespace {
 constexpr int avatarSize = 40;
 constexpr int sendSize = 35;
 
-StyledLabel *label(const QString &text, bool medium)
+StyledLabel *label(const QString &text, bool medium, Qt::Alignment alignment = quiz_details::startAlignment())
 {
-    return themedText(text, [medium](const Theme &theme) {
+    StyledLabel *label = themedText(text, [medium](const Theme &theme) {
         return roleStyle(theme, medium ? theme.titleMedium : theme.titleSmall);
     });
+    label->setAlignment(alignment);
+    return label;
 }
 
 NetworkImageWidget *avatar(const QString &url, const QString &fallback)
@@ -62,7 +65,7 @@ QWidget *commentRow(const Comment &comment)
     StyledLabel *name = label(author ? author->name.value_or(QString()) : QString(), true);
     name->setObjectName(u"quizCommentAuthor"_s);
     nameLine->addWidget(name, 1);
-    StyledLabel *date = label(comment.commentDate.value_or(QString()), false);
+    StyledLabel *date = label(comment.commentDate.value_or(QString()), false, quiz_details::endAlignment());
     date->setObjectName(u"quizCommentDate"_s);
     date->setContentsMargins(0, 4, 0, 0);
     nameLine->addWidget(date, 0, Qt::AlignTop);
@@ -255,6 +258,7 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
 
     auto *page = new FloatingButtonArea(list, 0);
     page->setObjectName(u"quizQuestionsTab"_s);
+    quiz_details::followReadingDirection(page);
     page->setButton(bar);
     return page;
 }

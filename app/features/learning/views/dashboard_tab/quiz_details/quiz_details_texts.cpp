@@ -3,6 +3,8 @@
 #include "core/i18n/custom_date.h"
 #include "core/i18n/translations.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,21 @@ qint64 wholeNumber(const std::optional<Json> &value)
 }
 
 } // namespace
+
+void followReadingDirection(QWidget *widget)
+{
+    widget->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+Qt::Alignment startAlignment()
+{
+    return Qt::AlignAbsolute | Qt::AlignVCenter | (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+Qt::Alignment endAlignment()
+{
+    return Qt::AlignAbsolute | Qt::AlignVCenter | (i18n::mirrored() ? Qt::AlignLeft : Qt::AlignRight);
+}
 
 bool canStartQuiz(const CourseMain &details)
 {

@@ -7,9 +7,19 @@
 #include "models/quiz/my_quiz_results_model.h"
 
 #include <QColor>
+#include <Qt>
 #include <QString>
 
+class QWidget;
+
 namespace quiz_details {
+
+// Lays widget out right to left under the Arabic UI locale.
+void followReadingDirection(QWidget *widget);
+// The start (or end) side of the reading direction, whatever the text's own direction, so that
+// Latin and Arabic texts of one column line up.
+Qt::Alignment startAlignment();
+Qt::Alignment endAlignment();
 
 // Only a quiz that exists and allows multiple attempts (exactly the number 1) can be started here.
 bool canStartQuiz(const CourseMain &details);

@@ -24,12 +24,23 @@ namespace {
 
 StyledLabel *titleMedium(const QString &text)
 {
-    return themedText(text, [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
+    StyledLabel *label = themedText(text, [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
+    label->setAlignment(quiz_details::startAlignment());
+    return label;
 }
 
 StyledLabel *titleSmall(const QString &text)
 {
-    return themedText(text, [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
+    StyledLabel *label = themedText(text, [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
+    label->setAlignment(quiz_details::startAlignment());
+    return label;
+}
+
+StyledLabel *structure(const QString &text)
+{
+    StyledLabel *label = CustomText::courseStructure(text);
+    label->setAlignment(quiz_details::startAlignment());
+    return label;
 }
 
 StyledLabel *whiteLabel(const QString &text, bool startStyle)
@@ -84,6 +95,7 @@ QWidget *quizDetailsWidget(QuizController *quiz, double heightUnit, double width
 
     auto *area = new FloatingButtonArea(list, 10);
     area->setObjectName(u"quizInstructionArea"_s);
+    quiz_details::followReadingDirection(area);
     if (quiz_details::canStartQuiz(details)) {
         RaisedButton *start = raisedButton(u"startQuizButton"_s, whiteLabel(i18n::translated(u"Start Quiz"_s), false));
         QObject::connect(start, &QAbstractButton::clicked, area,
@@ -103,6 +115,7 @@ QuizStartDialog::QuizStartDialog(QuizController *quiz, double heightUnit, QWidge
 {
     setObjectName(u"quizStartDialog"_s);
     setAutoFillBackground(true);
+    quiz_details::followReadingDirection(this);
     const auto paint = [this] {
         setStyleSheet(u"QFrame#quizStartDialog { background-color: %1; border-radius: 8px; }"_s.arg(
             Themes::current().cardColor.name(QColor::HexArgb)));
@@ -118,9 +131,8 @@ QuizStartDialog::QuizStartDialog(QuizController *quiz, double heightUnit, QWidge
     StyledLabel *title = titleMedium(i18n::translated(u"Start Quiz"_s));
     title->setObjectName(u"quizStartTitle"_s);
     column->addWidget(title);
-    column->addWidget(CustomText::courseStructure(i18n::translated(u"Do you want to start the quiz?"_s)));
-    StyledLabel *time = CustomText::courseStructure(i18n::translated(u"Quiz Time"_s) + u": "_s +
-                                                    quiz_details::quizTimeText(settings));
+    column->addWidget(structure(i18n::translated(u"Do you want to start the quiz?"_s)));
+    StyledLabel *time = structure(i18n::translated(u"Quiz Time"_s) + u": "_s + quiz_details::quizTimeText(settings));
     time->setObjectName(u"quizStartTime"_s);
     column->addWidget(time);
 
@@ -131,7 +143,9 @@ QuizStartDialog::QuizStartDialog(QuizController *quiz, double heightUnit, QWidge
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setFixedSize(100, qMax(36, qRound(5 * heightUnit)));
     auto *cancelRow = new QHBoxLayout(cancel);
-    cancelRow->addWidget(titleMedium(i18n::translated(u"Cancel"_s)), 0, Qt::AlignCenter);
+    StyledLabel *cancelText = titleMedium(i18n::translated(u"Cancel"_s));
+    cancelText->setAlignment(Qt::AlignCenter);
+    cancelRow->addWidget(cancelText, 0, Qt::AlignCenter);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::instance())
             navigator->closeModal(this);

@@ -26,16 +26,20 @@ bool openingResult = false;
 
 StyledLabel *heading(const QString &text)
 {
-    return themedText(text, [](const Theme &theme) {
+    StyledLabel *label = themedText(text, [](const Theme &theme) {
         return roleStyle(theme, theme.titleMedium, std::nullopt, std::nullopt, QFont::Bold);
     });
+    label->setAlignment(quiz_details::startAlignment());
+    return label;
 }
 
 StyledLabel *cell(const QString &text, bool medium)
 {
-    return themedText(text, [medium](const Theme &theme) {
+    StyledLabel *label = themedText(text, [medium](const Theme &theme) {
         return roleStyle(theme, medium ? theme.titleMedium : theme.titleSmall);
     });
+    label->setAlignment(quiz_details::startAlignment());
+    return label;
 }
 
 QFrame *divider(int height)
@@ -120,7 +124,7 @@ QWidget *attemptRowWidget(const MyQuizResultsData &attempt)
     auto *badgeCell = new QWidget;
     auto *badgeLayout = new QHBoxLayout(badgeCell);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    badgeLayout->addWidget(new StateBadge(values.state), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    badgeLayout->addWidget(new StateBadge(values.state), 0, Qt::AlignLeading | Qt::AlignVCenter);
     line->addWidget(badgeCell, 1);
     const std::optional<qint64> id = attemptId(attempt.id);
     QObject::connect(row, &QAbstractButton::clicked, row, [id] {
@@ -137,10 +141,12 @@ QWidget *resultsWidget(QuizController *quiz)
     const MyQuizResultsModel &results = quiz->myQuizResults();
     auto *page = new QWidget;
     page->setObjectName(u"quizResultsTab"_s);
+    quiz_details::followReadingDirection(page);
     auto *column = new QVBoxLayout(page);
     if (results.data && results.data->isEmpty()) {
         column->setContentsMargins(20, 20, 20, 20);
         StyledLabel *nothing = CustomText::Texth1(i18n::translated(u"No resutls found"_s));
+        nothing->setAlignment(quiz_details::startAlignment());
         nothing->setObjectName(u"noResultsText"_s);
         column->addWidget(nothing);
         column->addStretch();

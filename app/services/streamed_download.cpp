@@ -1,4 +1,4 @@
-#include "core/http/file_download.h"
+#include "services/streamed_download.h"
 
 #include "core/http/http_client.h"
 

@@ -1,0 +1,250 @@
+#include "features/learning/views/course_view/curriculum_widget.h"
+
+#include "config/app_config.h"
+#include "config/themes.h"
+#include "core/json/reader.h"
+#include "core/obtain_controller.h"
+#include "features/catalogue/views/course_curriculum_tab.h"
+#include "features/catalogue/views/details_widgets.h"
+#include "features/learning/controllers/my_course_controller.h"
+#include "features/learning/views/course_view/start_quiz_dialog.h"
+#include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/learning/views/player/yq_player.h"
+#include "features/quiz/controllers/quiz_controller.h"
+#include "features/quiz/views/start_quiz_page.h"
+#include "models/course/media_utils.h"
+#include "session/dashboard_controller.h"
+#include "ui/kit/custom_expansion_tile_card.h"
+#include "ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QChar quizGlyph(0xf059);
+constexpr QChar fileGlyph(0xf15b);
+constexpr QChar videoGlyph(0xf144);
+
+// A lesson of the list: outlined in the primary colour while it is the selected lesson, with a
+// focus mark for the keyboard; Enter or Space opens it like a click.
+class LessonRow : public TapArea {
+public:
+    LessonRow(int lessonId, Rx<int> *selected)
+        : m_lessonId(lessonId)
+    {
+        setObjectName(u"lessonRow"_s);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        observe(this, {selected, &Themes::mode()}, [this, selected] {
+            m_selected = m_lessonId == (*selected)();
+            setProperty("selected", m_selected);
+            update();
+        });
+        m_selected = m_lessonId == (*selected)();
+        setProperty("selected", m_selected);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Theme &theme = Themes::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (underMouse()) {
+            QColor hover = theme.primaryColor;
+            hover.setAlpha(20);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(hover);
+            painter.drawRoundedRect(box, 5, 5);
+        }
+        if (m_selected || hasFocus()) {
+            QPen pen(theme.primaryColor, 1);
+            if (!m_selected)
+                pen.setStyle(Qt::DashLine);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 5, 5);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        TapArea::keyPressEvent(event);
+    }
+
+private:
+    int m_lessonId;
+    bool m_selected = false;
+};
+
+QWidget *lessonRow(const Lesson &lesson, MyCourseController *courses, DashboardController *dashboard,
+                   double heightUnit, const BusyOverlay &overlay)
+{
+    auto *row = new LessonRow(my_curriculum::lessonId(lesson), &courses->selectedLessonId);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    const bool quiz = lesson.isQuiz == 1;
+    QChar glyph = videoGlyph;
+    app_fonts::IconStyle style = app_fonts::IconStyle::Solid;
+    QString kind = u"video"_s;
+    if (quiz) {
+        glyph = quizGlyph;
+        style = app_fonts::IconStyle::Regular;
+        kind = u"quiz"_s;
+    } else if (MediaUtils::isFile(lesson.host.value_or(QString()))) {
+        glyph = fileGlyph;
+        style = app_fonts::IconStyle::Regular;
+        kind = lesson.host == u"PDF"_s ? u"pdf"_s : u"file"_s;
+    }
+    row->setProperty("kind", kind);
+    layout->addWidget(iconLabel(
+        glyph, 16, [](const Theme &theme) { return theme.primaryColor; }, style));
+    StyledLabel *title = themedText(curriculum::lessonTitle(lesson),
+                                    [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
+    title->setObjectName(u"lessonTitle"_s);
+    row->setAccessibleName(title->text());
+    layout->addWidget(title, 1);
+
+    QObject::connect(row, &QAbstractButton::clicked, row,
+                     [lesson, courses, dashboard, heightUnit, overlay, quiz] {
+                         if (quiz)
+                             my_curriculum::openQuizLesson(lesson, courses, overlay, heightUnit);
+                         else
+                             my_curriculum::openLesson(lesson, courses, dashboard, overlay);
+                     });
+    return row;
+}
+
+} // namespace
+
+namespace my_curriculum {
+
+Opening openingOf(const Lesson &lesson)
+{
+    const QString host = lesson.host.value_or(QString());
+    if (host == u"Youtube"_s)
+        return Opening::Video;
+    if (host == u"PDF"_s)
+        return Opening::Pdf;
+    return Opening::Nothing;
+}
+
+int lessonId(const Lesson &lesson)
+{
+    if (!lesson.id || lesson.id->is_null())
+        return 0;
+    return int(json::parseInteger(json::textOf(*lesson.id)).value_or(0));
+}
+
+QString pdfAddress(const Lesson &lesson)
+{
+    return app_config::rootUrl() + u'/' + lesson.videoUrl.value_or(QString());
+}
+
+QString watermarkText(const DashboardController *dashboard)
+{
+    const QString email = dashboard ? dashboard->profileData.email.value_or(QString()) : QString();
+    return email.isEmpty() ? u"Marvessa"_s : email;
+}
+
+void openLesson(const Lesson &lesson, MyCourseController *courses, const DashboardController *dashboard,
+                const BusyOverlay &overlay)
+{
+    overlay.up();
+    courses->selectedLessonId.set(lessonId(lesson));
+    Navigator *navigator = Navigator::instance();
+    // A missing name is shown empty, never as the word "null".
+    const QString name = lesson.name.value_or(QString());
+    switch (openingOf(lesson)) {
+    case Opening::Video:
+        if (navigator)
+            navigator->push(
+                new YQPlayer(lesson.videoUrl.value_or(QString()), name, watermarkText(dashboard), u"ar"_s));
+        break;
+    case Opening::Pdf:
+        if (navigator)
+            navigator->push(new PDFViewPage(pdfAddress(lesson), name));
+        break;
+    case Opening::Nothing:
+        break;
+    }
+    overlay.down();
+}
+
+QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, BusyOverlay overlay,
+                             double heightUnit)
+{
+    courses->selectedLessonId.set(lessonId(lesson));
+    overlay.up();
+    QuizController *quizzes = obtainController<QuizController>();
+    const std::optional<qint64> quizId = lesson.quizId && !lesson.quizId->is_null()
+                                             ? json::parseInteger(json::textOf(*lesson.quizId))
+                                             : std::nullopt;
+    quizzes->lessonQuizId.set(int(quizId.value_or(0)));
+    quizzes->courseId.set(courses->courseId());
+    const std::optional<CourseMain> details = co_await quizzes->getLessonQuizDetails();
+    overlay.down();
+    // A quiz that did not load is not offered: the controller has shown why.
+    if (!details || !overlay.owner)
+        co_return;
+    StartQuizDialog::Actions actions;
+    actions.isStartLoading = &quizzes->isStartLoading;
+    actions.start = [quizzes] { return quizzes->startQuizFromLesson(); };
+    actions.started = [quizzes] { StartQuizPage::open(quizzes->quizDetails()); };
+    StartQuizDialog::open(quizzes->quizDetails(), heightUnit, std::move(actions));
+}
+
+} // namespace my_curriculum
+
+QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dashboard, double heightUnit,
+                          const BusyOverlay &overlay)
+{
+    const CourseMain &course = courses->courseDetails();
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(4);
+    const QList<Chapter> chapters = course.chapters.value_or(QList<Chapter>());
+    for (int i = 0; i < chapters.size(); ++i) {
+        const QList<Lesson> lessons = curriculum::chapterLessons(course, chapters.at(i));
+        auto *content = new QWidget;
+        auto *rows = new QVBoxLayout(content);
+        rows->setContentsMargins(4, 4, 4, 4);
+        rows->setSpacing(0);
+        for (const Lesson &lesson : lessons)
+            rows->addWidget(lessonRow(lesson, courses, dashboard, heightUnit, overlay));
+
+        ExpansionTileCardOptions options;
+        options.contentPadding = QMargins(10, 0, 10, 0);
+        auto *card = new CustomExpansionTileCard(
+            curriculum::chapterHeader(i + 1, chapters.at(i), curriculum::chapterTotal(lessons)), {content},
+            [](bool) {}, options);
+        card->setObjectName(u"chapterCard"_s);
+        column->addWidget(card);
+    }
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"curriculumWidget"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    scroll->setWidget(list);
+    return scroll;
+}
