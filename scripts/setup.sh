@@ -18,7 +18,7 @@ packages=(
   # Windows cross-check
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   # headless runs and fonts
-  xvfb xauth xdotool x11-utils x11-xserver-utils python3 fonts-roboto fonts-dejavu-core
+  xvfb xauth xdotool x11-utils x11-xserver-utils python3 fonts-roboto fonts-dejavu-core fonts-noto-color-emoji
 )
 
 SUDO=""

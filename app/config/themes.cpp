@@ -142,8 +142,14 @@ QString Theme::styleSheet() const
     // another foreground style their own buttons.
     return QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit { border: none; }\n"
                           "QPushButton[raised=\"true\"] { background-color: %1; color: %2; border: none;"
-                          " border-radius: 4px; padding: 8px 16px; }\n")
-        .arg(rgba(buttonColor), rgba(buttonForegroundColor));
+                          " border-radius: 4px; padding: 8px 16px; }\n"
+                          // The highlighted entry of a drop-down list: white on the theme colour,
+                          // readable in both themes (a styled combo box otherwise draws it white
+                          // on white).
+                          "QComboBox QAbstractItemView { background-color: %3; color: %4;"
+                          " selection-background-color: %5; selection-color: #ffffff; outline: none; }\n")
+        .arg(rgba(buttonColor), rgba(buttonForegroundColor), rgba(over(cardColor, pageBackground)),
+             rgba(textColor), rgba(primaryColor));
 }
 
 const Theme &Themes::light()

@@ -1,5 +1,7 @@
 #include "services/remote_services.h"
 
+#include "core/i18n/translations.h"
+
 #include "services/endpoint.h"
 #include "config/app_config.h"
 #include "core/notices/bottom_notice.h"
@@ -46,6 +48,34 @@ std::optional<QString> messageText(const Json &body)
     if (!message.is_string())
         return std::nullopt;
     return QString::fromStdString(message.get<std::string>());
+}
+
+// A refusal in words: the answer's "message" as the title and its field errors, one a line, below.
+// Never the raw JSON: a user cannot read it.
+std::pair<QString, QString> refusalWords(const Json &body)
+{
+    QStringList errors;
+    const Json &fields = member(body, "errors");
+    const auto addAll = [&errors](const Json &value) {
+        if (value.is_array()) {
+            for (const Json &entry : value)
+                errors << json::textOf(entry);
+        } else if (!value.is_null()) {
+            errors << json::textOf(value);
+        }
+    };
+    if (fields.is_object()) {
+        for (const auto &[key, value] : fields.items())
+            addAll(value);
+    } else {
+        addAll(fields);
+    }
+    const QString joined = errors.join(u'\n');
+    if (const std::optional<QString> message = messageText(body); message && !message->isEmpty())
+        return {*message, joined};
+    if (!joined.isEmpty())
+        return {joined, QString()};
+    return {i18n::translated(u"Something went wrong"_s), QString()};
 }
 
 // The whole answer as JSON whatever its status, for the calls that read refusals too.
@@ -156,8 +186,9 @@ QCoro::Task<Result<Json>> RemoteServices::register_(QString name, QString email,
     Result<Json> body = bodyOfAnyStatus(reply);
     if (!body || reply.status == 200)
         co_return body;
-    // The whole refusal, so that every field error reaches the user.
-    bottom_notice::show(QString::fromStdString(body->dump()), {}, bottom_notice::redAccent);
+    // Every field error reaches the user, in words.
+    const auto [title, errors] = refusalWords(*body);
+    bottom_notice::show(title, errors, bottom_notice::redAccent);
     co_return Result<Json>::noResult(reply.status, messageText(*body).value_or(QString()));
 }
 

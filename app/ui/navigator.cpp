@@ -2,6 +2,8 @@
 
 #include "ui/notice_host.h"
 
+#include "core/i18n/translations.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -82,7 +84,9 @@ private:
     static int heightFor(const QWidget *content, int width)
     {
         const int forWidth = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
-        return forWidth > 0 ? forWidth : content->sizeHint().height();
+        // A layout's height for a width knows nothing of a fixed height set on the content.
+        return qBound(content->minimumHeight(), forWidth > 0 ? forWidth : content->sizeHint().height(),
+                      content->maximumHeight());
     }
 
     void place()
@@ -94,9 +98,13 @@ private:
             m_content->setGeometry(0, height() - h, width(), h);
             return;
         }
-        const int w = qBound(0, m_content->sizeHint().width(), width() - 80);
+        const QSize wanted = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+        const int w = qBound(0, wanted.width(), width() - 80);
         const int h = qBound(0, heightFor(m_content, w), height() - 48);
         m_content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+        // A content with a minimum size of its own takes more than it was given: centre what it took.
+        const QSize taken = m_content->size();
+        m_content->move((width() - taken.width()) / 2, (height() - taken.height()) / 2);
     }
 
     QPointer<QWidget> m_content;
@@ -128,7 +136,9 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         const int w = m_widthFactor > 0 ? int(width() * m_widthFactor) : qMin(304, qMax(0, width() - 56));
-        m_panel->setGeometry(isRightToLeft() ? 0 : width() - w, 0, w, height());
+        // The end side follows the UI language, whatever direction the page under it was built in.
+        const bool endIsLeft = i18n::mirrored() || isRightToLeft();
+        m_panel->setGeometry(endIsLeft ? 0 : width() - w, 0, w, height());
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override

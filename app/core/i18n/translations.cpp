@@ -24,4 +24,11 @@ bool mirrored()
     return uiLocale()() == u"ar";
 }
 
+QString leftToRight(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(0x2066) + text + QChar(0x2069); // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
 } // namespace i18n

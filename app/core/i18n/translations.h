@@ -17,4 +17,7 @@ Rx<QString> &uiLocale();
 QString translated(const QString &english);
 // True when screens mirror their alignment: the UI locale is exactly "ar".
 bool mirrored();
+// text inside a left-to-right isolate: numbers, amounts with their currency and time ranges read
+// the same way in any language and any layout ("-5 د.ج", "01:36 - 02:36").
+QString leftToRight(const QString &text);
 } // namespace i18n

@@ -22,9 +22,9 @@ void show(const QString &title, const QString &message, const QColor &background
 QString messageOf(const Json &answer)
 {
     if (!answer.is_object())
-        return QStringLiteral("null");
+        return QString();
     const auto it = answer.find("message");
-    return it == answer.end() ? QStringLiteral("null") : json::textOf(*it);
+    return it == answer.end() || it->is_null() ? QString() : json::textOf(*it);
 }
 
 } // namespace bottom_notice

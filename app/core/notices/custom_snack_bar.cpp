@@ -52,5 +52,5 @@ QString CustomSnackBar::noticeMessage(const QString &message)
 
 QString CustomSnackBar::textForm(const QVariant &value)
 {
-    return value.isValid() ? value.toString() : QStringLiteral("null");
+    return value.isValid() ? value.toString() : QString();
 }

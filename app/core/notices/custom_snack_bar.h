@@ -21,6 +21,6 @@ public:
     // The message as shown: first character upper-cased, the rest lower-cased; empty or blank
     // messages unchanged.
     static QString noticeMessage(const QString &message);
-    // The text form of a value passed to a notice ("null" for an absent one).
+    // The text form of a value passed to a notice (empty for an absent one).
     static QString textForm(const QVariant &value);
 };

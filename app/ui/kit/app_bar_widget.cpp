@@ -104,8 +104,6 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_search = new QLineEdit(m_searchRow);
         m_search->setObjectName(QStringLiteral("searchField"));
         m_search->setFixedHeight(searchRowHeight);
-        m_search->setPlaceholderText(
-            i18n::translated(QStringLiteral("What do you want to learn?")));
         m_search->setReadOnly(goToSearch);
         m_search->setAttribute(Qt::WA_InputMethodEnabled, !goToSearch);
         m_search->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -139,8 +137,16 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
     observe(this, {&i18n::uiLocale()}, [this] { placeFilterButton(); });
+    observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { retranslate(); });
+    retranslate();
     restyle();
     updateHeight();
+}
+
+void AppBarWidget::retranslate()
+{
+    if (m_search)
+        m_search->setPlaceholderText(i18n::translated(QStringLiteral("What do you want to learn?")));
 }
 
 void AppBarWidget::setAllCourseViewFactory(std::function<QWidget *()> factory)

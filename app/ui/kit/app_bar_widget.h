@@ -53,6 +53,7 @@ private:
     void onFilterTapped();
     void placeFilterButton();
     void restyle();
+    void retranslate();
     void updateHeight();
 
     QLineEdit *m_search = nullptr;

@@ -36,7 +36,7 @@ CustomAlertDialog::CustomAlertDialog(std::optional<QString> title, std::function
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(16, 20, 16, 16);
     texts->setSpacing(6);
-    auto *titleLabel = new QLabel(this->title.value_or(QStringLiteral("null")), this);
+    auto *titleLabel = new QLabel(this->title.value_or(QString()), this);
     titleLabel->setObjectName(QStringLiteral("customAlertDialogTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);

@@ -311,6 +311,14 @@ void CustomExpansionTileCard::applyHeaderStyle()
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Text, text);
     m_titleContent->setPalette(p);
+    // The widgets of the title may carry palettes of their own (a styled label): give them the
+    // colour too, so that the open header reads white on the theme colour.
+    for (QWidget *child : m_titleContent->findChildren<QWidget *>()) {
+        QPalette own = child->palette();
+        own.setColor(QPalette::WindowText, text);
+        own.setColor(QPalette::Text, text);
+        child->setPalette(own);
+    }
     _buildChildren();
 }
 

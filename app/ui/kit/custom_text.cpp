@@ -179,7 +179,8 @@ QWidget *CustomText::sellAllText(QWidget *parent)
     label->setContentsMargins(0, 3, 0, 0);
     layout->addWidget(label);
 
-    auto *arrow = new StyledLabel(QString(QChar(0xf061)), [](const Theme &theme) {
+    // The arrow points to the end side: right, or left when the screens are mirrored.
+    auto *arrow = new StyledLabel(QString(QChar(i18n::mirrored() ? 0xf060 : 0xf061)), [](const Theme &theme) {
         return TextStyle{app_fonts::iconFont(app_fonts::IconStyle::Solid, 14), theme.primaryColor};
     });
     arrow->setWordWrap(false);

@@ -119,12 +119,13 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
         row->setSpacing(0);
         const QString currency = main_globals::currencyText();
         if (discountPrice != 0) {
-            row->addWidget(badgeLabel(priceText(price) + QLatin1Char(' ') + currency, m_badge, true));
+            row->addWidget(badgeLabel(i18n::leftToRight(priceText(price) + QLatin1Char(' ') + currency), m_badge, true));
             row->addSpacing(5);
-            row->addWidget(badgeLabel(priceText(discountPrice) + QLatin1Char(' ') + currency, m_badge));
+            row->addWidget(
+                badgeLabel(i18n::leftToRight(priceText(discountPrice) + QLatin1Char(' ') + currency), m_badge));
         } else if (price > 0) {
             row->addWidget(
-                badgeLabel(priceText(price) + QLatin1Char(' ') + currency + QLatin1Char(' '), m_badge));
+                badgeLabel(i18n::leftToRight(priceText(price) + QLatin1Char(' ') + currency) + QLatin1Char(' '), m_badge));
         } else {
             row->addWidget(badgeLabel(i18n::translated(QStringLiteral("Free")), m_badge));
         }

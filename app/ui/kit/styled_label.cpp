@@ -100,10 +100,23 @@ QSize StyledLabel::sizeHint() const
     return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
 }
 
+bool StyledLabel::breaksWords(int width) const
+{
+    // A word wider than the label (a URL, a hash, a long word from the backend) is broken
+    // anywhere rather than widening the page; other texts wrap as a QLabel wraps them.
+    return m_maxLines == 0 && wordWrap() && width < QLabel::minimumSizeHint().width();
+}
+
 QSize StyledLabel::minimumSizeHint() const
 {
-    if (m_maxLines == 0)
+    if (m_maxLines == 0 && !wordWrap())
         return QLabel::minimumSizeHint();
+    if (m_maxLines == 0) {
+        const QSize label = QLabel::minimumSizeHint();
+        const QMargins m = contentsMargins();
+        return QSize(qMin(label.width(), m.left() + m.right() + QFontMetrics(font()).height() * 4),
+                     label.height());
+    }
     const QMargins m = contentsMargins();
     return QSize(m.left() + m.right(), QFontMetrics(font()).height() + m.top() + m.bottom());
 }
@@ -115,7 +128,7 @@ bool StyledLabel::hasHeightForWidth() const
 
 int StyledLabel::heightForWidth(int width) const
 {
-    if (m_maxLines == 0)
+    if (m_maxLines == 0 && !breaksWords(width))
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     const int lines = qMax<qsizetype>(1, layoutLines(width - m.left() - m.right()).size());
@@ -124,7 +137,7 @@ int StyledLabel::heightForWidth(int width) const
 
 void StyledLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_maxLines == 0) {
+    if (m_maxLines == 0 && !breaksWords(width())) {
         QLabel::paintEvent(event);
         return;
     }

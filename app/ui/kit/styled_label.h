@@ -47,6 +47,7 @@ protected:
 private:
     void restyle();
     qsizetype longestText() const;
+    bool breaksWords(int width) const;
     // The lines the text takes at width, at most m_maxLines, the last one elided.
     QStringList layoutLines(int width) const;
 

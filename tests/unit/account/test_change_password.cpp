@@ -6,6 +6,7 @@
 #include "features/account/controllers/change_password_controller.h"
 #include "features/account/views/auth_text_field.h"
 #include "features/account/views/change_password.h"
+#include "core/i18n/translations.h"
 
 #include <QLineEdit>
 
@@ -45,6 +46,7 @@ private slots:
     void onlyTheIndicatorShowsWhileSending();
     void withoutATokenNothingIsSent();
     void cancelClosesAndTheNextOpeningStartsEmpty();
+    void wordingFollowsANewMap();
 
 private:
     ChangePassword *openScreen()
@@ -157,8 +159,12 @@ void TestChangePassword::answers()
     }
     QCOMPARE(m_fixture.noticeTitle(), noticeTitle);
     QCOMPARE(m_fixture.noticeMessage(), noticeMessage);
-    for (qsizetype i = 0; i < fields.size(); ++i)
+    for (qsizetype i = 0; i < fields.size(); ++i) {
         QCOMPARE(fields.at(i)->lineEdit()->text(), cleared ? QString() : typed.at(i));
+        // A form emptied after success starts afresh: no "Please type your password" in red.
+        if (cleared)
+            QCOMPARE(fields.at(i)->message(), QString());
+    }
     QVERIFY(m_fixture.isOpen(screen));
     QVERIFY(!screen->isShowingIndicator());
 }
@@ -201,6 +207,18 @@ void TestChangePassword::cancelClosesAndTheNextOpeningStartsEmpty()
     auto *again = m_fixture.open(new ChangePassword);
     QVERIFY(again->oldPasswordField()->lineEdit()->text().isEmpty());
     QVERIFY(m_fixture.requestsTo(changePath).isEmpty());
+}
+
+// A map arriving while the screen is open (a sign-in bringing another language) reaches its texts.
+void TestChangePassword::wordingFollowsANewMap()
+{
+    ChangePassword *screen = openScreen();
+    i18n::map().set({{u"Old Password"_s, u"كلمة المرور القديمة"_s}, {u"Update Password"_s, u"تحديث"_s}});
+    QCOMPARE(screen->oldPasswordField()->hintText(), u"كلمة المرور القديمة"_s);
+    QCOMPARE(screen->updateButton()->text(), u"تحديث"_s);
+    i18n::map().set({});
+    QCOMPARE(screen->oldPasswordField()->hintText(), u"Old Password"_s);
+    QCOMPARE(screen->updateButton()->text(), u"Update Password"_s);
 }
 
 QTEST_MAIN(TestChangePassword)

@@ -4,6 +4,7 @@
 #include "account_fixture.h"
 
 #include "config/themes.h"
+#include "core/i18n/translations.h"
 #include "features/account/controllers/edit_profile_controller.h"
 #include "ui/kit/custom_input_field.h"
 #include "features/account/views/change_password.h"
@@ -46,12 +47,27 @@ private slots:
     void anEmptyNameIsNotSent();
     void cancelClosesWithoutSending();
     void eachOpeningStartsAfresh();
+    void wordingFollowsANewMap();
     void screensInBothThemes_data();
     void screensInBothThemes();
 
 private:
     AccountFixture m_fixture;
 };
+
+// A map arriving while the page is open (a sign-in bringing another language) reaches its texts.
+void TestEditProfilePage::wordingFollowsANewMap()
+{
+    m_fixture.signIn();
+    auto *page = new EditProfile;
+    m_fixture.navigator().push(page);
+    i18n::map().set({{u"Full Name"_s, u"الاسم الكامل"_s}, {u"Update Information"_s, u"تحديث"_s}});
+    QCOMPARE(page->nameField()->placeholderText(), u"الاسم الكامل"_s);
+    QCOMPARE(page->updateButton()->text(), u"تحديث"_s);
+    i18n::map().set({});
+    QCOMPARE(page->nameField()->placeholderText(), u"Full Name"_s);
+    QCOMPARE(page->updateButton()->text(), u"Update Information"_s);
+}
 
 void TestEditProfilePage::opensWithTheIndicatorThenTheFilledForm()
 {

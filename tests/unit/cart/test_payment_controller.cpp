@@ -219,7 +219,8 @@ void TestPaymentController::orderAnswers_data()
     using Delays = QList<std::chrono::milliseconds>;
     QTest::newRow("500") << 500 << answer({{"success", false}, {"message", "Server error"}}) << u"Failed"_s
                          << u"Server error"_s << Delays{} << 0;
-    QTest::newRow("500 without a message") << 500 << answer({{"success", false}}) << u"Failed"_s << u"null"_s
+    // A missing message shows empty, never the word null.
+    QTest::newRow("500 without a message") << 500 << answer({{"success", false}}) << u"Failed"_s << QString()
                                            << Delays{} << 0;
     QTest::newRow("200 free") << 200 << answer({{"success", true}, {"type", "Free"}, {"message", "Enrolled"}})
                               << QString() << QString() << Delays{2s} << 0;

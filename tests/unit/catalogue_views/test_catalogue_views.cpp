@@ -5,6 +5,7 @@
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
+#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/custom_text.h"
@@ -21,6 +22,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QScrollArea>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -224,6 +228,88 @@ private slots:
         QVERIFY(sawTwoLines);
     }
 
+    // The mirrored home page fits its window as the English one does; its strips start at the
+    // right edge and scroll from there.
+    void arabicHomeFitsTheWindow()
+    {
+        QFile arabic(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+        QVERIFY(arabic.open(QIODevice::ReadOnly));
+        f.serveLanguage("ar", arabic.readAll());
+        HomePage *page = openHome();
+        QVERIFY(page);
+        QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+        QCOMPARE(i18n::uiLocale()(), u"ar"_s);
+        f.settle();
+        auto *scroll = page->findChild<QScrollArea *>(u"homeScroll"_s);
+        QWidget *content = page->findChild<QWidget *>(u"homeContent"_s);
+        QVERIFY(content->width() <= scroll->viewport()->width());
+        QWidget *viewport = scroll->viewport();
+        for (const QString &name : {u"categoryStrip"_s, u"featuredCourses"_s}) {
+            auto *strip = page->findChild<HorizontalStrip *>(name);
+            QVERIFY2(strip, qPrintable(name));
+            QWidget *first = strip->item(0);
+            const QRect inViewport(first->mapTo(viewport, QPoint()), first->size());
+            // The first item stands fully in view at the right edge.
+            QVERIFY2(viewport->rect().contains(inViewport), qPrintable(name));
+            QVERIFY2(inViewport.right() > viewport->width() / 2, qPrintable(name));
+        }
+        QLabel *heading = page->findChildren<StyledLabel *>().value(0);
+        QVERIFY(heading);
+        const QRect headingRect(heading->mapTo(viewport, QPoint()), heading->size());
+        QVERIFY(headingRect.left() >= 0 && headingRect.right() < viewport->width());
+    }
+
+    // A missing count or name shows empty: the tile never reads "null Courses".
+    void categoryTileWithoutCountShowsNoNull()
+    {
+        f.backend().overrideRoute({.method = "GET",
+                                   .path = u"/api/top-categories"_s,
+                                   .body = R"({"success":true,"data":[{"id":1,"name":null,"course_count":null},)"
+                                           R"({"id":2,"name":"Art","course_count":3}]})"_ba});
+        HomePage *page = openHome();
+        QVERIFY(page);
+        QStringList texts;
+        for (QWidget *tile : page->findChildren<QWidget *>(u"categoryTile"_s)) {
+            for (QLabel *label : tile->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        QCOMPARE(texts, QStringList({QString(), u"Courses"_s, u"Art"_s, u"3 Courses"_s}));
+    }
+
+    // Tiles and links take the keyboard focus with Tab, show it, and open with Enter or Space.
+    void tilesAndLinksWorkFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("category tile, Enter") << u"categoryTile"_s << int(Qt::Key_Return) << u"courseCategoryPage"_s;
+        QTest::newRow("See All, Space") << u"seeAllFeatured"_s << int(Qt::Key_Space) << u"allCourseView"_s;
+    }
+
+    void tilesAndLinksWorkFromTheKeyboard()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        HomePage *page = openHome();
+        QVERIFY(page);
+        QWidget *found = page->findChild<QWidget *>(name);
+        auto *area = qobject_cast<QAbstractButton *>(found) ? found : found->parentWidget();
+        QVERIFY(qobject_cast<QAbstractButton *>(area));
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        area->setFocus(Qt::TabFocusReason);
+        QVERIFY(area->hasFocus());
+        // The focus shows: a ring is drawn over the tile.
+        const QImage unfocused = [&] {
+            page->setFocus();
+            return area->grab().toImage();
+        }();
+        area->setFocus(Qt::TabFocusReason);
+        QVERIFY(area->grab().toImage() != unfocused);
+        QTest::keyClick(area, Qt::Key(key));
+        QTRY_COMPARE(rootTop()->objectName(), opens);
+    }
+
     void sectionsShowPlaceholdersThenItemsOrTheirText()
     {
         HomePage *page = openHome();
@@ -359,6 +445,8 @@ private slots:
         QVERIFY(category);
         QVERIFY(visibleChild(category, u"categoryLoading"_s));
         QTRY_VERIFY(visibleChild(category, u"categoryGrid"_s));
+        // Deliberately once per opening, not once per rebuild: a window being resized rebuilds the
+        // page many times a second, and each would otherwise send the same request again.
         f.window().resize(1100, 700);
         f.settle();
         f.window().resize(1280, 720);
@@ -496,12 +584,29 @@ private slots:
         wheel(2);
         QVERIFY(scroll->indicator());
         QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 0);
-        wheel(1);
+        // A fast flick goes on well past the pull: still one refresh.
+        wheel(12);
         QVERIFY(!scroll->indicator());
         QVERIFY(home()->isLoading());
         QTRY_VERIFY(!home()->isLoading());
         QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 1);
         QCOMPARE(cardTitles(view), matches);
+
+        // A single notch draws the indicator only while the wheel moves: it goes by itself.
+        QTest::qWait(700);
+        wheel(1);
+        QVERIFY(scroll->indicator());
+        QTRY_VERIFY(!scroll->indicator());
+        QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 1);
+
+        // A pull while the last refresh still loads starts no other.
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .delay = 1500ms});
+        wheel(3);
+        QVERIFY(home()->isLoading());
+        QTest::qWait(700);
+        wheel(3);
+        QTRY_VERIFY(!home()->isLoading());
+        QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 2);
     }
 
     void filterDrawerApply_data()
@@ -533,6 +638,12 @@ private slots:
         FilterDrawer *drawer = openFilterDrawer(view);
         QVERIFY(drawer);
         QVERIFY(qAbs(drawer->window()->width() * 0.9 - drawer->width()) < 2);
+        // The lists load once per opening of the drawer, never again on a resize: a resize
+        // rebuilds the drawer many times a second, and each would ask for the same lists.
+        f.window().resize(1100, 700);
+        f.settle();
+        f.window().resize(1280, 720);
+        f.settle();
 
         for (const QString &path : {u"/api/categories"_s, u"/api/levels"_s, u"/api/languages"_s}) {
             QCOMPARE(f.requestCount(path), 1);
@@ -623,6 +734,63 @@ private slots:
         QCOMPARE(drawer->priceBox()->placeholderText(), priceHint);
     }
 
+    // A map arriving while a screen is open (a sign-in bringing another language) reaches the
+    // texts the screen built earlier, the ones a controller holds included.
+    void openScreensFollowANewMap_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("home") << u"home"_s;
+        QTest::newRow("all courses") << u"allCourses"_s;
+        QTest::newRow("all classes") << u"allClasses"_s;
+        QTest::newRow("category page") << u"category"_s;
+    }
+
+    void openScreensFollowANewMap()
+    {
+        QFETCH(QString, screen);
+        HomePage *page = openHome();
+        QVERIFY(page);
+        QWidget *shown = page;
+        QLabel *title = nullptr;
+        if (screen == u"allCourses") {
+            auto *view = openAllCourses();
+            shown = view;
+            title = view->findChild<QLabel *>(u"allCourseTitle"_s);
+        } else if (screen == u"allClasses") {
+            auto *view = new AllClassView;
+            f.navigator()->push(view);
+            shown = view;
+            title = view->findChild<QLabel *>(u"allClassTitle"_s);
+        } else if (screen == u"category") {
+            click(page->findChild<QWidget *>(u"categoryTile"_s));
+            shown = rootTop();
+            QTRY_VERIFY(visibleChild(shown, u"categoryGrid"_s));
+        }
+        f.settle();
+        auto *search = shown->findChild<QLineEdit *>(u"searchField"_s);
+        QVERIFY(search);
+        QCOMPARE(search->placeholderText(), u"What do you want to learn?"_s);
+
+        i18n::map().set({{u"What do you want to learn?"_s, u"ماذا تريد أن تتعلم؟"_s},
+                         {u"All Courses"_s, u"كل الدورات"_s},
+                         {u"All Class"_s, u"كل الحصص"_s}});
+        f.settle();
+        QCOMPARE(search->placeholderText(), u"ماذا تريد أن تتعلم؟"_s);
+        if (screen == u"allCourses")
+            QCOMPARE(title->text(), u"كل الدورات"_s);
+        if (screen == u"allClasses")
+            QCOMPARE(title->text(), u"كل الحصص"_s);
+
+        // Back to the English map: the earlier wording returns.
+        i18n::map().set({});
+        f.settle();
+        QCOMPARE(search->placeholderText(), u"What do you want to learn?"_s);
+        if (screen == u"allCourses")
+            QCOMPARE(title->text(), u"All Courses"_s);
+        if (screen == u"allClasses")
+            QCOMPARE(title->text(), u"All Class"_s);
+    }
+
     void longListsMakeOnlyTheCardsInView_data()
     {
         QTest::addColumn<bool>("classes");
@@ -696,7 +864,17 @@ private slots:
         for (auto *badge : view->findChildren<QLabel *>(u"classPriceBadge"_s))
             badges << badge->text();
         QVERIFY(badges.contains(u"Free"_s));
-        QVERIFY(badges.contains(u"15.0 دج"_s));
+        // The amount keeps its order in any layout: it stands in a left-to-right isolate.
+        QVERIFY(badges.contains(QChar(0x2066) + u"15.0 دج"_s + QChar(0x2069)));
+
+        // The two columns stand 10 px apart, whatever the cards' titles ask for.
+        f.settle();
+        QList<QWidget *> cards = view->findChildren<QWidget *>(u"classCard"_s);
+        std::sort(cards.begin(), cards.end(), [](QWidget *a, QWidget *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QVERIFY(cards.size() >= 2 && cards.at(0)->y() == cards.at(1)->y());
+        QCOMPARE(cards.at(1)->x() - cards.at(0)->geometry().right() - 1, CardGrid::spacing);
 
         // Found through the instructor: the card shows that class's own title.
         typeInto(view->appBar()->searchField(), u"benali"_s);

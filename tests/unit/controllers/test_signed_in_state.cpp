@@ -313,6 +313,10 @@ void TestSignedInState::signUp()
         QVERIFY(m_fixture.noticeAtBottom());
     } else if (result) {
         QVERIFY(!m_fixture.noticeShowing());
+    } else {
+        // A refusal reads as words: the answer's message over its field errors, never as JSON.
+        QCOMPARE(m_fixture.noticeTitle(), u"The given data was invalid."_s);
+        QCOMPARE(m_fixture.noticeMessage(), u"The email must be a valid email address."_s);
     }
 }
 

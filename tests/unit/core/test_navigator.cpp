@@ -1,8 +1,11 @@
 #include "ui/navigator.h"
 #include "ui/notice_host.h"
 
+#include "core/i18n/translations.h"
+
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -211,6 +214,39 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // A dialog whose minimum width exceeds what its layout asks for (a fixed minimum on a short
+    // text) still stands in the middle of the window.
+    void dialogWiderThanItsHintIsCentred()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.host));
+        auto *content = new QWidget;
+        content->setObjectName(u"content"_s);
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(u"OK"_s));
+        content->setMinimumWidth(300);
+        w.nav.showDialog(content);
+        QWidget *dialog = w.find(u"dialog"_s);
+        QCOMPARE(content->geometry().center().x(), dialog->rect().center().x());
+    }
+
+    // A sheet of fixed height (the review sheet) keeps it even when its layout would answer a
+    // smaller height for the width (a wrapping text inside).
+    void sheetKeepsItsFixedHeight()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.host));
+        auto *content = new QWidget;
+        content->setObjectName(u"content"_s);
+        auto *column = new QVBoxLayout(content);
+        auto *text = new QLabel(u"A text that wraps over lines"_s);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        content->setFixedHeight(300);
+        w.nav.showBottomSheet(content);
+        QCOMPARE(content->geometry(), QRect(0, 700 - 300, 400, 300));
+    }
+
     void barrierTaps()
     {
         Window w;
@@ -243,14 +279,21 @@ private slots:
     void drawerSlidesFromTheEndSide_data()
     {
         QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("uiLocale");
         QTest::addColumn<int>("panelX");
-        QTest::newRow("left to right: right edge") << Qt::LeftToRight << 400 - 304;
-        QTest::newRow("right to left: left edge") << Qt::RightToLeft << 0;
+        QTest::newRow("left to right: right edge") << Qt::LeftToRight << u"en"_s << 400 - 304;
+        QTest::newRow("right to left: left edge") << Qt::RightToLeft << u"en"_s << 0;
+        // An Arabic UI opens drawers from the left even over a page built left to right.
+        QTest::newRow("arabic UI: left edge") << Qt::LeftToRight << u"ar"_s << 0;
     }
 
     void drawerSlidesFromTheEndSide()
     {
         QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, uiLocale);
+        QFETCH(int, panelX);
+        i18n::uiLocale().set(uiLocale);
+        const auto restore = qScopeGuard([] { i18n::uiLocale().set({}); });
         Window w;
         w.host.setLayoutDirection(direction);
         QVERIFY(QTest::qWaitForWindowExposed(&w.host));
@@ -262,7 +305,7 @@ private slots:
         QTEST(w.find(u"drawerPanel"_s)->x(), "panelX");
         QCOMPARE(closed.count(), 0);
 
-        QTest::mouseClick(drawer, Qt::LeftButton, {}, {direction == Qt::LeftToRight ? 5 : 395, 300});
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, {panelX == 0 ? 395 : 5, 300});
         QVERIFY(!w.nav.isDrawerOpen());
         QCOMPARE(closed.count(), 1);
         QCOMPARE(w.nav.rootStack()->depth(), 1);

@@ -8,6 +8,8 @@
 #include "features/catalogue/views/class_schedule_tab.h"
 #include "features/catalogue/views/lesson_screens.h"
 
+#include <QTextEdit>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,6 +78,7 @@ private slots:
     void viewOnCartAndGuestLeaveForTheCartTab_data();
     void viewOnCartAndGuestLeaveForTheCartTab();
     void pageShowsTheClass();
+    void instructorAboutIsRenderedAndStaysInTheWindow();
     void screenshots();
 
 private:
@@ -133,6 +136,9 @@ void TestClassDetails::scheduleRows()
         states << row->property("state").toString();
         shownDurations << row->findChildren<QLabel *>(u"scheduleValue"_s).value(2)->text();
         tops << row->geometry().top();
+        // A time range reads start first in any language: it stands in a left-to-right isolate.
+        const QString range = row->findChildren<QLabel *>(u"scheduleValue"_s).value(1)->text();
+        QVERIFY2(range.startsWith(QChar(0x2066)) && range.endsWith(QChar(0x2069)), qPrintable(range));
     }
     QTEST(states, "states");
     QCOMPARE(shownDurations, durations);
@@ -226,6 +232,34 @@ void TestClassDetails::pageShowsTheClass()
     QCOMPARE(page->findChild<QLabel *>(u"collapsedTitle"_s)->text(), u"N/A"_s);
     DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
     QVERIFY(DetailsFixture::shown(page, u"noReviewFound"_s));
+}
+
+// "about" is HTML from the backend; one word of 1,500 letters in it must not widen the page.
+void TestClassDetails::instructorAboutIsRenderedAndStaysInTheWindow()
+{
+    m_fx.openShellAs(false);
+    const QByteArray longWord(1500, 'a');
+    const QByteArray longName(300, 'n');
+    m_fx.backend().overrideRoute(
+        {.path = u"/api/get-class-details/92"_s,
+         .status = 200,
+         .body = R"({"success":true,"data":{"id":92,"title":")" + longName +
+                 R"(","instructors":{"id":5,"name":")" + longName + R"(","about":"<p>Hello <b>world</b> )" +
+                 longWord + R"(</p>"}}})"});
+    ClassDetailsPage *page = m_fx.openClass(92);
+    QWidget *tab = DetailsFixture::shown(page, u"instructorTab"_s);
+    DetailsFixture::tap(tab);
+    m_fx.settle();
+    auto *about = DetailsFixture::shown<QTextEdit>(page, u"instructorAbout"_s);
+    QVERIFY(about);
+    QVERIFY(about->toPlainText().startsWith(u"Hello world aaa"_s));
+    const int windowWidth = page->window()->width();
+    for (const QString &name : {u"instructorAbout"_s, u"instructorName"_s, u"instructorTab"_s, u"reviewsTab"_s}) {
+        QWidget *shown = DetailsFixture::shown(page, name);
+        QVERIFY2(shown, qPrintable(name));
+        const QRect inWindow(shown->mapTo(page->window(), QPoint()), shown->size());
+        QVERIFY2(inWindow.left() >= 0 && inWindow.right() < windowWidth, qPrintable(name));
+    }
 }
 
 void TestClassDetails::screenshots()

@@ -2,6 +2,10 @@
 
 #include "details_fixture.h"
 
+#include "core/i18n/translations.h"
+#include "ui/kit/custom_expansion_tile_card.h"
+#include <QScopeGuard>
+
 #include "core/json/reader.h"
 #include "features/catalogue/views/course_curriculum_tab.h"
 #include "features/catalogue/views/course_description_tab.h"
@@ -69,8 +73,11 @@ private slots:
     void freeEnrolmentLeavesOnlyFromTheFront();
     void selectedTabSurvivesReloadsButNotThePage();
     void headerShowsRatingLine();
+    void headerKeepsToTheStartSide_data();
+    void headerKeepsToTheStartSide();
     void wheelInATabCollapsesTheHeaderFirst();
     void chapterLessonsAndTotals();
+    void openChapterHeaderReadsWhite();
     void lessonTap_data();
     void lessonTap();
     void guestRatingGetsSignInPrompt();
@@ -93,13 +100,17 @@ void TestCourseDetails::priceText_data()
     QTest::newRow("zero as real") << R"({"price":0.0,"discount_price":0.0})"_ba << u"$"_s << QString();
     QTest::newRow("nothing") << R"({})"_ba << u"$"_s << QString();
     QTest::newRow("symbol not there yet") << R"({"price":35})"_ba << QString() << u"35 "_s;
+    QTest::newRow("negative in dinars") << R"({"price":-5})"_ba << u"د.ج"_s << u"-5 د.ج"_s;
 }
 
 void TestCourseDetails::priceText()
 {
     QFETCH(QByteArray, course);
     QFETCH(QString, symbol);
-    QTEST(coursePriceText(courseFrom(course), symbol), "text");
+    QFETCH(QString, text);
+    // An amount stands in a left-to-right isolate, so that "-5 د.ج" never reads "د.ج 5-".
+    const QString isolated = text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+    QCOMPARE(coursePriceText(courseFrom(course), symbol), isolated);
 }
 
 void TestCourseDetails::actionButtonPerCase_data()
@@ -134,8 +145,9 @@ void TestCourseDetails::actionButtonPerCase()
     const QStringList texts = DetailsFixture::textsIn(shown);
     const bool withPrice = button == u"enrollCourseButton"_s;
     QCOMPARE(texts.size(), withPrice ? 3 : 2); // icon, label[, price]
+    // The amount stands in a left-to-right isolate so that it reads the same in any language.
     if (withPrice)
-        QCOMPARE(texts.last(), price);
+        QCOMPARE(texts.last(), price.isEmpty() ? price : QChar(0x2066) + price + QChar(0x2069));
 }
 
 void TestCourseDetails::addToCartComesBackAsViewOnCart()
@@ -240,6 +252,44 @@ void TestCourseDetails::selectedTabSurvivesReloadsButNotThePage()
     QVERIFY(!DetailsFixture::shown(again, u"Tab4"_s));
 }
 
+void TestCourseDetails::headerKeepsToTheStartSide_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("english: left") << u"en"_s << false;
+    QTest::newRow("arabic: right") << u"ar"_s << true;
+}
+
+// The back row, the title, the stars and the rating line stand on one side, never split between
+// the two because the texts are Arabic.
+void TestCourseDetails::headerKeepsToTheStartSide()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, right);
+    m_fx.openShellAs(false);
+    i18n::uiLocale().set(locale);
+    const auto restore = qScopeGuard([] { i18n::uiLocale().set({}); });
+    m_fx.backend().overrideRoute(
+        {.path = u"/api/get-course-details/78"_s,
+         .status = 200,
+         .body = R"({"success":true,"data":{"id":78,"title":"دورة","reveiw":"4","reviews":[]}})"});
+    CourseDetailsPage *page = m_fx.openCourse(78);
+    m_fx.settle();
+    const Qt::Alignment side = right ? Qt::AlignRight : Qt::AlignLeft;
+    for (const QString &name : {u"detailsTitle"_s, u"detailsRatingLine"_s})
+        QVERIFY2(page->findChild<QLabel *>(name)->alignment() & side, qPrintable(name));
+    QWidget *back = page->findChild<QWidget *>(u"detailsBackRow"_s);
+    QWidget *stars = page->findChild<QWidget *>(u"detailsStars"_s);
+    QWidget *veil = back->parentWidget();
+    if (right) {
+        QVERIFY(back->geometry().right() > veil->width() / 2);
+        QCOMPARE(stars->geometry().right(), back->geometry().right());
+    } else {
+        QVERIFY(back->geometry().left() < veil->width() / 2);
+        QCOMPARE(stars->geometry().left(), back->geometry().left());
+    }
+}
+
 void TestCourseDetails::headerShowsRatingLine()
 {
     m_fx.openShellAs(false);
@@ -303,6 +353,24 @@ void TestCourseDetails::chapterLessonsAndTotals()
     QCOMPARE(titles, (QStringList{u"a"_s, u"b"_s, u"c"_s, u"Check"_s}));
     QCOMPARE(curriculum::chapterTotal(three), 75);
     QVERIFY(curriculum::chapterLessons(course, course.chapters->at(1)).isEmpty());
+}
+
+// The open chapter's header stands on the theme colour; its texts are white in either theme.
+void TestCourseDetails::openChapterHeaderReadsWhite()
+{
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(1);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+    auto *card = DetailsFixture::shown<CustomExpansionTileCard>(page, u"chapterCard"_s);
+    QVERIFY(card);
+    if (!card->isExpanded())
+        DetailsFixture::tap(card->findChild<QWidget *>(u"expansionHeader"_s));
+    QTRY_VERIFY(card->isExpanded());
+    for (const QString &name : {u"chapterPosition"_s, u"chapterName"_s, u"chapterDuration"_s}) {
+        QWidget *text = card->findChild<QWidget *>(name);
+        QVERIFY2(text, qPrintable(name));
+        QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
 }
 
 void TestCourseDetails::lessonTap_data()

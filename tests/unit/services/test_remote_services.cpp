@@ -494,8 +494,10 @@ void TestRemoteServices::notices_data()
                                                     << Outcome::Error << QString() << QString() << QColor();
     const QByteArray fieldErrors =
         R"({"success":false,"message":"The given data was invalid.","errors":{"email":["The email has already been taken."]}})";
+    // The refusal in words: its message over its field errors, never the raw answer.
     QTest::newRow("sign-up refused") << u"register"_s << 422 << fieldErrors << Outcome::NoResult
-                                     << QString::fromUtf8(fieldErrors) << QString() << redAccent;
+                                     << u"The given data was invalid."_s << u"The email has already been taken."_s
+                                     << redAccent;
     QTest::newRow("sign-up accepted")
         << u"register"_s << 200 << QByteArray() << Outcome::Ok << QString() << QString() << QColor();
     QTest::newRow("PayTM order refused")

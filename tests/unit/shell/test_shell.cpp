@@ -6,6 +6,7 @@
 #include "features/account/views/auth_text_field.h"
 #include "features/account/views/sign_in_page.h"
 #include "features/shell/views/custom_drawer.h"
+#include "features/catalogue/views/all_course_view.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -68,6 +69,7 @@ private slots:
     void signInThroughTheForm();
     void accountTabOpensTheDrawerForAStudent();
     void guestDrawerAndItsClosing();
+    void guestMenuOnAPageAboveTheShellDoesNothing();
     void drawerRowsOpenTheirPages();
     void themeRow();
     void avatar_data();
@@ -238,6 +240,23 @@ void TestShell::guestDrawerAndItsClosing()
     QVERIFY(qobject_cast<SignInPage *>(shell->tabScreen(2))->isVisible());
 }
 
+// The category page and the all-courses view carry the guest's menu button too; there it must not
+// open the shell's drawer, whose closing would switch the hidden shell to another tab.
+void TestShell::guestMenuOnAPageAboveTheShellDoesNothing()
+{
+    MainNavigationPage *shell = m_fx.openShell();
+    auto *page = new AllCourseView;
+    m_fx.navigator()->push(page);
+    m_fx.settle();
+    auto *bar = page->findChild<AppBarWidget *>();
+    QVERIFY(bar && bar->menuButton()->isVisible());
+    QTest::mouseClick(bar->menuButton(), Qt::LeftButton);
+    m_fx.settle();
+    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QCOMPARE(m_fx.navigator()->rootStack()->top(), page);
+    QCOMPARE(shell->dashboardController()->tabController(), 0);
+}
+
 void TestShell::drawerRowsOpenTheirPages()
 {
     m_fx.storeStudentToken();
@@ -365,14 +384,14 @@ void TestShell::arabicTranslatesWithoutMirroring()
     QCOMPARE(shell->bottomBar()->button(1)->label(), u"السلة"_s);
     m_fx.screenshot(u"shell_guest_arabic"_s);
 
-    // Neither the bar nor the drawer says it mirrors: Home stays first on the left, and the
-    // drawer still slides in on the right.
+    // The bar does not mirror: Home stays first on the left. The drawer comes from the end
+    // side, which is the left under Arabic.
     QVERIFY(shell->bottomBar()->button(0)->x() < shell->bottomBar()->button(3)->x());
     QCOMPARE(shell->layoutDirection(), Qt::LeftToRight);
     QTest::mouseClick(shell->tabScreen(0)->findChild<AppBarWidget *>()->menuButton(), Qt::LeftButton);
     QVERIFY(m_fx.navigator()->isDrawerOpen());
     QWidget *panel = m_fx.window().findChild<QWidget *>(u"drawerPanel"_s);
-    QCOMPARE(panel->geometry().right(), shell->width() - 1);
+    QCOMPARE(panel->geometry().left(), 0);
     QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"يرجى تسجيل الدخول"_s);
     m_fx.screenshot(u"drawer_guest_arabic"_s);
 }

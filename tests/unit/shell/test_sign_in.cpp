@@ -37,6 +37,7 @@ private slots:
     void cleanupTestCase() { m_fx.reset(); }
 
     void emptyFieldsStillSend();
+    void enterInThePasswordFieldSignsIn();
     void refusedSignInKeepsTextsAndHidesPassword_data();
     void refusedSignInKeepsTextsAndHidesPassword();
     void lockShowsAndHidesWithoutChangingText_data();
@@ -88,6 +89,17 @@ void TestSignIn::emptyFieldsStillSend()
     QCOMPARE(textAt(*body, "email"), QString());
     QCOMPARE(textAt(*body, "password"), QString());
     QVERIFY(!m_dashboard->loggedIn());
+}
+
+void TestSignIn::enterInThePasswordFieldSignsIn()
+{
+    SignInPage *page = openPage();
+    typeInto(page->emailField()->lineEdit(), QString::fromLatin1(fake::studentEmail));
+    typeInto(page->passwordField()->lineEdit(), QString::fromLatin1(fake::studentPassword));
+    page->passwordField()->lineEdit()->setFocus();
+    QTest::keyClick(page->passwordField()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(m_dashboard->loggedIn());
+    QCOMPARE(m_fx.requestCount(u"/api/login"_s), 1);
 }
 
 void TestSignIn::refusedSignInKeepsTextsAndHidesPassword_data()

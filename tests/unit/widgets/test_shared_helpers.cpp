@@ -3,6 +3,7 @@
 #include "services/theme_service.h"
 #include "core/i18n/custom_date.h"
 #include "models/course/media_utils.h"
+#include "core/notices/bottom_notice.h"
 #include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/single_item_card_widget.h"
@@ -31,6 +32,8 @@ private slots:
     void isFile();
     void noticeMessage_data();
     void noticeMessage();
+    void answerMessage_data();
+    void answerMessage();
     void priceText_data();
     void priceText();
     void stars_data();
@@ -145,7 +148,7 @@ void TestSharedHelpers::noticeMessage_data()
     QTest::newRow("upper case") << QVariant(u"PAYMENT DONE"_s) << "Payment done";
     QTest::newRow("three blanks") << QVariant(u"   "_s) << "   ";
     QTest::newRow("empty") << QVariant(QString()) << "";
-    QTest::newRow("absent") << QVariant() << "Null";
+    QTest::newRow("absent shows nothing, never the word null") << QVariant() << "";
     QTest::newRow("number") << QVariant(404) << "404";
     QTest::newRow("leading blank") << QVariant(u" Hello World"_s) << " hello world";
     QTest::newRow("accented") << QVariant(u"éCOLE"_s) << "École";
@@ -156,6 +159,25 @@ void TestSharedHelpers::noticeMessage()
     QFETCH(QVariant, message);
     QFETCH(QString, shown);
     QCOMPARE(CustomSnackBar::noticeMessage(CustomSnackBar::textForm(message)), shown);
+}
+
+// A notice's title read from an answer: a missing message shows nothing, never "null".
+void TestSharedHelpers::answerMessage_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << R"({"message":"Signed in"})"_ba << u"Signed in"_s;
+    QTest::newRow("number") << R"({"message":5})"_ba << u"5"_s;
+    QTest::newRow("no message") << R"({"success":true})"_ba << QString();
+    QTest::newRow("message null") << R"({"message":null})"_ba << QString();
+    QTest::newRow("not an object") << R"([1])"_ba << QString();
+}
+
+void TestSharedHelpers::answerMessage()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    QCOMPARE(bottom_notice::messageOf(Json::parse(answer.toStdString())), shown);
 }
 
 void TestSharedHelpers::priceText_data()

@@ -140,8 +140,9 @@ void TestSharedWidgets::notices()
 
 void TestSharedWidgets::noticeLastsThreeSeconds()
 {
+    // An absent message shows empty, never the word null.
     CustomSnackBar().snackBarError(QVariant());
-    QCOMPARE(m_notices->currentWidget()->findChild<QLabel *>(u"noticeMessage"_s)->text(), u"Null"_s);
+    QCOMPARE(m_notices->currentWidget()->findChild<QLabel *>(u"noticeMessage"_s)->text(), QString());
     QTest::qWait(2700);
     QVERIFY(m_notices->isShowing());
     QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isShowing(), 1000);
@@ -384,7 +385,7 @@ void TestSharedWidgets::alertDialogButtons()
                              Qt::red);
     dialog.resize(300, 150);
     dialog.show();
-    QCOMPARE(dialog.findChild<QLabel *>(u"customAlertDialogTitle"_s)->text(), u"null"_s);
+    QCOMPARE(dialog.findChild<QLabel *>(u"customAlertDialogTitle"_s)->text(), QString()); // no title: empty
     QCOMPARE(dialog.findChildren<QPushButton *>().size(), int(yes) + int(no));
     QCOMPARE(bool(dialog.yesButton()), yes);
     QCOMPARE(bool(dialog.noButton()), no);

@@ -52,8 +52,16 @@ AuthTextField::AuthTextField(Rx<QString> &controller, const QString &hintText, b
         m_changed = true;
         validate();
     });
-    // Once the user has typed, a text set from elsewhere (a cleared form) is checked too.
-    connect(m_input, &QLineEdit::textChanged, this, &AuthTextField::validate);
+    // Once the user has typed, a text set from elsewhere is checked too; a form emptied from
+    // elsewhere (after it was sent) starts afresh, without a complaint in red.
+    connect(m_input, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty() && !m_input->isModified()) {
+            m_changed = false;
+            m_message->hide();
+            return;
+        }
+        validate();
+    });
     setObscureText(obscureText);
     observe(this, {&Themes::mode()}, [this] { restyle(); });
 }

@@ -6,6 +6,7 @@
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
 #include "core/storage/key_value_store.h"
+#include "ui/kit/text_binding.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "features/account/views/account_widgets.h"
@@ -54,7 +55,8 @@ ChangePassword::ChangePassword(QWidget *parent)
     back->setIcon(icon_pixmaps::glyph(backArrowGlyph, 18, Themes::current().iconColor));
     connect(back, &QToolButton::clicked, this, [this] { account_widgets::closePage(this); });
     headingRow->addWidget(back);
-    headingRow->addWidget(account_widgets::roleLabel(tr(u"Change Password"_s), &Theme::titleMedium), 1);
+    StyledLabel *heading = account_widgets::roleLabel(tr(u"Change Password"_s), &Theme::titleMedium);
+    headingRow->addWidget(heading, 1);
     rows->addLayout(headingRow);
 
     const auto passwordCheck = [](const QString &text) {
@@ -87,6 +89,15 @@ ChangePassword::ChangePassword(QWidget *parent)
     scroll->setWidget(form);
     m_body = new LoadingSwitch(c->isLoading, scroll);
     layout->addWidget(m_body, 1);
+
+    followWording(this, [this, heading, tr] {
+        heading->setText(tr(u"Change Password"_s));
+        m_oldPassword->setHintText(tr(u"Old Password"_s));
+        m_newPassword->setHintText(tr(u"New Password"_s));
+        m_confirmPassword->setHintText(tr(u"Confirm Password"_s));
+        m_update->setText(tr(u"Update Password"_s));
+        m_cancel->setText(tr(u"Cancel"_s));
+    });
 }
 
 bool ChangePassword::isShowingIndicator() const

@@ -6,6 +6,7 @@
 #include "core/locator.h"
 #include "ui/network_image.h"
 #include "ui/kit/custom_input_field.h"
+#include "ui/kit/text_binding.h"
 #include "ui/kit/app_bar_widget.h"
 #include "features/account/views/account_widgets.h"
 #include "features/account/views/auth_form.h"
@@ -183,7 +184,8 @@ EditProfile::EditProfile(QWidget *parent)
                 });
     rows->addWidget(m_chooseImage, 0, Qt::AlignHCenter);
 
-    rows->addWidget(account_widgets::roleLabel(tr(u"Basic Information"_s), &Theme::titleMedium));
+    StyledLabel *basics = account_widgets::roleLabel(tr(u"Basic Information"_s), &Theme::titleMedium);
+    rows->addWidget(basics);
     m_name = new CustomTextField(c->nameController, tr(u"Full Name"_s), false, personGlyph, 1);
     m_email = new CustomTextField(c->emailController, tr(u"Email"_s), false, envelopeGlyph, 1);
     m_phone = new CustomTextField(c->phoneController, tr(u"Phone Number"_s), false, phoneGlyph, 1);
@@ -217,6 +219,15 @@ EditProfile::EditProfile(QWidget *parent)
     m_body = new LoadingSwitch(c->isLoading, scroll);
     layout->addWidget(m_body, 1);
 
+    followWording(this, [this, basics, tr] {
+        m_chooseImage->setText(tr(u"Choose Image"_s));
+        basics->setText(tr(u"Basic Information"_s));
+        m_name->setPlaceholderText(tr(u"Full Name"_s));
+        m_email->setPlaceholderText(tr(u"Email"_s));
+        m_phone->setPlaceholderText(tr(u"Phone Number"_s));
+        m_update->setText(tr(u"Update Information"_s));
+        m_cancel->setText(tr(u"Cancel"_s));
+    });
     observe(this, {&c->pickedImagePath, &c->profileImageUrl}, [this] { showPicture(); });
     showPicture();
 }

@@ -80,6 +80,9 @@ SignInPage::SignInPage(QWidget *parent)
         signIn(d);
     });
     connect(m_link, &TapText::clicked, this, [d] { d->showRegisterScreen(); });
+    // Enter in either field submits the form, as the button does.
+    for (AuthTextField *field : {m_email, m_password})
+        connect(field->lineEdit(), &QLineEdit::returnPressed, m_button, &QPushButton::click);
 
     const auto showForm = [this] { m_body->setCurrentIndex(m_dashboard->showRegister() ? 1 : 0); };
     observe(this, {&d->showRegister}, showForm);

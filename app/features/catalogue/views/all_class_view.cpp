@@ -1,6 +1,7 @@
 #include "features/catalogue/views/all_class_view.h"
 
 #include "config/app_config.h"
+#include "core/i18n/translations.h"
 #include "config/themes.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "core/obtain_controller.h"
@@ -165,6 +166,16 @@ AllClassView::AllClassView(QWidget *parent)
     new EdgeDragStrip(this, [this] { openFilterDrawer(); });
 
     observe(this, {&m_classes->classTitle}, [this] { title()->setText(m_classes->classTitle()); });
+    rememberTitles();
+    observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] {
+        // The controller holds the title as text; the earlier wordings tell which one it is.
+        const QString shown = m_classes->classTitle();
+        if (shown == m_myClassWording)
+            m_classes->classTitle.set(i18n::translated(u"My Class"_s));
+        else if (shown == m_allClassWording || shown.isEmpty())
+            m_classes->classTitle.set(allClassTitle());
+        rememberTitles();
+    });
     observe(this, {&m_classes->isLoading, &m_classes->allClassList}, [this] { renderItems(); });
     build();
     title()->setText(m_classes->classTitle());
@@ -174,7 +185,7 @@ AllClassView::AllClassView(QWidget *parent)
 QString AllClassView::priceBadgeText(const Course &entry)
 {
     if (entry.price > 0)
-        return SingleItemCardWidget::priceText(entry.price) + u" دج"_s;
+        return i18n::leftToRight(SingleItemCardWidget::priceText(entry.price) + u" دج"_s);
     return app_config::stctrl()->translated(u"Free"_s);
 }
 
@@ -192,6 +203,12 @@ QWidget *AllClassView::card(const Course &entry)
 {
     const int id = entry.id;
     return new ClassCard(entry, [id] { course_opening::openClass(id); });
+}
+
+void AllClassView::rememberTitles()
+{
+    m_allClassWording = allClassTitle();
+    m_myClassWording = i18n::translated(u"My Class"_s);
 }
 
 void AllClassView::build()

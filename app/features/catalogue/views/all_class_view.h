@@ -25,6 +25,9 @@ protected:
 
 private:
     void openFilterDrawer();
+    void rememberTitles();
 
     ClassController *m_classes;
+    QString m_allClassWording;
+    QString m_myClassWording;
 };

@@ -1,6 +1,7 @@
 #include "features/catalogue/views/all_course_view.h"
 
 #include "config/app_config.h"
+#include "core/i18n/translations.h"
 #include "config/fonts.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
@@ -31,7 +32,8 @@ QString allCoursesTitle()
 
 QLabel *resetLabel()
 {
-    auto *label = new QLabel(app_config::stctrl()->translated(u"Reset"_s));
+    auto *label = new QLabel;
+    label->setObjectName(u"resetText"_s);
     label->setTextFormat(Qt::PlainText);
     QFont font(app_fonts::avenirNext);
     font.setPixelSize(14);
@@ -65,9 +67,28 @@ AllCourseView::AllCourseView(QWidget *parent)
         connect(navigator, &Navigator::drawerClosed, this, [this] { m_drawer = nullptr; });
 
     observe(this, {&m_home->isFiltered, &m_home->allCourseTitle}, [this] { renderTitle(); });
+    observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { retranslate(); });
     observe(this, {&m_home->isLoading, &m_home->allCourseList}, [this] { renderItems(); });
     build();
+    retranslateReset();
     renderItems();
+}
+
+void AllCourseView::retranslateReset()
+{
+    if (auto *label = m_reset->findChild<QLabel *>(u"resetText"_s))
+        label->setText(i18n::translated(u"Reset"_s));
+}
+
+void AllCourseView::retranslate()
+{
+    retranslateReset();
+    // The title is held by the controller as text: say it again in the new language.
+    if (m_home->isFiltered())
+        m_home->allCourseTitle.set(QString::number(m_home->allCourseList().size()) + u' ' +
+                                   i18n::translated(u"Course found"_s));
+    else
+        m_home->allCourseTitle.set(allCoursesTitle());
 }
 
 AllCourseView::~AllCourseView()

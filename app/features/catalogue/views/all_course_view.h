@@ -34,6 +34,8 @@ protected:
 
 private:
     void renderTitle();
+    void retranslate();
+    void retranslateReset();
     void openFilterDrawer();
     void closeFilterDrawer();
 

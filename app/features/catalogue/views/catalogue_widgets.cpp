@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A pull that pauses longer than this starts over.
-constexpr qint64 pullPauseMs = 600;
+constexpr int pullPauseMs = 600;
 
 // The refresh indicator: an arc in the primary colour, stroke 2.5, closing as the pull grows.
 class PullIndicator : public QWidget {
@@ -66,6 +66,13 @@ RefreshScrollArea::RefreshScrollArea(std::function<void()> onRefresh, QWidget *p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     m_indicator->hide();
+    // The pull ends when the wheel rests: the indicator goes, and a new pull may start.
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(pullPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, [this] {
+        m_latched = false;
+        setPull(0);
+    });
     auto *shortcut = new QShortcut(QKeySequence::Refresh, this);
     connect(shortcut, &QShortcut::activated, this, &RefreshScrollArea::refresh);
 }
@@ -85,12 +92,21 @@ void RefreshScrollArea::wheelEvent(QWheelEvent *event)
         return;
     }
     event->accept();
-    if (m_lastPull.isValid() && m_lastPull.elapsed() > pullPauseMs)
-        m_pull = 0;
-    m_lastPull.start();
+    m_pause.start();
+    // One flick is one pull: the rest of the gesture after a refresh, or a pull while the last
+    // refresh is still loading, starts nothing.
+    if (m_latched || (m_busy && m_busy()))
+        return;
     setPull(m_pull + dy);
-    if (m_pull >= pullDistance)
+    if (m_pull >= pullDistance) {
+        m_latched = true;
         refresh();
+    }
+}
+
+void RefreshScrollArea::setBusy(std::function<bool()> busy)
+{
+    m_busy = std::move(busy);
 }
 
 void RefreshScrollArea::resizeEvent(QResizeEvent *event)
@@ -113,7 +129,8 @@ void RefreshScrollArea::refresh()
 {
     // The action only starts the loads, so the indicator goes at once.
     setPull(0);
-    m_lastPull.invalidate();
+    if (m_busy && m_busy())
+        return;
     if (m_onRefresh)
         m_onRefresh();
 }
@@ -238,7 +255,10 @@ void CardGrid::fillVisibleRows()
             item = m_make(index);
             item->setParent(this);
             item->setFixedHeight(m_rowHeight);
-            const int width = qMax(item->sizeHint().width(), item->minimumWidth());
+            // A card of fixed width is that wide whatever its texts ask for: a wider column would
+            // leave a gap beside it.
+            const int width =
+                qMin(qMax(item->sizeHint().width(), item->minimumWidth()), item->maximumWidth());
             if (width > m_columnWidth) {
                 m_columnWidth = width;
                 widened = true;

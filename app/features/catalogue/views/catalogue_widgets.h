@@ -2,7 +2,7 @@
 
 #include "models/course/course_model.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -29,6 +29,8 @@ public:
 
     // The pull indicator while the wheel is pulling past the top, else null.
     QWidget *indicator() const;
+    // While busy answers true (the last refresh still loading), pulls and F5 start nothing.
+    void setBusy(std::function<bool()> busy);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -41,7 +43,9 @@ private:
     std::function<void()> m_onRefresh;
     QWidget *m_indicator;
     int m_pull = 0;
-    QElapsedTimer m_lastPull;
+    bool m_latched = false;
+    QTimer m_pause;
+    std::function<bool()> m_busy;
 };
 
 // A two-column grid, 10 apart, with rows of a fixed height; the columns take their items' width

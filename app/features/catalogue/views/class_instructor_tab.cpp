@@ -1,11 +1,14 @@
 #include "features/catalogue/views/class_instructor_tab.h"
 
 #include "features/catalogue/controllers/class_controller.h"
+#include "ui/html_view.h"
 #include "ui/network_image.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/star_counter_widget.h"
 
 #include <QHBoxLayout>
+#include <QTextDocument>
+#include <memory>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,8 +49,22 @@ QWidget *instructorRow(const User &instructor)
     stars->setObjectName(u"instructorStars"_s);
     column->addWidget(stars, 0, Qt::AlignLeft);
     column->addSpacing(10);
-    StyledLabel *about = CustomText::courseStructure(instructor.about.value_or(QString()));
+    // The backend writes "about" as HTML: render it, never show its tags.
+    auto *about = new HtmlView(row);
     about->setObjectName(u"instructorAbout"_s);
+    about->setFitContent(true);
+    about->document()->setDocumentMargin(0);
+    const auto restyle = [about] {
+        const std::unique_ptr<StyledLabel> probe(CustomText::courseStructure(QString()));
+        const TextStyle style = probe->textStyle();
+        about->setFont(style.font);
+        QPalette p = about->palette();
+        p.setColor(QPalette::Text, style.color);
+        about->setPalette(p);
+    };
+    restyle();
+    observe(about, {&Themes::mode()}, restyle);
+    about->setHtml(instructor.about.value_or(QString()));
     column->addWidget(about);
     column->addStretch();
     layout->addLayout(column, 1);

@@ -1,4 +1,5 @@
 #include "features/catalogue/views/class_schedule_tab.h"
+#include "core/i18n/translations.h"
 
 #include "features/catalogue/controllers/class_controller.h"
 #include "core/i18n/custom_date.h"
@@ -64,8 +65,9 @@ QWidget *schedule::meetingRow(const Meeting &meeting, const DateTime &now)
     layout->addLayout(
         labelledValue(u"Start Date"_s, meeting.start ? dates.formattedDate(*meeting.start) : QString()));
     layout->addStretch(1);
-    layout->addLayout(labelledValue(u"Time (Start-End)"_s, dates.formattedHourOnly(meeting.start) + u" - "_s +
-                                                               dates.formattedHourOnly(meeting.end)));
+    layout->addLayout(labelledValue(u"Time (Start-End)"_s,
+                                    i18n::leftToRight(dates.formattedHourOnly(meeting.start) + u" - "_s +
+                                                      dates.formattedHourOnly(meeting.end))));
     layout->addStretch(1);
     layout->addLayout(labelledValue(u"Duration"_s, meeting.durationText));
     layout->addStretch(1);

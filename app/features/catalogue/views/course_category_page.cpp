@@ -2,6 +2,7 @@
 
 #include "features/catalogue/controllers/course_by_category_id_new_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
+#include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/app_bar_widget.h"
@@ -70,6 +71,8 @@ CourseCategoryPage::CourseCategoryPage(int categoryId, QWidget *parent)
     m_body->addWidget(empty);
 
     observe(this, {&m_controller->isLoading, &m_controller->courseList}, [this] { render(); });
+    // The cards' price words follow a new map.
+    observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { render(); });
     render();
     // Once per opening: a resize or a theme switch does not ask again.
     m_controller->fetchCourses(categoryId);

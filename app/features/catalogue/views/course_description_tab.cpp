@@ -1,4 +1,5 @@
 #include "features/catalogue/views/course_description_tab.h"
+#include "core/i18n/translations.h"
 
 #include "config/main_globals.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
@@ -138,9 +139,9 @@ QString coursePriceText(const CourseMain &course, const QString &currencySymbol)
     if (!discount || discount->is_null() || details::isZero(discount)) {
         if (!course.price || course.price->is_null() || details::isZero(course.price))
             return {};
-        return details::amountText(course.price) + u' ' + currencySymbol;
+        return i18n::leftToRight(details::amountText(course.price) + u' ' + currencySymbol);
     }
-    return details::amountText(discount) + u' ' + currencySymbol;
+    return i18n::leftToRight(details::amountText(discount) + u' ' + currencySymbol);
 }
 
 QWidget *descriptionWidget(HomeController *home, DashboardController *dashboard, double heightUnit,

@@ -1,5 +1,6 @@
 #include "features/catalogue/views/course_details_page.h"
 
+#include "core/i18n/translations.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
@@ -94,29 +95,37 @@ CourseDetailsFlexilbleSpaceBar::CourseDetailsFlexilbleSpaceBar(const CourseMain 
     column->setSpacing(0);
     column->addStretch();
 
+    // Every line of the header keeps to the start side, the right under a mirrored UI, whatever
+    // the direction of its own text: an Arabic title must not pull its line to the other side.
+    const bool mirrored = i18n::mirrored();
+    const Qt::Alignment start = Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft);
+    veil->setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+
     auto *back = new TapArea(veil);
     back->setObjectName(u"detailsBackRow"_s);
     auto *backRow = new QHBoxLayout(back);
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->setSpacing(4);
-    backRow->addWidget(iconLabel(backArrowGlyph, 18, [](const Theme &) { return QColor(Qt::white); }));
+    backRow->addWidget(iconLabel(mirrored ? QChar(0xf061) : backArrowGlyph, 18, [](const Theme &) { return QColor(Qt::white); }));
     backRow->addWidget(themedText(details::translated(u"Back"_s), [](const Theme &theme) {
         return roleStyle(theme, theme.bodyMedium, QColor(Qt::white), 15, 500);
     }));
     connect(back, &QAbstractButton::clicked, this, &goBack);
-    column->addWidget(back, 0, Qt::AlignLeft);
+    column->addWidget(back, 0, start);
     column->addSpacing(15);
 
     StyledLabel *title = CustomText::courseDescriptionTitle(course.title.value_or(QString()), veil);
     title->setObjectName(u"detailsTitle"_s);
+    title->setAlignment(start | Qt::AlignVCenter);
     column->addWidget(title);
 
     auto *stars = new StarCounterWidget(details::ratingOf(course.review), 10, starColor, veil);
     stars->setObjectName(u"detailsStars"_s);
-    column->addWidget(stars, 0, Qt::AlignLeft);
+    column->addWidget(stars, 0, start);
     column->addSpacing(qRound(heightUnit));
     StyledLabel *reviews = CustomText::courseDescriptionPublisher(ratingLine(course), veil);
     reviews->setObjectName(u"detailsRatingLine"_s);
+    reviews->setAlignment(start | Qt::AlignVCenter);
     column->addWidget(reviews);
     column->addStretch();
 }

@@ -34,6 +34,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *m_feedback = nullptr;
 };
 
 // A button of rounded fill with a shadow under it, holding its content in its layout.

@@ -77,9 +77,11 @@ ShimmerBlock *bar(int width, int height)
     return block;
 }
 
-// A JSON value as its text: a text as it stands, anything else (null included) as JSON.
+// A JSON value as its text: a text as it stands, a missing one empty, anything else as JSON.
 QString textOf(const Json &value)
 {
+    if (value.is_null())
+        return QString();
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump());
@@ -106,7 +108,7 @@ QWidget *categoryTile(const TopCategory &category, int index)
     layout->setSpacing(2);
     layout->addStretch();
     layout->addWidget(CustomText::CatTitle(category.name.value_or(QString())));
-    layout->addWidget(CustomText::CatSubTitle(textOf(category.courseCount) + u' ' + tr_(u"Courses"_s)));
+    layout->addWidget(CustomText::CatSubTitle((textOf(category.courseCount) + u' ' + tr_(u"Courses"_s)).trimmed()));
     layout->addStretch();
     const int id = categoryIdOf(category.id);
     return tapArea(tile, [id] {
@@ -204,6 +206,7 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(new AppBarWidget(AppBarOptions{.showSearch = true, .goToSearch = true, .showFilterBtn = true}));
     auto *scroll = new RefreshScrollArea([this] { refresh(); });
     scroll->setObjectName(u"homeScroll"_s);
+    scroll->setBusy([] { return home()->isLoading(); });
     layout->addWidget(scroll, 1);
 
     m_content->setObjectName(u"homeContent"_s);

@@ -39,6 +39,7 @@ SearchableGridView::SearchableGridView(const QString &name, bool showFilterBtn, 
     layout->addWidget(m_appBar);
     auto *scroll = new RefreshScrollArea([this] { refresh(); });
     scroll->setObjectName(name + u"Scroll"_s);
+    scroll->setBusy([this] { return isListLoading(); });
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->addWidget(scroll);
     layout->addLayout(m_body, 1);

@@ -324,6 +324,10 @@ void MainNavigationPage::openDrawer()
     Navigator *navigator = Navigator::instance();
     if (!m_scaffoldShown || !navigator)
         return;
+    // The guest's menu button on a page above the shell (a category, all courses) does nothing:
+    // the shell's drawer belongs to the shell, and closing it would switch the hidden shell's tab.
+    if (navigator->rootStack()->top() != this)
+        return;
     auto *drawer = new CustomDrawer;
     navigator->openDrawer(drawer);
     // The navigator closed any drawer before opening this one; the closing handler ran first.
