@@ -33,6 +33,43 @@ velmora_setting(placeholder_image VELMORA_PLACEHOLDER_IMAGE "${VELMORA_ROOT_URL}
 velmora_setting(paytm_callback_url VELMORA_PAYTM_CALLBACK_URL
     "https://securegw-stage.paytm.in/theia/paytmCallback?" "PayTM gateway callback address")
 velmora_setting(midtrans_token_server VELMORA_MIDTRANS_TOKEN_SERVER "" "Address of the Midtrans token server")
+# Credentials stay empty here: a method whose credentials are empty says it is not configured.
+velmora_setting(stripe_api_url VELMORA_STRIPE_API_URL "https://api.stripe.com" "Stripe REST API base address")
+velmora_setting(stripe_publishable_key VELMORA_STRIPE_PUBLISHABLE_KEY "" "Stripe publishable key")
+velmora_setting(stripe_secret_key VELMORA_STRIPE_SECRET_KEY "" "Stripe secret key")
+velmora_setting(stripe_currency VELMORA_STRIPE_CURRENCY "USD" "Currency of Stripe charges")
+velmora_setting(paypal_api_url VELMORA_PAYPAL_API_URL "https://api.sandbox.paypal.com" "PayPal REST API base address")
+velmora_setting(paypal_client_id VELMORA_PAYPAL_CLIENT_ID "" "PayPal client id")
+velmora_setting(paypal_secret VELMORA_PAYPAL_SECRET "" "PayPal client secret")
+velmora_setting(paypal_currency VELMORA_PAYPAL_CURRENCY "USD" "Currency of PayPal charges")
+velmora_setting(paypal_return_url VELMORA_PAYPAL_RETURN_URL ""
+    "Absolute https address PayPal returns to after approval (empty: root_url/paypal/return)")
+velmora_setting(paypal_cancel_url VELMORA_PAYPAL_CANCEL_URL ""
+    "Absolute https address PayPal returns to after a cancel (empty: root_url/paypal/cancel)")
+velmora_setting(instamojo_api_url VELMORA_INSTAMOJO_API_URL "https://test.instamojo.com/api/1.1"
+    "Instamojo REST API base address (ends in /api/1.1)")
+velmora_setting(instamojo_api_key VELMORA_INSTAMOJO_API_KEY "" "Instamojo API key")
+velmora_setting(instamojo_auth_token VELMORA_INSTAMOJO_AUTH_TOKEN "" "Instamojo auth token")
+velmora_setting(razorpay_api_url VELMORA_RAZORPAY_API_URL "https://api.razorpay.com" "Razorpay orders API base address")
+velmora_setting(razorpay_key_id VELMORA_RAZORPAY_KEY_ID "" "Razorpay key id")
+velmora_setting(razorpay_key_secret VELMORA_RAZORPAY_KEY_SECRET "" "Razorpay key secret")
+velmora_setting(razorpay_checkout_script VELMORA_RAZORPAY_CHECKOUT_SCRIPT "https://checkout.razorpay.com/v1/checkout.js"
+    "Address of Razorpay's web checkout script")
+velmora_setting(razorpay_currency VELMORA_RAZORPAY_CURRENCY "INR" "Currency of Razorpay charges")
+velmora_setting(paystack_public_key VELMORA_PAYSTACK_PUBLIC_KEY "" "Paystack public key")
+velmora_setting(paystack_checkout_script VELMORA_PAYSTACK_CHECKOUT_SCRIPT "https://js.paystack.co/v1/inline.js"
+    "Address of Paystack's inline checkout script")
+velmora_setting(paystack_currency VELMORA_PAYSTACK_CURRENCY "ZAR" "Currency of Paystack charges")
+velmora_setting(paytm_merchant_id VELMORA_PAYTM_MERCHANT_ID "" "PayTM merchant id")
+velmora_setting(paytm_checkout_host VELMORA_PAYTM_CHECKOUT_HOST "https://securegw-stage.paytm.in"
+    "Host of PayTM's JS checkout (the merchant's script lies below it)")
+velmora_setting(paytm_currency VELMORA_PAYTM_CURRENCY "INR" "Currency of PayTM orders")
+velmora_setting(sslcommerz_success_url VELMORA_SSLCOMMERZ_SUCCESS_URL ""
+    "Backend address an SSLCommerz payment ends on when it succeeded (empty: root_url/sslcommerz/success)")
+velmora_setting(sslcommerz_fail_url VELMORA_SSLCOMMERZ_FAIL_URL ""
+    "Backend address an SSLCommerz payment ends on when it failed (empty: root_url/sslcommerz/fail)")
+velmora_setting(sslcommerz_cancel_url VELMORA_SSLCOMMERZ_CANCEL_URL ""
+    "Backend address an SSLCommerz payment ends on when it was cancelled (empty: root_url/sslcommerz/cancel)")
 
 function(velmora_json_string out value)
     string(REPLACE "\\" "\\\\" value "${value}")

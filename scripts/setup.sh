@@ -6,7 +6,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format git ca-certificates
   # Qt 6 and its modules
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-webengine-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-multimedia-dev qt6-pdf-dev libgl-dev
   # media back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

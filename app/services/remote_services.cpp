@@ -363,8 +363,11 @@ QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QS
     const HttpHeaders headers{{"Accept", "application/json"},
                               {"Authorization", (app_config::isBearer + *token).toUtf8()}};
     MultipartForm form;
-    form.fields = {
-        {u"user_id"_s, userId}, {u"amount"_s, amount}, {u"currency"_s, u"INR"_s}, {u"order_id"_s, orderId}};
+    const QString currency = app_config::setting(u"paytm_currency");
+    form.fields = {{u"user_id"_s, userId},
+                   {u"amount"_s, amount},
+                   {u"currency"_s, currency.isEmpty() ? u"INR"_s : currency},
+                   {u"order_id"_s, orderId}};
     qCInfo(lcRemote).noquote() << "Order ID ::: " + orderId;
 
     const HttpReply reply =

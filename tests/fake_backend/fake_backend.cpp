@@ -536,6 +536,15 @@ QByteArray FakeBackend::apiKey() const
     return d->config.apiKey;
 }
 
+QJsonObject FakeBackend::clientSettings() const
+{
+    QJsonObject settings{{QStringLiteral("root_url"), d->root},
+                         {QStringLiteral("api_key"), QString::fromLatin1(d->config.apiKey)}};
+    for (const auto &service : d->externals)
+        service->addClientSettings(settings, d->root);
+    return settings;
+}
+
 QString FakeBackend::lastError() const
 {
     return d->error;

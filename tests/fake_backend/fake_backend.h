@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -95,6 +96,9 @@ public:
     QString apiUrl() const; // rootUrl() + "/api", the client's base URL
     QByteArray apiKey() const;
     QString lastError() const;
+    // The client's settings file for this backend (VELMORA_SETTINGS): "root_url", "api_key" and
+    // what the stand-ins of outside services add (their addresses and test credentials).
+    QJsonObject clientSettings() const;
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

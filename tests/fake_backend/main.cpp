@@ -92,13 +92,12 @@ int main(int argc, char *argv[])
     if (parser.isSet(settingsOption)) {
         QSaveFile file(parser.value(settingsOption));
         // Video lessons play through the stand-in lookup program built beside this one; meetings
-        // open the fake's own pages.
-        const QJsonObject settings{
-            {QStringLiteral("root_url"), root},
-            {QStringLiteral("api_key"), QString::fromUtf8(config.apiKey)},
-            {QStringLiteral("yt_dlp_program"), QCoreApplication::applicationDirPath() + QStringLiteral("/fake-yt-dlp")},
-            {QStringLiteral("zoom_host"), root},
-            {QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi")}};
+        // open the fake's own pages; payment services are the fake's stand-ins.
+        QJsonObject settings = backend.clientSettings();
+        settings.insert(QStringLiteral("yt_dlp_program"),
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/fake-yt-dlp"));
+        settings.insert(QStringLiteral("zoom_host"), root);
+        settings.insert(QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi"));
         if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
             !file.commit()) {
             std::fprintf(stderr, "fake-backend: cannot write %s\n", qPrintable(file.fileName()));

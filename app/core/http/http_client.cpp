@@ -180,6 +180,22 @@ QCoro::Task<HttpReply> HttpClient::post(QUrl url, HttpHeaders headers)
     return send("POST", std::move(url), std::move(headers), QByteArray());
 }
 
+QCoro::Task<HttpReply> HttpClient::postBytes(QUrl url, HttpHeaders headers, QByteArray body)
+{
+    return send("POST", std::move(url), std::move(headers), std::move(body));
+}
+
+QByteArray formUrlEncoded(const QList<QPair<QString, QString>> &fields)
+{
+    QByteArray out;
+    for (const auto &[name, value] : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
 QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, HttpHeaders headers, MultipartForm form)
 {
     headers.removeIf(isContentType);

@@ -47,6 +47,9 @@ public:
     QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers = {});
     QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers, Json body);
     QCoro::Task<HttpReply> post(QUrl url, HttpHeaders headers);
+    // A body in a form of the caller's own, such as application/x-www-form-urlencoded; headers
+    // should name its Content-Type.
+    QCoro::Task<HttpReply> postBytes(QUrl url, HttpHeaders headers, QByteArray body);
     // Qt writes the multipart Content-Type with its boundary, so a "Content-Type" among headers
     // is dropped.
     QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, MultipartForm form);
@@ -76,6 +79,9 @@ private:
 };
 
 HttpClient &http();
+
+// "a=1&b=x%2By": names and values percent-encoded (a "+" too, so it never reads as a blank).
+QByteArray formUrlEncoded(const QList<QPair<QString, QString>> &fields);
 
 // One path segment built from data, percent-encoded so that "/", "?", "#", blanks and
 // non-ASCII text stay inside the segment.

@@ -11,7 +11,9 @@ Decoded<QList<PaymentListModel>> acceptedOnly(Decoded<QList<PaymentListModel>> d
 {
     static const QStringList accepted{u"Wallet"_s,      u"RazorPay"_s,  u"PayPal"_s,
                                       u"PayTM"_s,       u"Stripe"_s,    u"PayStack"_s,
-                                      u"FlutterWave"_s, u"Instamojo"_s, u"Sslcommerz"_s};
+                                      u"FlutterWave"_s, u"Instamojo"_s, u"Sslcommerz"_s,
+                                      // Its page exists; without it no tile could offer it.
+                                      u"Midtrans"_s};
     if (!decoded)
         return decoded;
     decoded->removeIf([](const PaymentListModel &m) { return !m.method || !accepted.contains(*m.method); });

@@ -2,10 +2,14 @@
 
 #include "engine/services/web_view.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <memory>
@@ -33,6 +37,65 @@ WebResources resourcesOf(QWebEnginePage::Feature feature)
     default:
         return WebResource::Other;
     }
+}
+
+// The application's end of a page's message channel: the page calls post() through QWebChannel.
+class ChannelBridge final : public QObject {
+    Q_OBJECT
+public:
+    ChannelBridge(std::shared_ptr<engine::WebViewHandlers> handlers, QObject *parent)
+        : QObject(parent)
+        , m_handlers(std::move(handlers))
+    {}
+
+public slots:
+    void post(const QString &name, const QString &json)
+    {
+        if (m_handlers->message)
+            m_handlers->message(name, json);
+    }
+
+private:
+    std::shared_ptr<engine::WebViewHandlers> m_handlers;
+};
+
+// window.appChannel.post(name, data) for the page's own scripts: messages posted before the
+// channel is connected wait in a queue, so a page may post while it is still loading. Only the
+// main frame gets it; frames of other sites inside the page do not.
+QString channelScriptSource()
+{
+    QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!library.open(QIODevice::ReadOnly))
+        qWarning("web view: the web channel's script is missing; pages cannot post messages");
+    return QString::fromUtf8(library.readAll()) + QStringLiteral(R"JS(
+;(function () {
+    var queue = [], bridge = null, started = false;
+    function start() {
+        if (started || typeof qt === 'undefined' || !qt.webChannelTransport)
+            return;
+        started = true;
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            bridge = channel.objects.appBridge;
+            queue.forEach(function (m) { bridge.post(m[0], m[1]); });
+            queue = [];
+        });
+    }
+    var api = Object.freeze({
+        post: function (name, data) {
+            var message = [String(name), JSON.stringify(data === undefined ? null : data)];
+            if (bridge)
+                bridge.post(message[0], message[1]);
+            else {
+                queue.push(message);
+                start();
+            }
+        }
+    });
+    Object.defineProperty(window, 'appChannel', {value: api, writable: false, configurable: false});
+    start();
+    document.addEventListener('DOMContentLoaded', start);
+})();
+)JS");
 }
 
 // A page whose navigations and permission requests are decided by the application.
@@ -132,6 +195,22 @@ private:
         });
     }
 
+public:
+    void openMessageChannel()
+    {
+        auto *channel = new QWebChannel(this);
+        channel->registerObject(QStringLiteral("appBridge"), new ChannelBridge(m_handlers, channel));
+        setWebChannel(channel);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("appChannel"));
+        script.setSourceCode(channelScriptSource());
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        scripts().insert(script);
+    }
+
+private:
     std::shared_ptr<engine::WebViewHandlers> m_handlers = std::make_shared<engine::WebViewHandlers>();
     QUrl m_approved;
     bool m_windowsOpenHere;
@@ -152,6 +231,8 @@ public:
         web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                           settings.localContentCanAccessFileUrls);
         web->setAttribute(QWebEngineSettings::ShowScrollBars, settings.showScrollBars);
+        if (settings.messageChannel)
+            m_page->openMessageChannel();
         m_view->setPage(m_page);
 
         auto *layout = new QVBoxLayout(this);
@@ -161,6 +242,7 @@ public:
 
     void setHandlers(engine::WebViewHandlers handlers) override { m_page->setHandlers(std::move(handlers)); }
     void load(const QUrl &url) override { m_page->load(url); }
+    void loadHtml(const QString &html, const QUrl &baseUrl) override { m_page->setHtml(html, baseUrl); }
     QUrl url() const override { return m_page->url(); }
 
     // The page answers scripts still running when it is destroyed with an empty result; by then
@@ -193,3 +275,6 @@ velmora_create_web_view(const engine::WebViewSettings *settings, QWidget *parent
     return new EngineWebView(settings ? *settings : engine::WebViewSettings{}, parent);
 }
 static_assert(std::is_same_v<decltype(&velmora_create_web_view), CreateWebViewFunction>);
+
+#include "web_view_backend.moc"
+

@@ -7,6 +7,7 @@
 
 #include "fake_backend.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,13 @@ public:
                                                 const QString &rootUrl) = 0;
     // Back to the seeded state (FakeBackend::reset()).
     virtual void reset() {}
+    // Adds the client settings that point the application at this stand-in (its API address,
+    // test credentials) to settings; rootUrl is the fake's root.
+    virtual void addClientSettings(QJsonObject &settings, const QString &rootUrl) const
+    {
+        Q_UNUSED(settings);
+        Q_UNUSED(rootUrl);
+    }
 };
 
 using ExternalFactory = std::unique_ptr<ExternalService> (*)();

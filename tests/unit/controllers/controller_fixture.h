@@ -52,12 +52,10 @@ public:
         const QString settings = m_dir.filePath(QStringLiteral("settings.json"));
         QFile file(settings);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            QJsonDocument(QJsonObject{{QStringLiteral("root_url"), root},
-                                      {QStringLiteral("api_key"), QString::fromLatin1(m_backend.apiKey())},
-                                      {QStringLiteral("zoom_host"), root},
-                                      {QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi")}})
-                .toJson());
+        QJsonObject values = m_backend.clientSettings();
+        values.insert(QStringLiteral("zoom_host"), root);
+        values.insert(QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi"));
+        file.write(QJsonDocument(values).toJson());
         file.close();
         qputenv("VELMORA_SETTINGS", settings.toUtf8());
         KeyValueStore::openStores(m_dir.filePath(QStringLiteral("stores")));

@@ -161,8 +161,8 @@ private slots:
         QTest::newRow("every known name, in the given order")
             << R"([{"method":"Sslcommerz"},{"method":"Instamojo"},{"method":"FlutterWave"},{"method":"PayStack"},)"
                R"({"method":"Stripe"},{"method":"PayTM"},{"method":"PayPal"},{"method":"RazorPay"},)"
-               R"({"method":"Wallet"}])"_ba
-            << true << "Sslcommerz,Instamojo,FlutterWave,PayStack,Stripe,PayTM,PayPal,RazorPay,Wallet"_ba;
+               R"({"method":"Wallet"},{"method":"Midtrans"}])"_ba
+            << true << "Sslcommerz,Instamojo,FlutterWave,PayStack,Stripe,PayTM,PayPal,RazorPay,Wallet,Midtrans"_ba;
         QTest::newRow("empty list") << "[]"_ba << true << ""_ba;
         QTest::newRow("method not a text, even when dropped")
             << R"([{"method":"Wallet"},{"method":5}])"_ba << false << ""_ba;

@@ -50,6 +50,7 @@ private slots:
     void webViewLoadsTheBrowserEngineOnFirstCreate();
     void webViewNavigationDecisions();
     void webViewPermissionRequestsReachTheHandler();
+    void webViewLocalPagePostsMessagesOverItsChannel();
     void mediaPlayerIsCreatedLazilyAndKeepsItsRate();
     void mediaPlayerReportsMediaItCannotOpen();
 
@@ -114,6 +115,39 @@ void TestPluginBackends::webViewNavigationDecisions()
     std::exchange(held, {})(true);
     QTRY_COMPARE_WITH_TIMEOUT(finished.last(), second, 20000);
     QCOMPARE(asked.count(second), 1);
+}
+
+void TestPluginBackends::webViewLocalPagePostsMessagesOverItsChannel()
+{
+    WebViewSettings settings;
+    settings.messageChannel = true;
+    std::unique_ptr<WebView> view(service<WebViewFactory>()->create(settings));
+    view->resize(400, 300);
+    view->show();
+    QList<QPair<QString, QString>> messages;
+    WebViewHandlers handlers;
+    handlers.message = [&](const QString &name, const QString &json) { messages.append({name, json}); };
+    view->setHandlers(handlers);
+
+    // Posted while the page is still loading: the messages wait for the channel, in order.
+    const QUrl base(u"https://checkout.example/local/"_s);
+    view->loadHtml(uR"(<p>local</p><script>
+        appChannel.post("first", {id: "pay_1", n: 2});
+        appChannel.post("second");
+        document.title = location.href;
+    </script>)"_s, base);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 20000);
+    QCOMPARE(messages[0], qMakePair(u"first"_s, uR"({"id":"pay_1","n":2})"_s));
+    QCOMPARE(messages[1], qMakePair(u"second"_s, u"null"_s));
+    QCOMPARE(view->url(), base);
+
+    // A view that did not ask for the channel gives its pages none.
+    std::unique_ptr<WebView> plain(service<WebViewFactory>()->create(WebViewSettings{}));
+    QVariant type;
+    plain->loadHtml(u"<p>plain</p>"_s, base);
+    QTest::qWait(500);
+    plain->runJavaScript(u"typeof window.appChannel"_s, [&](const QVariant &v) { type = v; });
+    QTRY_COMPARE_WITH_TIMEOUT(type.toString(), u"undefined"_s, 20000);
 }
 
 void TestPluginBackends::webViewPermissionRequestsReachTheHandler()

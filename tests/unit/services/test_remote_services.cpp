@@ -267,7 +267,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
          u"Coupon applied successfully."_s, E, E},
         {u"getPaymentList"_s, "GET", u"/api/payment-gateways"_s, {}, Auth::Guest, none,
          [=, this] { return call(RemoteServices::getPaymentList(), methods); },
-         u"Wallet,Stripe,PayPal,RazorPay,PayTM,PayStack,FlutterWave,Instamojo,Sslcommerz"_s, E, E},
+         u"Wallet,Stripe,PayPal,RazorPay,PayTM,PayStack,FlutterWave,Instamojo,Midtrans,Sslcommerz"_s, E, E},
         {u"getPayTMTxnToken"_s, "POST", u"/api/paytm-order-generate"_s, {}, Auth::HandBuilt,
          R"({"user_id":"2","amount":"150.0","currency":"INR","order_id":"TRKSARA0001"})",
          [] { return call(RemoteServices::getPayTMTxnToken(u"150.0"_s, u"TRKSARA0001"_s, u"2"_s),

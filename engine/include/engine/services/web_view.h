@@ -16,6 +16,9 @@ struct WebViewSettings {
     bool mediaPlaybackRequiresUserGesture = true;
     bool localContentCanAccessFileUrls = false;
     bool showScrollBars = true;
+    // Lets the view's pages post messages to the application (WebViewHandlers::message) with
+    // window.appChannel.post(name, data). Only views that ask for it carry the channel.
+    bool messageChannel = false;
 };
 
 struct WebNavigationRequest {
@@ -44,6 +47,9 @@ struct WebViewHandlers {
     std::function<void(const QUrl &, bool ok)> loadFinished;
     std::function<void(int percent)> progress;
     std::function<void(const QUrl &)> urlChanged;
+    // A message a page posted over the channel (WebViewSettings::messageChannel): its name and its
+    // data as JSON text. Messages arrive in the order they were posted, on the UI thread.
+    std::function<void(const QString &name, const QString &json)> message;
 };
 
 // An embedded browser widget; it belongs to its parent like any other widget.
@@ -54,6 +60,14 @@ public:
     virtual QUrl url() const = 0;
     // result is not called once the view is destroyed.
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> result = {}) = 0;
+    // Shows a page made by the application. baseUrl is the page's address and origin: relative
+    // addresses resolve against it, but nothing is fetched from it.
+    virtual void loadHtml(const QString &html, const QUrl &baseUrl)
+    {
+        Q_UNUSED(baseUrl);
+        load(QUrl(QStringLiteral("data:text/html;charset=utf-8;base64,") +
+                  QString::fromLatin1(html.toUtf8().toBase64())));
+    }
 
 protected:
     using QWidget::QWidget;

@@ -1,0 +1,153 @@
+#include "features/cart/payments/payment_page_kit.h"
+
+#include "config/styles.h"
+#include "config/themes.h"
+#include "core/rx.h"
+#include "core/i18n/translations.h"
+#include "core/notices/bottom_notice.h"
+#include "features/cart/payments/payment_web_view.h"
+#include "services/payments/payment_amounts.h"
+#include "ui/navigator.h"
+
+#include <QCoroSignal>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace payment_kit {
+
+void showAlertDialog(const QString &title, const QString &message)
+{
+    Navigator *navigator = Navigator::instance();
+    if (!navigator)
+        return;
+    auto *box = new QFrame;
+    box->setObjectName(u"paymentAlert"_s);
+    box->setStyleSheet(u"QFrame#paymentAlert { background: white; border-radius: 8px; }"_s);
+    box->setMinimumWidth(280);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(24, 20, 24, 12);
+    QFont font = box->font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    for (const QString &text : {title, message}) {
+        auto *label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setFont(font);
+        label->setStyleSheet(u"color: black;"_s);
+        layout->addWidget(label);
+    }
+    auto *ok = new QPushButton(u"OK"_s);
+    ok->setObjectName(u"alertOk"_s);
+    ok->setFlat(true);
+    ok->setCursor(Qt::PointingHandCursor);
+    ok->setDefault(true);
+    ok->setStyleSheet(u"QPushButton { color: %1; padding: 8px 16px; } QPushButton:hover { background: #1f000000; }"_s.arg(
+        AppStyles::appThemeColor.name()));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    layout->addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, box, [box] {
+        if (Navigator *n = Navigator::instance())
+            n->closeModal(box);
+    });
+    navigator->showDialog(box);
+    ok->setFocus();
+}
+
+QPushButton *primaryButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFixedHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    const auto restyle = [button] {
+    const QColor fill = Themes::current().primaryColor;
+    button->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 4px; padding: 0 16px; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:focus { border: 2px solid %3; }"
+                          "QPushButton:disabled { background: %4; }"_s.arg(fill.name(), fill.lighter(115).name(),
+                                                                             fill.darker(150).name(),
+                                                                             QColor(0x9e9e9e).name()));
+    };
+    restyle();
+    observe(button, {&Themes::mode()}, restyle);
+    return button;
+}
+
+void showNotConfigured(const QString &method)
+{
+    bottom_notice::show(i18n::translated(u"Error"_s),
+                        i18n::translated(u"%1 payments are not configured."_s).arg(method), bottom_notice::red,
+                        std::chrono::seconds(5));
+}
+
+QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
+{
+    Navigator *navigator = Navigator::instance();
+    if (!navigator)
+        co_return false;
+    QWidget *host = navigator->rootStack();
+    auto *panel = new QFrame;
+    panel->setObjectName(u"paymentRedirect"_s);
+    panel->setStyleSheet(u"QFrame#paymentRedirect { background: white; border-radius: 8px; }"_s);
+    if (host)
+        panel->setFixedSize(qMax(360, host->width() * 8 / 10), qMax(420, host->height() * 8 / 10));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto *top = new QHBoxLayout;
+    auto *heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(u"color: black; font-weight: bold;"_s);
+    auto *close = new QToolButton;
+    close->setObjectName(u"redirectClose"_s);
+    close->setText(u"✕"_s);
+    close->setToolTip(i18n::translated(u"Close"_s));
+    close->setCursor(Qt::PointingHandCursor);
+    top->addWidget(heading, 1);
+    top->addWidget(close);
+    layout->addLayout(top);
+    auto *web = new PaymentWebView({}, panel);
+    web->setObjectName(u"redirectWebView"_s);
+    layout->addWidget(web, 1);
+
+    auto reached = std::make_shared<bool>(false);
+    QPointer<QFrame> guard(panel);
+    web->catchNavigation = [reached, returnUrl, guard](const QUrl &target) {
+        if (!isSameAddress(target, returnUrl))
+            return false;
+        if (!std::exchange(*reached, true) && guard && Navigator::instance())
+            Navigator::instance()->closeModal(guard);
+        return true;
+    };
+    QObject::connect(close, &QToolButton::clicked, panel, [guard] {
+        if (guard && Navigator::instance())
+            Navigator::instance()->closeModal(guard);
+    });
+    navigator->showDialog(panel, ModalOptions{false, true});
+    web->load(url);
+    // The panel's own destroyed signal cannot be awaited (the awaiter dies with it); a timer of
+    // this frame hears of it instead.
+    QTimer closed;
+    closed.setSingleShot(true);
+    QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
+    co_await qCoro(&closed, &QTimer::timeout);
+    co_return *reached;
+}
+
+void popIfOnTop(QWidget *page)
+{
+    Navigator *navigator = Navigator::instance();
+    if (navigator && page && navigator->rootStack()->top() == page)
+        navigator->pop();
+}
+
+} // namespace payment_kit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class PaymentWebView;
+class QProgressBar;
+class QStackedWidget;
+
+// Paying through Instamojo: a payment request for the order, its form in a web view, and the
+// payment's status once the form returns; a credited payment of this request goes to onSuccess
+// (once).
+class InstaMojoPayment : public QWidget {
+    Q_OBJECT
+public:
+    // data: "amount" (its text read as a number in the main unit). The buyer's names and e-mail
+    // are given by the payment controller.
+    InstaMojoPayment(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data, QString buyerName,
+                     QString email, QWidget *parent = nullptr);
+
+    const std::function<void(std::optional<QString>)> onSuccess;
+    const QVariantMap data;
+
+    std::optional<QString> paymentUrl() const { return m_paymentUrl; }
+
+private:
+    QCoro::Task<> createRequest();
+    QCoro::Task<> _checkPaymentStatus(QString paymentId);
+
+    const QString m_buyerName;
+    const QString m_email;
+    std::optional<QString> m_paymentUrl;
+    QString m_requestId;
+    QString url;
+    bool m_checking = false;
+    bool m_reported = false;
+    QStackedWidget *m_body = nullptr;
+    QProgressBar *m_progress = nullptr;
+    PaymentWebView *m_view = nullptr;
+};

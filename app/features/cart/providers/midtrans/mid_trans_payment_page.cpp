@@ -1,0 +1,185 @@
+#include "features/cart/providers/midtrans/mid_trans_payment_page.h"
+
+#include "config/styles.h"
+#include "core/i18n/translations.h"
+#include "core/notices/custom_snack_bar.h"
+#include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/payments/payment_web_view.h"
+#include "services/payments/midtrans_api.h"
+#include "services/payments/payment_amounts.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/connection_checker_widget.h"
+#include "ui/kit/custom_text.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMidtrans, "velmora.payments.midtrans", QtInfoMsg)
+
+namespace {
+
+std::string text(const QString &value)
+{
+    return value.toStdString();
+}
+
+Json itemOf(const QString &name, qint64 price, const QString &sku)
+{
+    return Json{{"name", text(name)}, {"quantity", 1}, {"price", double(price)}, {"sku", text(sku)}};
+}
+
+} // namespace
+
+MidTransPaymentPage::MidTransPaymentPage(QVariantMap data, QList<Item> items, Buyer buyer,
+                                         std::function<QCoro::Task<>(QString, Json)> makePayment, QWidget *parent)
+    : QWidget(parent)
+    , data(std::move(data))
+    , m_items(std::move(items))
+    , m_buyer(std::move(buyer))
+    , m_makePayment(std::move(makePayment))
+{
+    setObjectName(u"midtransPaymentPage"_s);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The back arrow shows from the start, so that a token server that does not answer does not
+    // trap the student.
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(4);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    auto *title = CustomText::Texth1(i18n::translated(u"Midtrans Payment"_s));
+    title->setContentsMargins(20, 8, 20, 8);
+    layout->addWidget(title);
+    m_body = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
+    m_body->addWidget(spinnerBox);
+    layout->addWidget(m_body, 1);
+
+    m_view = new PaymentWebView(PaymentWebView::Options{.popUps = true, .autoplay = true});
+    m_view->setObjectName(u"midtransWebView"_s);
+    m_body->addWidget(m_view);
+    QPointer<MidTransPaymentPage> self(this);
+    m_view->onLoadStarted = [self](const QUrl &url) {
+        if (!self)
+            return;
+        self->m_redirectUrl = url.toString();
+        self->_checkPaymentStatus(self->m_orderId.value_or(QString()));
+    };
+    m_view->onProgress = [self](int percent) {
+        if (!self)
+            return;
+        self->m_progress->setVisible(percent < 100);
+        self->m_progress->setValue(percent);
+    };
+
+    m_orderId = makeOrderId();
+    _createPayment();
+}
+
+QString MidTransPaymentPage::makeOrderId()
+{
+    return u"MID_"_s + QString::number(QRandomGenerator::global()->bounded(100)) +
+           QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
+}
+
+Json MidTransPaymentPage::transactionBody() const
+{
+    const qint64 gross =
+        payment_amounts::minorUnits(payment_amounts::parseAmount(data.value(u"amount"_s).toString()).value_or(0));
+    Json items = Json::array();
+    qint64 sum = 0;
+    for (const Item &item : m_items) {
+        const QString name = item.title.isEmpty() ? u"..."_s : item.title.left(10);
+        const qint64 price = payment_amounts::minorUnits(item.price);
+        sum += price;
+        items.push_back(itemOf(name, price, item.sku));
+    }
+    // A coupon makes the items cost more than the order: Midtrans needs them to agree.
+    if (!items.empty() && sum != gross)
+        items.push_back(itemOf(u"Discount"_s, gross - sum, u"discount"_s));
+    return Json{{"transaction_details", {{"order_id", text(m_orderId.value_or(QString()))}, {"gross_amount", gross}}},
+                {"credit_card", {{"secure", true}}},
+                {"item_details", items},
+                {"customer_details",
+                 {{"first_name", text(m_buyer.firstName)},
+                  {"last_name", text(m_buyer.lastName)},
+                  {"email", text(m_buyer.email)},
+                  {"phone", text(m_buyer.phone)},
+                  {"shipping_address",
+                   {{"first_name", text(m_buyer.firstName)},
+                    {"last_name", " "},
+                    {"email", text(m_buyer.email)},
+                    {"phone", text(m_buyer.phone)},
+                    {"address", text(m_buyer.address1)},
+                    {"city", text(m_buyer.city)}}}}}};
+}
+
+QCoro::Task<> MidTransPaymentPage::_createPayment()
+{
+    QPointer<MidTransPaymentPage> self(this);
+    if (midtrans_api::tokenServer().isEmpty()) {
+        payment_kit::showNotConfigured(u"Midtrans"_s);
+        payment_kit::popIfOnTop(this);
+        co_return;
+    }
+    const Json body = transactionBody();
+    const Result<QString> redirect = co_await midtrans_api::createTransaction(body);
+    if (!self || !redirect)
+        co_return;
+    const QUrl page(*redirect);
+    if (page.scheme() != u"https" && page.scheme() != u"http")
+        co_return;
+    m_redirectUrl = *redirect;
+    m_body->setCurrentWidget(m_view);
+    m_view->load(page);
+}
+
+QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
+{
+    // One check at a time; a load start during a check asks again once it is over.
+    if (m_reported)
+        co_return;
+    if (m_checking) {
+        m_recheck = true;
+        co_return;
+    }
+    m_checking = true;
+    QPointer<MidTransPaymentPage> self(this);
+    const auto makePayment = m_makePayment;
+    bool again = true;
+    while (again) {
+        const Result<Json> answer = co_await midtrans_api::checkTransaction(orderId);
+        if (!self)
+            co_return;
+        m_recheck = false;
+        if (answer && midtrans_api::isPaid(*answer)) {
+            m_reported = true;
+            m_checking = false;
+            if (makePayment)
+                co_await makePayment(u"Midtrans"_s, *answer);
+            co_return;
+        }
+        if (answer) {
+            const Json response = answer->value("response", Json());
+            const std::string status = response.is_object() ? response.value("transaction_status", "") : "";
+            if (status == "deny" || status == "cancel" || status == "expire" || status == "failure")
+                CustomSnackBar().snackBarError(u"Payment cancelled/failed. Please try again."_s);
+        }
+        again = m_recheck;
+    }
+    m_checking = false;
+}

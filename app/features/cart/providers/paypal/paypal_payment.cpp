@@ -1,0 +1,145 @@
+#include "features/cart/providers/paypal/paypal_payment.h"
+
+#include "config/styles.h"
+#include "core/i18n/translations.h"
+#include "core/notices/bottom_notice.h"
+#include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/payments/payment_web_view.h"
+#include "services/payments/payment_amounts.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/connection_checker_widget.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPaypal, "velmora.payments.paypal", QtInfoMsg)
+
+namespace {
+
+void showStartFailure(const QString &text)
+{
+    bottom_notice::show(i18n::translated(u"Error"_s), text, bottom_notice::red, std::chrono::seconds(10));
+}
+
+} // namespace
+
+PaypalPayment::PaypalPayment(std::function<void(QString)> onFinish, QString amount, QWidget *parent)
+    : QWidget(parent)
+    , onFinish(std::move(onFinish))
+    , m_amount(std::move(amount))
+    , services(PaypalServices::defaultDomain())
+    , returnURL(paypal_settings::returnUrl())
+    , cancelURL(paypal_settings::cancelUrl())
+{
+    setObjectName(u"paypalPaymentPage"_s);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
+    m_body = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
+    m_body->addWidget(spinnerBox);
+    layout->addWidget(m_body, 1);
+
+    // Deferred, so that the page shows first.
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+QCoro::Task<> PaypalPayment::start()
+{
+    QPointer<PaypalPayment> self(this);
+    if (!PaypalServices::configured()) {
+        payment_kit::showNotConfigured(u"PayPal"_s);
+        payment_kit::popIfOnTop(this);
+        co_return;
+    }
+    const std::optional<double> amount = payment_amounts::parseAmount(m_amount);
+    if (!amount) {
+        showStartFailure(i18n::translated(u"The amount to pay is not a number."_s));
+        co_return;
+    }
+    const Result<QString> token = co_await services.getAccessToken();
+    if (!self)
+        co_return;
+    if (!token) {
+        qCWarning(lcPaypal).noquote() << "no access token:" << token.message();
+        showStartFailure(token.message());
+        co_return;
+    }
+    accessToken = *token;
+    const Json params =
+        PaypalServices::getOrderParams(*amount, paypal_settings::currency(), returnURL, cancelURL);
+    const Result<std::optional<Json>> created = co_await services.createPaypalPayment(params, *token);
+    if (!self)
+        co_return;
+    if (!created) {
+        qCWarning(lcPaypal).noquote() << "payment refused:" << created.message();
+        showStartFailure(created.message());
+        co_return;
+    }
+    if (!created->has_value())
+        co_return;
+    const Json &links = **created;
+    m_approvalUrl = QString::fromStdString(links["approvalUrl"].get<std::string>());
+    executeUrl = QString::fromStdString(links["executeUrl"].get<std::string>());
+    showApproval();
+}
+
+void PaypalPayment::showApproval()
+{
+    const QUrl approval(*m_approvalUrl);
+    if (approval.scheme() != u"https" && approval.scheme() != u"http")
+        return;
+    _controller = new PaymentWebView({});
+    _controller->setObjectName(u"paypalWebView"_s);
+    QPointer<PaypalPayment> self(this);
+    // The return and cancel addresses are caught, never loaded.
+    _controller->catchNavigation = [self](const QUrl &url) {
+        if (!self)
+            return false;
+        if (isSameAddress(url, self->returnURL)) {
+            self->execute(url);
+            return true;
+        }
+        if (isSameAddress(url, self->cancelURL)) {
+            payment_kit::popIfOnTop(self);
+            return true;
+        }
+        return false;
+    };
+    m_body->addWidget(_controller);
+    m_body->setCurrentWidget(_controller);
+    _controller->load(approval);
+}
+
+QCoro::Task<> PaypalPayment::execute(QUrl returned)
+{
+    if (m_finished || !accessToken)
+        co_return;
+    m_finished = true;
+    QPointer<PaypalPayment> self(this);
+    const QString payerId = QUrlQuery(returned).queryItemValue(u"PayerID"_s, QUrl::FullyDecoded);
+    const auto finish = onFinish;
+    const Result<QString> paid = co_await services.executePayment(executeUrl, payerId, *accessToken);
+    if (!paid) {
+        qCWarning(lcPaypal).noquote() << "execution failed:" << paid.message();
+        showStartFailure(i18n::translated(u"Payment cancelled/failed. Please try again."_s));
+        if (self)
+            payment_kit::popIfOnTop(self);
+        co_return;
+    }
+    // The report does not depend on the page still being open.
+    if (finish)
+        finish(*paid);
+    if (self)
+        payment_kit::popIfOnTop(self);
+}

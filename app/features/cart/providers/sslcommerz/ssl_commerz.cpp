@@ -1,0 +1,77 @@
+#include "features/cart/providers/sslcommerz/ssl_commerz.h"
+
+#include "config/styles.h"
+#include "features/cart/payments/payment_page_kit.h"
+#include "features/cart/payments/payment_web_view.h"
+#include "services/payments/sslcommerz_api.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/connection_checker_widget.h"
+#include "ui/navigator.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+SslCommerz::SslCommerz(std::optional<QString> trackingId, QWidget *parent)
+    : QWidget(parent)
+    , trackingId(std::move(trackingId))
+{
+    setObjectName(u"sslCommerzPage"_s);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
+    m_body = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
+    m_body->addWidget(spinnerBox);
+    layout->addWidget(m_body, 1);
+
+    getAllInitialValue();
+    initWebviewController();
+}
+
+void SslCommerz::initWebviewController()
+{
+    m_controller = new PaymentWebView({});
+    m_controller->setObjectName(u"sslWebView"_s);
+    QPointer<SslCommerz> self(this);
+    m_controller->catchNavigation = [self](const QUrl &url) {
+        const QString result = sslcommerz_api::resultOf(url);
+        if (result.isEmpty())
+            return false;
+        if (self)
+            self->finish(result);
+        return true;
+    };
+    m_body->addWidget(m_controller);
+}
+
+QCoro::Task<> SslCommerz::getAllInitialValue()
+{
+    QPointer<SslCommerz> self(this);
+    const QString url = co_await sslcommerz_api::getSSLPaymentResponse(trackingId);
+    if (!self)
+        co_return;
+    m_paymentUrl = url;
+    const QUrl address(url);
+    if (url.isEmpty() || (address.scheme() != u"https" && address.scheme() != u"http")) {
+        payment_kit::popIfOnTop(this);
+        co_return;
+    }
+    m_isLoading = false;
+    m_body->setCurrentWidget(m_controller);
+    m_controller->load(address);
+}
+
+void SslCommerz::finish(const QString &result)
+{
+    if (std::exchange(m_finished, true))
+        return;
+    emit finished(result);
+    payment_kit::popIfOnTop(this);
+}

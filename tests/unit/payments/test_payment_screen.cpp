@@ -1,0 +1,287 @@
+#include "payment_fixture.h"
+
+#include "features/cart/views/payment_screen.h"
+#include "core/i18n/translations.h"
+#include "ui/kit/custom_text.h"
+
+#include <QApplication>
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stand-ins of the pages and flows: each records what it was started with.
+struct RecordedFlows {
+    QString started;
+    QVariantMap data;
+    std::function<void(std::optional<QString>)> onSuccess;
+    std::function<void(QString)> onFinish;
+    std::function<void(QString)> onResult;
+    std::optional<QString> tracking;
+
+    PaymentFlows flows()
+    {
+        PaymentFlows f;
+        const auto page = [](const QString &name) {
+            auto *w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        };
+        f.stripe = [this, page](auto onSuccess, QVariantMap d) {
+            started = u"Stripe page"_s;
+            this->onSuccess = onSuccess;
+            data = d;
+            return page(u"stripeStandIn"_s);
+        };
+        f.instamojo = [this, page](auto onSuccess, QVariantMap d) {
+            started = u"Instamojo page"_s;
+            this->onSuccess = onSuccess;
+            data = d;
+            return page(u"instamojoStandIn"_s);
+        };
+        f.paypal = [this, page](auto onFinish, QVariantMap d) {
+            data = d;
+            started = u"PayPal page"_s;
+            this->onFinish = onFinish;
+            return page(u"paypalStandIn"_s);
+        };
+        f.midtrans = [this, page](QVariantMap d) {
+            started = u"Midtrans page"_s;
+            data = d;
+            return page(u"midtransStandIn"_s);
+        };
+        f.sslcommerz = [this, page](std::optional<QString> t, auto onResult) {
+            started = u"SSLCommerz page"_s;
+            tracking = t;
+            this->onResult = onResult;
+            return page(u"sslStandIn"_s);
+        };
+        f.razorpay = [this]() -> QCoro::Task<> {
+            started = u"RazorPay flow"_s;
+            co_return;
+        };
+        f.paytm = [this]() -> QCoro::Task<> {
+            started = u"PayTM flow"_s;
+            co_return;
+        };
+        f.paystack = [this]() -> QCoro::Task<> {
+            started = u"PayStack flow"_s;
+            co_return;
+        };
+        return f;
+    }
+};
+
+} // namespace
+
+class TestPaymentScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture.start(); }
+    void init() { m_fixture.reset(); }
+
+    void dispatchesByExactName_data();
+    void dispatchesByExactName();
+    void walletReportsAmountAndTracking();
+    void pagesReportWithTheirMaps();
+    void sslResultGoesToGetCadList();
+    void tilesFollowTheListAndTheChoice();
+    void buttonIsOffWhileAPageRuns();
+    void screenshots();
+
+private:
+    PaymentFixture m_fixture;
+};
+
+void TestPaymentScreen::dispatchesByExactName_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("started");
+    QTest::newRow("wallet") << u"Wallet"_s << u"Processing Wallet Payment"_s << QString();
+    QTest::newRow("razorpay") << u"RazorPay"_s << u"Processing RazorPay Payment"_s << u"RazorPay flow"_s;
+    QTest::newRow("midtrans, no notice") << u"Midtrans"_s << QString() << u"Midtrans page"_s;
+    QTest::newRow("paypal") << u"PayPal"_s << u"Processing Paypal Payment"_s << u"PayPal page"_s;
+    QTest::newRow("sslcommerz") << u"Sslcommerz"_s << u"Processing SSL Payment"_s << u"SSLCommerz page"_s;
+    QTest::newRow("paytm") << u"PayTM"_s << u"Processing PayTM Payment"_s << u"PayTM flow"_s;
+    QTest::newRow("paystack") << u"PayStack"_s << u"Processing PayStack Payment"_s << u"PayStack flow"_s;
+    QTest::newRow("instamojo") << u"Instamojo"_s << u"Processing Instamojo Payment"_s << u"Instamojo page"_s;
+    QTest::newRow("stripe") << u"Stripe"_s << u"جاري معالجة دفع Stripe"_s << u"Stripe page"_s;
+    QTest::newRow("flutterwave has no flow") << u"FlutterWave"_s << u"Select a payment method"_s << QString();
+    QTest::newRow("case matters") << u"paypal"_s << u"Select a payment method"_s << QString();
+    QTest::newRow("nothing chosen") << QString() << u"Select a payment method"_s << QString();
+}
+
+void TestPaymentScreen::dispatchesByExactName()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, notice);
+    QFETCH(QString, started);
+    FakePaymentController controller;
+    controller.selectedMethod.set(method);
+    RecordedFlows flows;
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+
+    screen->continueButton()->click();
+    QTRY_COMPARE(flows.started, started);
+    QCOMPARE(m_fixture.notices().titles(), notice.isEmpty() ? QStringList() : QStringList{notice});
+    if (!notice.isEmpty()) {
+        const Notice shown = m_fixture.notices().shown.first();
+        QCOMPARE(shown.position, Notice::Position::Bottom);
+        QCOMPARE(shown.duration, std::chrono::milliseconds(5000));
+        QCOMPARE(shown.message, notice == u"Select a payment method" ? u"Error"_s : u"Please wait..."_s);
+    }
+}
+
+void TestPaymentScreen::walletReportsAmountAndTracking()
+{
+    FakePaymentController controller;
+    controller.offer({u"Wallet"_s});
+    auto *screen = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(screen);
+    screen->continueButton()->click();
+    QTRY_COMPARE(controller.reports.size(), 1);
+    QCOMPARE(controller.reports.first().first, u"Wallet"_s);
+    QCOMPARE(controller.reports.first().second, R"({"amount":"1500.0","tracking":"TRK-7"})"_ba);
+}
+
+void TestPaymentScreen::pagesReportWithTheirMaps()
+{
+    FakePaymentController controller;
+    RecordedFlows flows;
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+
+    controller.selectedMethod.set(u"Stripe"_s);
+    screen->dispatch();
+    QCOMPARE(flows.data.value(u"amount"_s).toString(), u"1500.0"_s);
+    QCOMPARE(flows.data.value(u"email"_s).toString(), u"student@marvessa.test"_s);
+    flows.onSuccess(std::nullopt); // a page that gives nothing reports nothing
+    QCOMPARE(controller.reports.size(), 0);
+    flows.onSuccess(u"pi_123"_s);
+    QTRY_COMPARE(controller.reports.size(), 1);
+    QCOMPARE(controller.reports.last(),
+             qMakePair(u"Stripe"_s, R"({"amount":"1500.0","payment_method":"Stripe","transaction_id":"pi_123"})"_ba));
+    m_fixture.navigator()->pop();
+    QTRY_VERIFY(screen->continueButton()->isEnabled());
+
+    controller.selectedMethod.set(u"PayPal"_s);
+    screen->dispatch();
+    flows.onFinish(u"PAYID-1"_s);
+    QTRY_COMPARE(controller.reports.size(), 2);
+    QCOMPARE(controller.reports.last(),
+             qMakePair(u"Paypal"_s, R"({"amount":"1500.0","tracking":"TRK-7","transection_id":"PAYID-1"})"_ba));
+    m_fixture.navigator()->pop();
+    QTRY_VERIFY(screen->continueButton()->isEnabled());
+
+    controller.selectedMethod.set(u"Instamojo"_s);
+    screen->dispatch();
+    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s},
+                                      {u"buyer_name"_s, u"Ann Marie Smith"_s},
+                                      {u"email"_s, u"student@marvessa.test"_s}}));
+    flows.onSuccess(u"MOJO123"_s);
+    QTRY_COMPARE(controller.reports.size(), 3);
+    QCOMPARE(controller.reports.last(),
+             qMakePair(u"Instamojo"_s,
+                       R"({"amount":"1500.0","payment_method":"Instamojo","transaction_id":"MOJO123"})"_ba));
+    m_fixture.navigator()->pop();
+    QTRY_VERIFY(screen->continueButton()->isEnabled());
+
+    controller.selectedMethod.set(u"Midtrans"_s);
+    screen->dispatch();
+    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s}, {u"tracking"_s, u"TRK-7"_s}}));
+}
+
+void TestPaymentScreen::sslResultGoesToGetCadList()
+{
+    FakePaymentController controller;
+    controller.selectedMethod.set(u"Sslcommerz"_s);
+    RecordedFlows flows;
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+    screen->dispatch();
+    QCOMPARE(flows.tracking, std::optional<QString>(u"TRK-7"_s));
+    flows.onResult(QString()); // left without a result
+    flows.onResult(u"cancel"_s);
+    QTRY_COMPARE(controller.cadResults, QStringList{u"cancel"_s});
+    QCOMPARE(controller.reports.size(), 0);
+}
+
+void TestPaymentScreen::tilesFollowTheListAndTheChoice()
+{
+    FakePaymentController controller;
+    controller.paymentListLoading.set(true);
+    auto *screen = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(screen);
+    QCOMPARE(screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s).size(), 0);
+    QCOMPARE(screen->continueButton()->text(), u"Continue  Payment"_s);
+
+    controller.offer({u"Wallet"_s, u"FlutterWave"_s, u"Stripe"_s, u"Midtrans"_s});
+    controller.paymentListLoading.set(false);
+    QList<QRadioButton *> radios = screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s);
+    QTRY_COMPARE(radios.size(), 3); // FlutterWave has no tile
+    QVERIFY(radios[0]->isChecked());
+    // The label follows a choice, not a reload of the list.
+    QCOMPARE(screen->continueButton()->text(), u"Continue  Payment"_s);
+
+    bool listNotified = false;
+    QObject context;
+    observe(&context, {&controller.paymentList}, [&] { listNotified = true; });
+    radios[1]->click(); // Stripe, at position 2 of the list
+    QCOMPARE(screen->selectedIndex(), 2);
+    QCOMPARE(controller.selectedMethod.value(), u"Stripe"_s);
+    QVERIFY(listNotified);
+    QCOMPARE(screen->continueButton()->text(), u"Continue Stripe Payment"_s);
+    radios = screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s);
+    QVERIFY(!radios[0]->isChecked());
+    QVERIFY(radios[1]->isChecked());
+}
+
+void TestPaymentScreen::buttonIsOffWhileAPageRuns()
+{
+    FakePaymentController controller;
+    controller.selectedMethod.set(u"PayPal"_s);
+    RecordedFlows flows;
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+    screen->continueButton()->click();
+    QVERIFY(!screen->continueButton()->isEnabled());
+    flows.started.clear();
+    screen->dispatch(); // a second order cannot start meanwhile
+    QVERIFY(flows.started.isEmpty());
+    m_fixture.navigator()->pop();
+    QTRY_VERIFY(screen->continueButton()->isEnabled());
+}
+
+void TestPaymentScreen::screenshots()
+{
+    FakePaymentController controller;
+    auto *screen = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(screen);
+    controller.offer({u"Wallet"_s, u"Stripe"_s, u"PayPal"_s, u"RazorPay"_s, u"Sslcommerz"_s});
+    m_fixture.screenshot(u"payment_screen_light"_s);
+    Themes::apply(ThemeMode::Dark);
+    screen->chooseTile(1);
+    m_fixture.screenshot(u"payment_screen_dark"_s);
+    Themes::apply(ThemeMode::Light);
+
+    // Arabic: mirrored, the amount still reads number then currency sign.
+    i18n::uiLocale().set(u"ar"_s);
+    qApp->setLayoutDirection(Qt::RightToLeft);
+    auto *arabic = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(arabic);
+    arabic->chooseTile(2);
+    QVERIFY(arabic->amountText().startsWith(QChar(0x200F)));
+    m_fixture.screenshot(u"payment_screen_arabic"_s);
+    qApp->setLayoutDirection(Qt::LeftToRight);
+    i18n::uiLocale().set(u"en"_s);
+}
+
+QTEST_MAIN(TestPaymentScreen)
+#include "test_payment_screen.moc"
