@@ -47,6 +47,8 @@ const struct {
     QString addressToggle = "addressToggle";
     QString createOrderButton = "createOrderButton";
     QString paymentScreen = "paymentScreen";
+    QString paymentMethodTile = "paymentMethodTile";
+    QString paymentContinueButton = "paymentContinueButton";
     QString dashboardTab = "dashboardTab";
     QString dashboard = "courseAndClass";
     QString myCourseCard = "myCourseCardFrame";
@@ -207,6 +209,7 @@ private slots:
     void signInFromAccountTab();
     void addSameCourseToCart();
     void cartCheckoutWithNewAddress();
+    void walletPaysTheOrder();
     void enrolledCourseFromDashboard();
     void quizToItsSummary();
     void signOutFromDrawer();
@@ -238,6 +241,8 @@ private:
     QString m_courseId;
     QString m_token;
     bool m_inCart = false;
+    bool m_ordered = false;
+    bool m_paid = false;
 };
 
 namespace {
@@ -539,14 +544,48 @@ void TestMainRoad::cartCheckoutWithNewAddress()
     QCOMPARE(log[order].header("Authorization"), "Bearer " + m_token);
     QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }), 1);
 
-    // A paid order goes on to the payment screen, whose pages are still to come.
-    if (m_client.wait(names.paymentScreen, screenMs).value(u"ok").toBool())
-        screenshot("12-payment-screen");
-    // Back through the payment screen and the checkout to the shell.
-    for (int attempt = 0; attempt < 4 && !m_client.wait(names.shell, 500).value(u"ok").toBool(); ++attempt)
-        VERIFY_OK(m_client.back());
-    VERIFY_OK(m_client.wait(names.shell, screenMs));
-    QVERIFY(!m_client.isVisible(names.checkoutPage));
+    // The cart holds paid courses: the order goes on to the payment-method screen.
+    REQUIRE_SCREEN(names.paymentScreen);
+    m_ordered = true;
+}
+
+void TestMainRoad::walletPaysTheOrder()
+{
+    REQUIRE_STEP(m_ordered, "order");
+    // The wallet, the first method, is chosen from the start; the seeded balance covers the cart.
+    VERIFY_OK(m_client.wait(names.paymentMethodTile, screenMs));
+    VERIFY_OK(m_client.wait(names.paymentContinueButton, screenMs));
+    QTest::qWait(300);
+    screenshot("12-payment-methods");
+    markStep();
+    VERIFY_OK(m_client.click(names.paymentContinueButton));
+
+    // Paid, the student lands on the Dashboard tab with the lists reloaded.
+    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+    QVERIFY(m_client.waitHidden(names.paymentScreen, screenMs));
+    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs));
+    QTest::qWait(300);
+    screenshot("13-dashboard-after-payment");
+    const QList<Request> log = requestsOfStep({"POST /api/make-payment/Wallet", "GET /api/my-courses"});
+    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+             1);
+    const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Wallet");
+    QVERIFY2(paid >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[paid].header("Authorization"), "Bearer " + m_token);
+    QVERIFY2(indexOf(log, "GET", "/api/my-courses", paid) > paid, qPrintable(describe(log)));
+
+    // The course bought on the road is now among the student's courses.
+    QNetworkRequest mine(QUrl(m_rootUrl + "/api/my-courses"));
+    mine.setRawHeader("Authorization", ("Bearer " + m_token).toUtf8());
+    mine.setRawHeader("ApiKey", m_apiKey.toUtf8());
+    mine.setRawHeader("Accept", "application/json");
+    std::unique_ptr<QNetworkReply> reply(m_network.get(mine));
+    QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    QStringList ids;
+    for (const QJsonValue &course : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
+        ids << QString::number(course["id"].toInt());
+    QVERIFY2(ids.contains(m_courseId), qPrintable(ids.join(u',')));
+    m_paid = true;
 }
 
 void TestMainRoad::enrolledCourseFromDashboard()
@@ -558,7 +597,7 @@ void TestMainRoad::enrolledCourseFromDashboard()
     REQUIRE_SCREEN(names.dashboard);
     // The seeded student follows two courses.
     VERIFY_OK(m_client.wait(names.myCourseCard, screenMs));
-    screenshot("13-dashboard");
+    screenshot("13b-dashboard");
     VERIFY_OK(m_client.click(names.myCourseCard));
     REQUIRE_SCREEN(names.myCourseView);
     VERIFY_OK(m_client.wait(names.curriculum, screenMs));
