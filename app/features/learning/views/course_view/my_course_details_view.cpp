@@ -7,6 +7,7 @@
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "features/learning/views/course_view/curriculum_widget.h"
 #include "features/learning/views/course_view/questions_answer_widget.h"
+#include "features/learning/views/downloads/files_widget.h"
 #include "services/permissions_service.h"
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
@@ -49,21 +50,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void keyPressEvent(QKeyEvent *event) override { event->accept(); }
 };
-
-// ---- Paths that other features complete -----------------------------------------------------------
-
-// Stand-in until the course files tab lands (downloads): a page with the tab's title.
-QWidget *filesTab(MyCourseController *)
-{
-    auto *page = new QWidget;
-    page->setObjectName(u"filesTabPlaceholder"_s);
-    auto *column = new QVBoxLayout(page);
-    StyledLabel *label = themedText(app_config::stctrl()->translated(u"Files"_s),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label, 1);
-    return page;
-}
 
 } // namespace
 
@@ -162,7 +148,7 @@ DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double w
         tabViews(tabs->tabController.get(),
                  {curriculumWidget(m_courses, m_dashboard, heightUnit,
                                    {this, [this] { showLoaderOverlay(); }, [this] { hideLoaderOverlay(); }}),
-                  filesTab(m_courses), questionsAnswerWidget(m_courses, widthUnit)});
+                  filesWidget(m_courses), questionsAnswerWidget(m_courses, widthUnit)});
 
     return new DetailsScrollView(new SliverAppBarTitleWidget(titleRow),
                                  new CourseDetailsFlexilbleSpaceBar(course, heightUnit), tabBar, views);

@@ -4,10 +4,11 @@
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/files/open_files.h"
+#include "services/streamed_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
 #include "features/catalogue/views/lesson_screens.h"
-#include "services/file_download.h"
+#include "services/document_fetch.h"
 #include "services/permissions_service.h"
 #include "session/site_controller.h"
 #include "ui/kit/connection_checker_widget.h"
@@ -359,8 +360,8 @@ QCoro::Task<> PDFViewPage::loadDocument()
         if (self)
             self->m_progress->setFraction(total > 0 ? double(received) / double(total) : -1);
     };
-    file_download::Outcome outcome =
-        co_await file_download::fetch(documentAddress(url), largestDocument, progress, this);
+    document_fetch::Outcome outcome =
+        co_await document_fetch::fetch(documentAddress(url), largestDocument, progress, this);
     if (!self)
         co_return;
     if (!outcome.ok()) {
@@ -488,14 +489,17 @@ QCoro::Task<> PDFViewPage::_downloadPdf()
             qInfo().noquote() << u"Download progress: "_s +
                                      QString::number(std::lround(100.0 * received / total)) + u'%';
     };
-    const file_download::Outcome outcome =
-        co_await file_download::saveTo(documentAddress(url), target, progress);
+    const DownloadOutcome outcome =
+        co_await downloadToFile(documentAddress(url), target, std::make_shared<CancelToken>(), progress);
     // A page closed meanwhile keeps the saved file but says nothing and opens nothing.
     if (!self)
         co_return;
     done();
-    if (!outcome.ok()) {
-        plainNotice(u"Failed to download: "_s + outcome.error);
+    if (!outcome.saved()) {
+        const QString reason = outcome.kind == DownloadOutcome::Kind::HttpStatus
+                                   ? u"the server answered with status %1"_s.arg(outcome.status)
+                                   : outcome.error;
+        plainNotice(u"Failed to download: "_s + reason);
         co_return;
     }
     plainNotice(u"Download complete: "_s + target);

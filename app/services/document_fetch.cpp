@@ -1,19 +1,15 @@
-#include "services/file_download.h"
+#include "services/document_fetch.h"
 
 #include "core/http/http_client.h"
 
 #include <QCoroNetworkReply>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcFileTransfer, "velmora.download", QtInfoMsg)
-
-namespace file_download {
+namespace document_fetch {
 
 namespace {
 
@@ -56,51 +52,6 @@ void conclude(Outcome &outcome, QNetworkReply *reply, qint64 received)
 
 } // namespace
 
-QCoro::Task<Outcome> saveTo(QUrl url, QString target, Progress progress, const QObject *progressContext)
-{
-    Outcome outcome;
-    // The temporary file lies in target's folder, so that the final rename never crosses devices.
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        outcome.error = file.errorString();
-        co_return outcome;
-    }
-    const ReplyHandle reply = get(url);
-    const QPointer<const QObject> context(progressContext);
-    const bool contextGiven = progressContext != nullptr;
-    qint64 received = 0;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (file.write(chunk) != chunk.size() && outcome.error.isEmpty()) {
-            outcome.error = file.errorString();
-            reply->abort();
-        }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&](qint64 got, qint64 total) {
-                         if (progress && (!contextGiven || context))
-                             progress(got, total);
-                     });
-
-    co_await reply.get();
-
-    if (reply->isOpen() && reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        received += rest.size();
-        if (file.write(rest) != rest.size() && outcome.error.isEmpty())
-            outcome.error = file.errorString();
-    }
-    conclude(outcome, reply.get(), received);
-    if (outcome.ok() && !file.commit())
-        outcome.error = file.errorString();
-    // Without a commit, QSaveFile removes its temporary file and target stays as it was.
-    qCInfo(lcFileTransfer).noquote() << "GET" << url.path(QUrl::FullyEncoded)
-                                 << "to file:" << (outcome.ok() ? QStringLiteral("saved") : outcome.error);
-    co_return outcome;
-}
-
 QCoro::Task<Outcome> fetch(QUrl url, qint64 maxBytes, Progress progress, const QObject *context)
 {
     Outcome outcome;
@@ -136,4 +87,4 @@ QCoro::Task<Outcome> fetch(QUrl url, qint64 maxBytes, Progress progress, const Q
     co_return outcome;
 }
 
-} // namespace file_download
+} // namespace document_fetch
