@@ -97,7 +97,14 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
     if (token == data->end() || !token->is_string())
         co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a text"_s,
                                       answer.status());
-    accessToken = QString::fromStdString(token->get<std::string>());
+    const QString issued = QString::fromStdString(token->get<std::string>());
+    if (!SessionToken::isUsable(issued)) {
+        // Stored, it would look signed in while every request is refused before sending.
+        bottom_notice::show(translated(u"Login failed"_s), {}, bottom_notice::redAccent);
+        co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a usable token"_s,
+                                      answer.status());
+    }
+    accessToken = issued;
     loginMessage.set(bottom_notice::messageOf(*answer));
     if (accessToken.size() >= shortestToken) {
         co_await saveToken(accessToken);
@@ -205,12 +212,12 @@ QCoro::Task<> DashboardController::removeToken()
         forgetToken(); // nothing the server could revoke; a stray second copy still goes
         co_return;
     }
-    const HttpReply reply =
-        co_await site_api::logout(token);
-
-    // The local copies go whatever the server says: a refused "/logout" (an expired token) must
-    // not leave the student unable to sign out of this machine.
+    // The local copies go before "/logout" is sent, with the token kept in hand for it: a refused
+    // (expired token), hanging or never-finished sign-out must not leave the student signed in
+    // on this machine at the next start.
     forgetToken();
+    const HttpReply reply = co_await site_api::logout(token);
+
     Result<> language = co_await languageReload()();
     if (language.isError())
         qWarning("Sign-out: the translations did not load: %s", qPrintable(language.message()));

@@ -5,6 +5,8 @@
 #include <engine/app_api.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -56,7 +58,15 @@ NetworkImageLoader::NetworkImageLoader(QNetworkAccessManager &manager, const QSt
     , m_manager(manager)
     , m_cache(new ImageDiskCache)
 {
+    QDir().mkpath(cacheDirectory);
     m_cache->setCacheDirectory(cacheDirectory);
+    // Pictures show what the student looks at: the folders are the user's alone. The top folder
+    // closed is enough for what the cache makes inside later.
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QFile::setPermissions(cacheDirectory, userOnly);
+    QDirIterator folders(cacheDirectory, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        QFile::setPermissions(folders.next(), userOnly);
     // The manager owns its cache from here on.
     m_manager.setCache(m_cache);
 }
@@ -124,6 +134,20 @@ void NetworkImageLoader::send(const QUrl &url, bool fromCache)
         }
         m_cache->allow(target);
     });
+    const auto capSize = [this, reply, url](qint64 bytes) {
+        if (bytes <= m_largestPicture || !reply->isRunning())
+            return;
+        // Nothing of it may reach the disk cache.
+        m_cache->forget(url);
+        m_cache->forget(reply->url());
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, capSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            capSize(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [capSize](qint64 received, qint64) { capSize(received); });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, fromCache] { finished(reply, url, fromCache); });
 }

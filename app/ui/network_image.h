@@ -60,6 +60,10 @@ public:
     // Decoded pictures are kept in memory too, up to this many bytes.
     void setMemoryLimit(qint64 bytes);
     int pendingRequests() const { return int(m_pending.size()); }
+    // A picture above this many bytes is aborted, not cached and fails like one that does not
+    // decode: any host named in a picture address could otherwise fill the memory and the disk.
+    void setLargestPicture(qint64 bytes) { m_largestPicture = bytes; }
+    static constexpr qint64 defaultLargestPicture = qint64(32) << 20;
 
 private:
     struct Waiter {
@@ -77,6 +81,7 @@ private:
     QList<QUrl> m_memoryOrder;
     qint64 m_memoryBytes = 0;
     qint64 m_memoryLimit = 64 * 1024 * 1024;
+    qint64 m_largestPicture = defaultLargestPicture;
 };
 
 // Shows a network picture: the placeholder (or a spinner) while it loads, the picture scaled to

@@ -147,6 +147,8 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
         route.failure = RouteOverride::Failure::TruncatedBody;
     else if (failure == "drop")
         route.failure = RouteOverride::Failure::DroppedConnection;
+    else if (failure == "endless")
+        route.failure = RouteOverride::Failure::EndlessBody;
     else if (!failure.empty())
         return std::nullopt;
     return route;
@@ -287,6 +289,23 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
     }
 
     response.status = answer.status;
+    if (route) {
+        for (const auto &[name, value] : route->headers)
+            response.set_header(name.toStdString(), value.toStdString());
+    }
+    if (route && route->failure == RouteOverride::Failure::EndlessBody) {
+        response.set_chunked_content_provider(
+            answer.contentType, [this](size_t, httplib::DataSink &sink) {
+                static const std::string chunk(64 * 1024, 'a');
+                {
+                    std::lock_guard lock(mutex);
+                    if (stopping)
+                        return false;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            });
+        return;
+    }
     if (answer.stream) {
         serveStream(answer, response);
         return;

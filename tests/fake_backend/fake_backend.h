@@ -54,7 +54,9 @@ struct RecordedRequest {
 };
 
 struct RouteOverride {
-    enum class Failure { None, TruncatedBody, DroppedConnection };
+    // EndlessBody: status and headers, then a body without a length that never ends (until the
+    // client goes away or the server stops).
+    enum class Failure { None, TruncatedBody, DroppedConnection, EndlessBody };
 
     QByteArray method{}; // empty: any method
     QString path{};      // the server path, e.g. "/api/get-lang" or "/uploads/"
@@ -65,6 +67,7 @@ struct RouteOverride {
     Failure failure = Failure::None;
     // Send the answer in chunks without a Content-Length, so the client cannot know its size.
     bool chunked = false;
+    QList<QPair<QByteArray, QByteArray>> headers{}; // added to the answer (a "Location", say)
 };
 
 class FakeBackend {

@@ -9,10 +9,14 @@
 
 #include <QCoroFuture>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QPromise>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -26,10 +30,10 @@ const QSet<QString> &allowedExtensions()
 {
     static const QSet<QString> extensions{
         // documents
-        QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("odt"),
-        QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("xls"),
-        QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("ppt"), QStringLiteral("pptx"),
-        QStringLiteral("pps"), QStringLiteral("ppsx"), QStringLiteral("odp"), QStringLiteral("epub"),
+        // (no doc, xls, ppt, pps or ppsx: those formats run macros, and slide shows start at once)
+        QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("odt"), QStringLiteral("rtf"),
+        QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("ods"),
+        QStringLiteral("pptx"), QStringLiteral("odp"), QStringLiteral("epub"),
         // pictures
         QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
         QStringLiteral("bmp"), QStringLiteral("webp"),
@@ -73,6 +77,41 @@ template <typename T> Answer<T> makeAnswer()
     state->promise.start();
     QFuture<std::optional<T>> future = state->promise.future();
     return {[state](const T &value) { state->deliver(value); }, std::move(future)};
+}
+
+QStringList &extraFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    const QString root = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    return path.startsWith(root + u'/');
+}
+
+// The application's own folders, the Downloads folder and the folders files were saved into; a
+// symbolic link is refused outright, since it may name anything.
+bool isInAllowedFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return false;
+    // The file may be gone (the opener then says so); its folder must still resolve inside.
+    const QFileInfo folder(info.absolutePath());
+    const QString resolvedFolder =
+        folder.exists() ? folder.canonicalFilePath() : QDir::cleanPath(folder.absoluteFilePath());
+    const QString resolved = resolvedFolder + u'/' + info.fileName();
+    QStringList roots = extraFolders();
+    for (const auto location : {QStandardPaths::AppDataLocation, QStandardPaths::AppLocalDataLocation,
+                                QStandardPaths::CacheLocation, QStandardPaths::DownloadLocation})
+        roots << QStandardPaths::writableLocation(location);
+    return std::any_of(roots.cbegin(), roots.cend(),
+                       [&](const QString &root) { return isInside(resolved, root); });
 }
 
 void showErrorNotice(const QString &message)
@@ -120,8 +159,19 @@ bool isAllowedToOpen(const QString &path)
     return allowedExtensions().contains(QFileInfo(path).suffix().toLower());
 }
 
+void allowFolder(const QString &folder)
+{
+    if (!extraFolders().contains(folder))
+        extraFolders().append(folder);
+}
+
 QCoro::Task<> openAppFile(QString path)
 {
+    if (!isInAllowedFolder(path)) {
+        qWarning().noquote() << "Error opening file: not in a folder of the application";
+        showErrorNotice(QStringLiteral("This file cannot be opened."));
+        co_return;
+    }
     // A file off the allow-list is shown in its folder instead of being started.
     const QString target = isAllowedToOpen(path) ? path : QFileInfo(path).absolutePath();
 

@@ -1,6 +1,7 @@
 #include "core/http/http_client.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,9 @@
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QSslConfiguration>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -136,9 +139,23 @@ HttpClient::~HttpClient()
 
 QNetworkAccessManager &HttpClient::manager()
 {
-    if (!m_manager)
+    if (!m_manager) {
         m_manager = new QNetworkAccessManager;
+        // Pictures and downloads on the raw manager get the same idleness limit.
+        m_manager->setTransferTimeout(int(m_transferTimeout.count()));
+    }
     return *m_manager;
+}
+
+void HttpClient::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    m_transferTimeout = timeout;
+    manager().setTransferTimeout(int(timeout.count()));
+}
+
+void HttpClient::setLargestAnswer(qint64 bytes)
+{
+    m_largestAnswer = bytes;
 }
 
 void HttpClient::addCaCertificates(const QList<QSslCertificate> &certificates)
@@ -153,8 +170,9 @@ QNetworkRequest HttpClient::request(const QUrl &url, const HttpHeaders &headers)
     QNetworkRequest request(url);
     for (const HttpHeader &header : headers)
         request.setRawHeader(header.name, header.value);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Idleness, not total time: a long download that keeps receiving goes on.
+    request.setTransferTimeout(int(m_transferTimeout.count()));
     if (!m_caCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(m_caCertificates);
@@ -221,61 +239,120 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         co_return notSent(method, url, problem);
     }
 
-    QNetworkReply *networkReply = nullptr;
-    if (const auto *form = std::get_if<MultipartForm>(&body)) {
-        QString problem;
-        std::unique_ptr<QHttpMultiPart> multiPart = multipartBody(*form, &problem);
-        if (!multiPart) {
-            announceHeaders();
-            co_return notSent(method, url, problem);
-        }
-        networkReply = manager().post(request(url, headers), multiPart.get());
-        multiPart.release()->setParent(networkReply);
-    } else if (const auto *bytes = std::get_if<QByteArray>(&body)) {
-        networkReply = manager().post(request(url, headers), *bytes);
-    } else {
-        networkReply = manager().get(request(url, headers));
-    }
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(networkReply);
-    bool redirectRefused = false;
-    // Runs only while the reply is unfinished, that is while this frame waits below.
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl &target) {
-        if (sameOrigin(url, target)) {
-            emit reply->redirectAllowed();
+    // Redirects are followed here, hop by hop, rather than by Qt: its own policies end chains of
+    // three or more hops with status 100 and an empty body.
+    QByteArray hopMethod = method;
+    QUrl hopUrl = url;
+    HttpReply result;
+    QByteArray outcome;
+    for (int hop = 0;; ++hop) {
+        QNetworkReply *networkReply = nullptr;
+        if (const auto *form = std::get_if<MultipartForm>(&body)) {
+            QString problem;
+            std::unique_ptr<QHttpMultiPart> multiPart = multipartBody(*form, &problem);
+            if (!multiPart) {
+                announceHeaders();
+                co_return notSent(method, url, problem);
+            }
+            networkReply = manager().post(request(hopUrl, headers), multiPart.get());
+            multiPart.release()->setParent(networkReply);
+        } else if (const auto *bytes = std::get_if<QByteArray>(&body)) {
+            networkReply = manager().post(request(hopUrl, headers), *bytes);
         } else {
-            redirectRefused = true;
-            reply->abort();
+            networkReply = manager().get(request(hopUrl, headers));
         }
-    });
+        const std::unique_ptr<QNetworkReply, DeleteLater> reply(networkReply);
 
-    if (headersArrived) {
+        // An answer that never ends must not take the process's memory with it.
+        bool tooLarge = false;
+        const auto capSize = [&](qint64 bytes) {
+            if (bytes > m_largestAnswer && !tooLarge) {
+                tooLarge = true;
+                reply->abort();
+            }
+        };
+        // Runs only while the reply is unfinished, that is while this frame waits below.
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                capSize(length.toLongLong());
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid() && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
                 announceHeaders();
         });
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [&](qint64 received, qint64) { capSize(received); });
+
+        co_await reply.get();
+
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        result.status = status.isValid() ? status.toInt() : 0;
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!tooLarge && reply->error() == QNetworkReply::NoError && !target.isEmpty()) {
+            const QUrl next = hopUrl.resolved(target);
+            if (!sameOrigin(url, next)) {
+                // Nothing, and so neither Authorization nor ApiKey, reaches the other host.
+                result = HttpReply();
+                result.error = QStringLiteral("redirect to another origin refused");
+                outcome = "failed: redirect to another origin";
+                break;
+            }
+            if (hop + 1 >= mostRedirects) {
+                result = HttpReply();
+                result.error = QStringLiteral("too many redirects");
+                outcome = "failed: too many redirects";
+                break;
+            }
+            // As browsers do: 303, and 301 or 302 after a POST, go on as a GET without the body.
+            if (result.status == 303 || (hopMethod == "POST" && (result.status == 301 || result.status == 302))) {
+                hopMethod = "GET";
+                body = std::monostate();
+            }
+            hopUrl = next;
+            continue;
+        }
+
+        result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        const QNetworkReply::NetworkError error = reply->error();
+        if (tooLarge) {
+            result = HttpReply();
+            result.error = QStringLiteral("the answer is larger than %1 MB").arg(m_largestAnswer >> 20);
+            outcome = "failed: answer too large";
+        } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+            // Only the transfer time-out cancels a reply that this client did not abort itself.
+            result = HttpReply();
+            result.error = QStringLiteral("connection lost: nothing received for %1 s")
+                               .arg(m_transferTimeout.count() / 1000.0);
+            outcome = "failed: transfer time-out";
+        } else if (error != QNetworkReply::NoError && !(result.status != 0 && isHttpStatusError(error))) {
+            result.error = reply->errorString();
+            outcome = "failed: ";
+            outcome += QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        } else {
+            if (reply->isOpen())
+                result.body = reply->readAll();
+            outcome = QByteArray::number(result.status);
+        }
+        break;
     }
-
-    co_await reply.get();
     announceHeaders();
-
-    HttpReply result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    result.status = status.isValid() ? status.toInt() : 0;
-    result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    if (reply->isOpen())
-        result.body = reply->readAll();
+    const auto looksLikeJson = [](const QByteArray &body) {
+        const QByteArray start = body.left(64).trimmed();
+        return start.startsWith('{') || start.startsWith('[');
+    };
+    if (result.status == 200 && result.body.size() > largestBodyParsedInPlace && looksLikeJson(result.body)) {
+        // Parsing megabytes takes long enough to freeze the window: a worker thread does it.
+        auto promise = std::make_shared<QPromise<std::shared_ptr<HttpReply::Parsed>>>();
+        QFuture<std::shared_ptr<HttpReply::Parsed>> parsed = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, body = result.body] {
+            promise->addResult(std::make_shared<HttpReply::Parsed>(HttpReply::Parsed{json::parse(body)}));
+            promise->finish();
+        });
+        result.parsed = co_await parsed;
+    }
     // The console line gives path and status only: the query, headers and bodies may hold tokens
     // or personal data.
-    QByteArray outcome = QByteArray::number(result.status);
-    if (redirectRefused) {
-        result.error = QStringLiteral("redirect to another origin refused");
-        outcome = "failed: redirect to another origin";
-    } else if (reply->error() != QNetworkReply::NoError &&
-               !(result.status != 0 && isHttpStatusError(reply->error()))) {
-        result.error = reply->errorString();
-        outcome = "failed: ";
-        outcome += QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-    }
     qCInfo(lcHttp).noquote() << method << url.path(QUrl::FullyEncoded) << outcome;
     co_return result;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 #include <variant>
@@ -33,10 +34,11 @@ struct MultipartForm {
     QList<File> files;
 };
 
-// The application's one HTTP client. Requests run on the calling thread's event loop; none has
-// a time-out and none is retried. Redirects are followed only within the request's origin, so
-// the backend's Authorization and ApiKey headers never reach another host. Certificates are
-// verified by the system's rules.
+// The application's one HTTP client. Requests run on the calling thread's event loop; none is
+// retried. A request that receives nothing for transferTimeout() ends as a lost connection, and
+// an answer larger than largestAnswer() is aborted and reported as an error. Redirects are
+// followed only within the request's origin, so the backend's Authorization and ApiKey headers
+// never reach another host. Certificates are verified by the system's rules.
 class HttpClient {
 public:
     HttpClient() = default;
@@ -58,6 +60,20 @@ public:
     QCoro::Task<HttpReply> postMultipart(QUrl url, HttpHeaders headers, MultipartForm form,
                                          std::function<void()> headersArrived);
 
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{30'000};
+    // Far above any real answer: the list of all courses is 1.4 MB at 5,000 courses.
+    static constexpr qint64 defaultLargestAnswer = qint64(64) << 20;
+    static constexpr int mostRedirects = 10;
+    // Larger bodies of status 200 are parsed as JSON on a worker thread before the reply is
+    // handed over (HttpReply::parsed).
+    static constexpr qsizetype largestBodyParsedInPlace = 256 * 1024;
+
+    // Idleness after which a request ends as a lost connection (also on manager()'s requests).
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+    void setLargestAnswer(qint64 bytes);
+    qint64 largestAnswer() const { return m_largestAnswer; }
+
     // Trusts these CAs in addition to the system's for every later request (test servers).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
 
@@ -76,6 +92,8 @@ private:
 
     QPointer<QNetworkAccessManager> m_manager;
     QList<QSslCertificate> m_caCertificates;
+    std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+    qint64 m_largestAnswer = defaultLargestAnswer;
 };
 
 HttpClient &http();

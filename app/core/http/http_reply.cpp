@@ -1,5 +1,7 @@
 #include "core/http/http_reply.h"
 
+#include <utility>
+
 QString HttpReply::message() const
 {
     const Decoded<Json> envelope = json::parse(body);
@@ -17,7 +19,8 @@ Result<Json> HttpReply::json() const
         return Result<Json>::error(error, status);
     if (status != 200)
         return Result<Json>::noResult(status, message());
-    Decoded<Json> document = json::parse(body);
+    Decoded<Json> document = parsed && parsed->document ? *std::exchange(parsed->document, std::nullopt)
+                                                        : json::parse(body);
     if (!document)
         return Result<Json>::error(QStringLiteral("the answer is not JSON: ") + document.error().toString(),
                                    status);

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 // One answer of the backend as it came: status, body, or why there was none.
 struct HttpReply {
     // The HTTP status; 0 when no answer came.
@@ -16,6 +19,14 @@ struct HttpReply {
     QByteArray body;
     // Why no usable answer came (no connection, TLS failure, refused redirect); empty otherwise.
     QString error;
+
+    // The body parsed ahead of time, off the UI thread, for large answers. The first json() takes
+    // it over without a copy (a copy of a large document costs as much as parsing); later calls,
+    // on this reply or a copy of it, parse the body again.
+    struct Parsed {
+        std::optional<Decoded<Json>> document;
+    };
+    std::shared_ptr<Parsed> parsed;
 
     bool answered() const { return error.isEmpty(); }
     // The envelope's "message" when the body is a JSON object with a text there; else empty.

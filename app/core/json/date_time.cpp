@@ -75,7 +75,18 @@ std::optional<DateTime> DateTime::parse(QStringView text)
 {
     Scanner s(text);
     int year = 0, month = 0, day = 0;
-    if (!s.digits(4, year) || !s.take(u'-') || !s.digits(2, month) || !s.take(u'-') || !s.digits(2, day))
+    // The expanded form ("+010000", "-000001") is what toIso8601String writes outside 0000-9999:
+    // an offset can carry 9999-12-31 over into year 10000.
+    bool yearRead = false;
+    if (s.peek() == u'+' || s.peek() == u'-') {
+        const int sign = s.peek() == u'-' ? -1 : 1;
+        s.take(s.peek());
+        yearRead = s.digits(6, year);
+        year *= sign;
+    } else {
+        yearRead = s.digits(4, year);
+    }
+    if (!yearRead || !s.take(u'-') || !s.digits(2, month) || !s.take(u'-') || !s.digits(2, day))
         return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid())

@@ -13,7 +13,7 @@ public:
     // The epoch, in UTC.
     DateTime() = default;
 
-    // "YYYY-MM-DD" optionally followed by 'T' or a blank and "HH:MM[:SS[.fraction]]" and a zone
+    // "YYYY-MM-DD" (or an expanded "+YYYYYY" / "-YYYYYY" year, as written) optionally followed by 'T' or a blank and "HH:MM[:SS[.fraction]]" and a zone
     // ("Z", "+02:00", "+0200" or "+02"); an offset is folded into a UTC time. Digits of the fraction
     // beyond microseconds are dropped. Anything else, impossible dates included, gives nothing.
     // A local time skipped by daylight saving is read with the offset in force before the change.
@@ -45,7 +45,7 @@ public:
     // Microseconds beyond the millisecond, 0 to 999.
     int microsecond() const;
 
-    // YYYY-MM-DDTHH:MM:SS.mmm, three more digits when the microseconds are not zero, 'Z' for UTC.
+    // YYYY-MM-DDTHH:MM:SS.mmm (years outside 0000-9999 as "+YYYYYY" or "-YYYYYY"), three more digits when the microseconds are not zero, 'Z' for UTC.
     QString toIso8601String() const;
 
     bool isBefore(const DateTime &other) const { return m_us < other.m_us; }

@@ -2,11 +2,20 @@
 
 #include "core/storage/key_value_store.h"
 
+#include <algorithm>
+
 namespace {
 const bool keptSecret = [] {
     KeyValueStore::secretKeys().append(SessionToken::key());
     return true;
 }();
+
+std::optional<QString> usableOrNothing(std::optional<QString> token)
+{
+    if (token && !SessionToken::isUsable(*token))
+        return std::nullopt;
+    return token;
+}
 } // namespace
 
 QString SessionToken::key()
@@ -16,12 +25,12 @@ QString SessionToken::key()
 
 std::optional<QString> SessionToken::read()
 {
-    return KeyValueStore::defaultStore().readText(key());
+    return usableOrNothing(KeyValueStore::defaultStore().readText(key()));
 }
 
 std::optional<QString> SessionToken::readPreferences()
 {
-    return KeyValueStore::preferences().readText(key());
+    return usableOrNothing(KeyValueStore::preferences().readText(key()));
 }
 
 void SessionToken::write(const QString &token)
@@ -34,4 +43,12 @@ void SessionToken::remove()
 {
     KeyValueStore::preferences().remove(key());
     KeyValueStore::defaultStore().remove(key());
+}
+
+bool SessionToken::isUsable(QStringView token)
+{
+    if (token.size() > longestToken)
+        return false;
+    return std::none_of(token.begin(), token.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }

@@ -5,15 +5,22 @@
 // names the key.
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 class SessionToken {
 public:
-    // The default store's copy; nothing when signed out.
+    // The default store's copy; nothing when signed out or when the stored text cannot be a
+    // token (see isUsable).
     static std::optional<QString> read();
-    // The preferences store's copy.
+    // The preferences store's copy, with the same rule.
     static std::optional<QString> readPreferences();
+    // Whether a token can go into an Authorization header: no control characters (a line break
+    // would end the header, so every request would be refused before sending) and not absurdly
+    // long. Real tokens are a few hundred characters.
+    static bool isUsable(QStringView token);
+    static constexpr qsizetype longestToken = 16 * 1024;
     // Writes both copies.
     static void write(const QString &token);
     // Removes both copies.

@@ -15,10 +15,26 @@ StyledLabel::StyledLabel(const QString &text, Resolver style, QWidget *parent)
     observe(this, {&Themes::mode()}, [this] { restyle(); });
 }
 
+qsizetype StyledLabel::longestText() const
+{
+    return m_maxLines == 0 ? longestWrappedText : m_maxLines * longestTextPerLine;
+}
+
+void StyledLabel::setText(const QString &text)
+{
+    // Enough to bound again when the number of lines changes; the rest is never shown.
+    m_fullText = text.left(qMax(longestWrappedText, longestText()) + 1);
+    const qsizetype longest = longestText();
+    QLabel::setText(text.size() > longest ? text.left(longest) + QChar(0x2026) : text);
+}
+
 void StyledLabel::setMaxLines(int lines, Qt::TextElideMode elideMode)
 {
+    const qsizetype before = longestText();
     m_maxLines = qMax(0, lines);
     m_elideMode = elideMode;
+    if (longestText() != before && m_fullText.size() > qMin(before, longestText()))
+        setText(QString(m_fullText));
     setWordWrap(m_maxLines != 1);
     updateGeometry();
     update();

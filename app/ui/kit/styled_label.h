@@ -29,6 +29,13 @@ public:
 
     TextStyle textStyle() const { return m_style(Themes::current()); }
 
+    // Texts come from other users and can be megabytes long; laying out all of it again on every
+    // size and paint freezes the window. The label keeps a bounded prefix, cut with an ellipsis:
+    // more than any window shows on its lines.
+    void setText(const QString &text);
+    static constexpr qsizetype longestWrappedText = 20'000;
+    static constexpr qsizetype longestTextPerLine = 500;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -39,10 +46,12 @@ protected:
 
 private:
     void restyle();
+    qsizetype longestText() const;
     // The lines the text takes at width, at most m_maxLines, the last one elided.
     QStringList layoutLines(int width) const;
 
     Resolver m_style;
     int m_maxLines = 0;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    QString m_fullText;
 };

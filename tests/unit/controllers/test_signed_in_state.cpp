@@ -43,10 +43,13 @@ private slots:
     void signIn();
     void notVerifiedShowsTheSixSecondNotice();
     void aSecondSignInTapIsIgnored();
+    void anUnusableTokenIsRefused_data();
+    void anUnusableTokenIsRefused();
     void signUp_data();
     void signUp();
     void signOut_data();
     void signOut();
+    void signOutForgetsBeforeTheServerAnswers();
     void tabsOfAGuest();
     void tabsOfASignedInStudent();
     void translationLoad_data();
@@ -80,6 +83,9 @@ void TestSignedInState::startDecidesFromTheStoredToken_data()
     QTest::newRow("no token") << false << QString() << false;
     QTest::newRow("an empty token counts as signed out") << true << QString() << false;
     QTest::newRow("a token of an earlier run signs in") << true << u"issued"_s << true;
+    // Such a token would make every request fail before sending.
+    QTest::newRow("a token with a line break counts as signed out") << true << u"issued\nX-Other: 1"_s << false;
+    QTest::newRow("a megabyte token counts as signed out") << true << QString(1 << 20, u'a') << false;
 }
 
 void TestSignedInState::startDecidesFromTheStoredToken()
@@ -88,7 +94,9 @@ void TestSignedInState::startDecidesFromTheStoredToken()
     QFETCH(QString, storedText);
     QFETCH(bool, loggedIn);
 
-    const QString token = storedText == u"issued" ? m_fixture.issueStudentToken() : storedText;
+    QString token = storedText;
+    if (storedText.startsWith(u"issued"))
+        token.replace(0, 6, m_fixture.issueStudentToken());
     m_fixture.backend().clearRequests();
     if (storeToken)
         KeyValueStore::defaultStore().write(tokenKey, token);
@@ -211,6 +219,36 @@ void TestSignedInState::notVerifiedShowsTheSixSecondNotice()
     QTest::qWait(4000);
     QVERIFY(m_fixture.noticeShowing());
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.noticeShowing(), 3000);
+}
+
+void TestSignedInState::anUnusableTokenIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::newRow("line break") << "abcdefgh\\r\\nX-Injected: 1"_ba;
+    QTest::newRow("two megabytes") << QByteArray(2 << 20, 'a');
+}
+
+void TestSignedInState::anUnusableTokenIsRefused()
+{
+    QFETCH(QByteArray, token);
+    DashboardController *dashboard = m_fixture.startControllers();
+    m_fixture.backend().overrideRoute(
+        {.method = "POST",
+         .path = loginPath,
+         .status = 200,
+         .body = R"({"success":true,"message":"Welcome","data":{"is_verify":1,"access_token":")"_ba + token +
+                 R"("}})"_ba});
+    dashboard->loginEmailController.set(QString::fromLatin1(fake::studentEmail));
+    dashboard->loginPasswordController.set(QString::fromLatin1(fake::studentPassword));
+
+    const Result<Json> result = awaitTask(dashboard->fetchUserLogin());
+    QVERIFY(result.isError());
+    QVERIFY(!dashboard->loggedIn());
+    QVERIFY(!dashboard->isLoading());
+    QCOMPARE(defaultToken(), std::nullopt);
+    QCOMPARE(preferencesToken(), std::nullopt);
+    QCOMPARE(m_fixture.noticeTitle(), translated(u"Login failed"_s));
+    QCOMPARE(m_fixture.noticeBackground(), bottom_notice::redAccent);
 }
 
 void TestSignedInState::aSecondSignInTapIsIgnored()
@@ -339,6 +377,24 @@ void TestSignedInState::signOut()
     QVERIFY(m_fixture.noticeAtBottom());
     QCOMPARE(m_fixture.noticeBackground(),
              noticeTitle == u"Done" ? Themes::current().primaryColor : bottom_notice::red);
+}
+
+void TestSignedInState::signOutForgetsBeforeTheServerAnswers()
+{
+    DashboardController *dashboard = signInStudent();
+    const QString token = *defaultToken();
+    // A "/logout" that hangs: closing the window now must find the student signed out already.
+    m_fixture.backend().overrideRoute(
+        {.method = "GET", .path = u"/api/logout"_s, .delay = std::chrono::milliseconds(3000)});
+
+    QCoro::Task<> signOut = dashboard->removeToken();
+    QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/logout"_s).has_value());
+    QVERIFY(!dashboard->loggedIn());
+    QCOMPARE(defaultToken(), std::nullopt);
+    QCOMPARE(preferencesToken(), std::nullopt);
+    QCOMPARE(m_fixture.lastRequestTo(u"/api/logout"_s)->header("Authorization"), "Bearer " + token.toUtf8());
+    QCoro::waitFor(std::move(signOut));
+    QCOMPARE(m_fixture.noticeTitle(), translated(u"Done"_s));
 }
 
 void TestSignedInState::tabsOfAGuest()

@@ -263,6 +263,11 @@ private slots:
             << u"2024-03-05"_s << u"2024-03-05T00:00:00.000"_s << false;
         QTest::newRow("without seconds") << u"2024-03-05T10:20Z"_s << u"2024-03-05T10:20:00.000Z"_s << true;
         QTest::newRow("leap day") << u"2024-02-29T00:00:00Z"_s << u"2024-02-29T00:00:00.000Z"_s << true;
+        QTest::newRow("an offset carried into year 10000")
+            << u"9999-12-31T23:30:00-02:00"_s << u"+010000-01-01T01:30:00.000Z"_s << true;
+        QTest::newRow("expanded year before year 1")
+            << u"-000001-06-01T00:00:00Z"_s << u"-000001-06-01T00:00:00.000Z"_s << true;
+        QTest::newRow("expanded year needs six digits") << u"+10000-01-01"_s << QString() << false;
         QTest::newRow("no leap day") << u"2023-02-29"_s << QString() << false;
         QTest::newRow("month 13") << u"2024-13-01"_s << QString() << false;
         QTest::newRow("hour 24") << u"2024-03-05T24:00:00Z"_s << QString() << false;

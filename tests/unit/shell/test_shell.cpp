@@ -333,11 +333,12 @@ void TestShell::signOutFromTheDrawer()
 
     QTRY_COMPARE(tabKinds(shell), guestTabs);
     QTRY_VERIFY(!shell->isShowingSpinner());
-    QCOMPARE(m_fx.requestCount(u"/api/logout"_s), 1);
+    // The student is forgotten locally before "/logout" is even sent.
+    QTRY_COMPARE(m_fx.requestCount(u"/api/logout"_s), 1);
     QVERIFY(!KeyValueStore::defaultStore().contains(u"token"_s));
-    QVERIFY(!m_fx.navigator()->isDrawerOpen());
+    QTRY_VERIFY(!m_fx.navigator()->isDrawerOpen());
     QCOMPARE(shell->dashboardController()->tabController(), 3);
-    QVERIFY(qobject_cast<SignInPage *>(shell->tabScreen(3))->isVisible());
+    QTRY_VERIFY(qobject_cast<SignInPage *>(shell->tabScreen(3))->isVisible());
     QTRY_COMPARE(m_fx.noticeTitle(), status == 200 ? u"Done"_s : u"Error in Sign out"_s);
 }
 

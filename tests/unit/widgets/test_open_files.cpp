@@ -66,6 +66,8 @@ private slots:
     void fallbacks_data();
     void fallbacks();
     void noLauncher();
+    void outsideOrLinkedIsRefused_data();
+    void outsideOrLinkedIsRefused();
 
 private:
     QString noticeText() const;
@@ -94,6 +96,7 @@ void TestOpenFiles::init()
     m_launcher = std::make_shared<FakeLauncher>();
     engine::ServiceRegistry::instance().publish(engine::DocumentOpener::identifier, m_opener);
     engine::ServiceRegistry::instance().publish(engine::UrlLauncher::identifier, m_launcher);
+    open_files::allowFolder(m_dir.path());
 }
 
 void TestOpenFiles::cleanup()
@@ -125,6 +128,9 @@ void TestOpenFiles::allowList_data()
     QTest::newRow("desktop entry") << u"open.desktop"_s << false;
     QTest::newRow("double extension") << u"notes.pdf.bat"_s << false;
     QTest::newRow("no extension") << u"README"_s << false;
+    // Formats that run macros, and slide shows that start at once.
+    for (const char *macros : {"notes.doc", "sheet.xls", "slides.ppt", "show.pps", "show.ppsx"})
+        QTest::newRow(macros) << QString::fromLatin1(macros) << false;
 }
 
 void TestOpenFiles::allowList()
@@ -181,6 +187,43 @@ void TestOpenFiles::noLauncher()
     m_opener->outcome = engine::OpenOutcome{engine::OpenResult::NoApplication, {}};
     QCoro::waitFor(open_files::openAppFile(m_dir.filePath(u"handout.pdf"_s)));
     QCOMPARE(noticeText(), u"Error: Failed to open file in the browser."_s);
+}
+
+void TestOpenFiles::outsideOrLinkedIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a symbolic link inside the folder") << u"link"_s;
+    QTest::newRow("a folder outside") << u"outside"_s;
+    QTest::newRow("dot-dot out of the folder") << u"dotdot"_s;
+    QTest::newRow("a linked folder pointing outside") << u"linked folder"_s;
+}
+
+void TestOpenFiles::outsideOrLinkedIsRefused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(u"notes.pdf"_s);
+    QFile(target).open(QIODevice::WriteOnly);
+    QString path;
+    if (kind == u"link") {
+        path = m_dir.filePath(u"link.pdf"_s);
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == u"outside") {
+        path = target;
+    } else if (kind == u"dotdot") {
+        path = m_dir.path() + u"/../"_s + QFileInfo(outside.path()).fileName() + u"/notes.pdf"_s;
+    } else {
+        path = m_dir.filePath(u"elsewhere/notes.pdf"_s);
+        QVERIFY(QFile::link(outside.path(), m_dir.filePath(u"elsewhere"_s)));
+    }
+    m_opener->outcome = engine::OpenOutcome{engine::OpenResult::Done, {}};
+    QCoro::waitFor(open_files::openAppFile(path));
+    QFile::remove(m_dir.filePath(u"link.pdf"_s));
+    QFile::remove(m_dir.filePath(u"elsewhere"_s));
+    QVERIFY(m_opener->opened.isEmpty());
+    QVERIFY(m_launcher->asked.isEmpty());
+    QCOMPARE(noticeText(), u"Error: This file cannot be opened."_s);
 }
 
 QTEST_MAIN(TestOpenFiles)

@@ -1,0 +1,235 @@
+// The client against a backend that answers slowly, endlessly or with long redirect chains.
+
+#include "config/app_config.h"
+#include "core/http/http_client.h"
+#include "fake_backend/fake_backend.h"
+#include "ui/network_image.h"
+
+#include <QCoroTask>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Failure = fake::RouteOverride::Failure;
+
+namespace {
+
+qint64 bytesUnder(const QString &dir)
+{
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += it.nextFileInfo().size();
+    return total;
+}
+
+} // namespace
+
+class TestMisbehavingServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void silenceEndsAsALostConnection();
+    void redirectChains_data();
+    void redirectChains();
+    void answersAboveTheCapAreAborted_data();
+    void answersAboveTheCapAreAborted();
+    void picturesAboveTheCapAreNotCached();
+    void largeAnswersAreParsedOffTheUiThread();
+
+private:
+    HttpReply get(const QString &path) { return QCoro::waitFor(http().get(QUrl(m_backend.apiUrl() + path), app_config::header())); }
+
+    QTemporaryDir m_dir;
+    fake::FakeBackend m_backend;
+};
+
+void TestMisbehavingServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString root = m_backend.start();
+    QVERIFY2(!root.isEmpty(), qPrintable(m_backend.lastError()));
+    const QString settings = m_dir.filePath(u"settings.json"_s);
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{u"root_url"_s, root},
+                                         {u"api_key"_s, QString::fromLatin1(m_backend.apiKey())}})
+                   .toJson());
+    file.close();
+    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+}
+
+void TestMisbehavingServer::init()
+{
+    m_backend.reset();
+}
+
+void TestMisbehavingServer::cleanup()
+{
+    http().setTransferTimeout(HttpClient::defaultTransferTimeout);
+    http().setLargestAnswer(HttpClient::defaultLargestAnswer);
+}
+
+void TestMisbehavingServer::silenceEndsAsALostConnection()
+{
+    QCOMPARE(HttpClient::defaultTransferTimeout, 30s);
+    http().setTransferTimeout(500ms);
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .delay = 4000ms});
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply reply = get(u"/get-lang"_s);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!reply.answered());
+    QCOMPARE(reply.status, 0);
+    QVERIFY2(reply.error.startsWith(u"connection lost"_s), qPrintable(reply.error));
+    QVERIFY(reply.json().isError());
+}
+
+void TestMisbehavingServer::redirectChains_data()
+{
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<int>("redirectStatus");
+    QTest::addColumn<bool>("lastHopElsewhere");
+    QTest::newRow("one hop") << 1 << 302 << false;
+    QTest::newRow("three hops") << 3 << 302 << false;
+    QTest::newRow("six hops, 301 and 307") << 6 << 307 << false;
+    QTest::newRow("third hop to another origin") << 3 << 302 << true;
+}
+
+void TestMisbehavingServer::redirectChains()
+{
+    QFETCH(int, hops);
+    QFETCH(int, redirectStatus);
+    QFETCH(bool, lastHopElsewhere);
+
+    // /api/hop1 -> /api/hop2 -> ... -> /api/get-lang, the last one through another origin
+    // (localhost instead of 127.0.0.1) when asked.
+    for (int hop = 1; hop <= hops; ++hop) {
+        QByteArray target = hop == hops ? "/api/get-lang" : "/api/hop" + QByteArray::number(hop + 1);
+        if (hop == hops && lastHopElsewhere)
+            target = QString(m_backend.rootUrl()).replace(u"127.0.0.1"_s, u"localhost"_s).toUtf8() + target;
+        m_backend.overrideRoute({.path = u"/api/hop"_s + QString::number(hop),
+                                 .status = hop % 2 ? redirectStatus : 301,
+                                 .body = QByteArray(),
+                                 .headers = {{"Location", target}}});
+    }
+
+    const HttpReply reply = get(u"/hop1"_s);
+    QStringList paths;
+    for (const fake::RecordedRequest &request : m_backend.requests())
+        paths << request.path;
+    if (lastHopElsewhere) {
+        QVERIFY(!reply.answered());
+        QVERIFY(!paths.contains(u"/api/get-lang"_s));
+        return;
+    }
+    QVERIFY2(reply.answered(), qPrintable(reply.error));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.json().isOk());
+    QCOMPARE(paths.size(), hops + 1);
+    QCOMPARE(paths.last(), u"/api/get-lang"_s);
+    QCOMPARE(m_backend.requests().last().header("ApiKey"), m_backend.apiKey());
+}
+
+void TestMisbehavingServer::answersAboveTheCapAreAborted_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("endless") << Failure::EndlessBody << 0 << false;
+    QTest::newRow("announced above the cap") << Failure::None << 3 << false;
+    QTest::newRow("below the cap") << Failure::None << 1 << true;
+}
+
+void TestMisbehavingServer::answersAboveTheCapAreAborted()
+{
+    QFETCH(Failure, failure);
+    QFETCH(int, bodySize);
+    QFETCH(bool, answered);
+
+    QVERIFY(HttpClient::defaultLargestAnswer >= qint64(32) << 20);
+    http().setLargestAnswer(2 << 20);
+    // A JSON text of bodySize megabytes.
+    const QByteArray body = '"' + QByteArray((bodySize << 20) - 2, 'x') + '"';
+    m_backend.overrideRoute({.method = "GET",
+                             .path = u"/api/get-lang"_s,
+                             .status = 200,
+                             .body = bodySize ? std::optional(body) : std::nullopt,
+                             .failure = failure});
+
+    const HttpReply reply = get(u"/get-lang"_s);
+    QCOMPARE(reply.answered(), answered);
+    if (answered) {
+        QCOMPARE(reply.body.size(), body.size());
+        return;
+    }
+    QVERIFY2(reply.error.contains(u"larger than 2 MB"_s), qPrintable(reply.error));
+    QVERIFY(reply.body.isEmpty());
+}
+
+void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
+{
+    const QString cacheDir = m_dir.filePath(u"pictures"_s);
+    NetworkImageLoader loader(http().manager(), cacheDir);
+    loader.setLargestPicture(1 << 20);
+    m_backend.overrideRoute(
+        {.path = u"/uploads/endless.png"_s, .status = 200, .failure = Failure::EndlessBody,
+         .headers = {{"Content-Type", "image/png"}}});
+
+    std::optional<QImage> image;
+    loader.load(QUrl(m_backend.rootUrl() + u"/uploads/endless.png"_s), this,
+                [&](const QImage &loaded) { image = loaded; });
+    QTRY_VERIFY_WITH_TIMEOUT(image.has_value(), 10000);
+    QVERIFY(image->isNull());
+    QCOMPARE(bytesUnder(cacheDir), 0);
+    // The cache folder is the user's alone.
+    QCOMPARE(QFileInfo(cacheDir).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
+{
+    // About 24 MB of records: parsing them takes far longer than a frame.
+    QByteArray body = R"({"success":true,"data":[)";
+    for (int i = 0; i < 300'000; ++i)
+        body += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
+    body += "]}";
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body});
+
+    // The event loop keeps turning while the answer is read and parsed.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = qMax(longestGap, sinceTick.restart());
+    });
+    ticker.start(5);
+    sinceTick.start();
+    const HttpReply reply = get(u"/get-lang"_s);
+    QElapsedTimer reading;
+    reading.start();
+    const Result<Json> parsed = reply.json();
+    const qint64 readTime = reading.elapsed();
+    ticker.stop();
+    QVERIFY(reply.parsed);
+    QVERIFY(parsed.isOk());
+    QCOMPARE((*parsed)["data"].size(), 300'000u);
+    QVERIFY2(readTime < 100, qPrintable(QString::number(readTime)));
+    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+}
+
+QTEST_MAIN(TestMisbehavingServer)
+#include "test_misbehaving_server.moc"
