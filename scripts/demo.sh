@@ -23,7 +23,18 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 sed -n 's/^fake-backend listening on /Fake backend: /p' "$work/backend.out"
-echo "Sign in with student@marvessa.test / student123"
-echo "(yacine@marvessa.test / student123 follows a live Zoom, Jitsi and BigBlueButton class)"
+# The settings the fake writes point the video lookup, the meeting pages and every payment
+# service at its own stand-ins, so each feature is reachable by hand.
+cat <<'EOF'
+Sign in with student@marvessa.test / student123: enrolled courses, quizzes, a class, a saved
+address, a cart and a wallet of 250. yacine@marvessa.test / student123 follows a live Zoom, Jitsi
+and BigBlueButton class. Coupons: SAVE10, WELCOME5. The fake Stripe takes 4242 4242 4242 4242
+(3-D Secure: 4000 0025 0000 3155; declined: 4000 0000 0000 9995). README.md lists the rest.
+EOF
+
+# The web engine's sandbox refuses to start as root; an ordinary user keeps it.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 
 VELMORA_SETTINGS="$work/settings.json" build/bin/velmora "$@"

@@ -1,7 +1,7 @@
 // The main road through the real program: velmora under its own X server against the
 // fake-backend program, driven through the automation socket as a user would drive it. Each step
 // checks the screen and the backend's request log and leaves a picture in the artifacts folder.
-// A step whose first screen is not built yet is skipped, and so are the steps that need it.
+// A step whose first screen is missing fails; the steps that need it are skipped.
 
 #include "automation_client.h"
 #include "fake_backend/fake_backend.h"
@@ -36,6 +36,31 @@ const struct {
     QString loginButton = "loginButton";
     QString drawer = "customDrawer";
     QString drawerSignOut = "drawerSignOut";
+    QString cartTab = "cartTab";
+    QString cartPage = "cartPage";
+    QString cartCard = "cartCard";
+    QString couponField = "couponField";
+    QString applyCouponButton = "applyCouponButton";
+    QString removeCouponButton = "removeCouponButton";
+    QString checkoutButton = "checkoutButton";
+    QString checkoutPage = "checkoutPage";
+    QString addressToggle = "addressToggle";
+    QString createOrderButton = "createOrderButton";
+    QString paymentScreen = "paymentScreen";
+    QString paymentMethodTile = "paymentMethodTile";
+    QString paymentContinueButton = "paymentContinueButton";
+    QString dashboardTab = "dashboardTab";
+    QString dashboard = "courseAndClass";
+    QString myCourseCard = "myCourseCardFrame";
+    QString myCourseView = "myCourseDetailsView";
+    QString curriculum = "curriculumWidget";
+    QString chapterCard = "chapterCard";
+    QString quizPage = "startQuizPage";
+    QString optionRow = "optionRow";
+    QString continueButton = "continueButton";
+    QString quizBackButton = "quizBackButton";
+    QString leaveQuizYes = "leaveQuizYes";
+    QString quizSummary = "myQuizResultSummary";
 } names;
 
 // How long a screen may take to appear; the backend answers on the loopback at once.
@@ -149,14 +174,13 @@ QString run(const QString &program, const QStringList &arguments, const QString 
 
 } // namespace
 
-// Skips the step while its first widget does not exist; fails it when the widget exists but a
-// user could never see it.
+// Fails the step when its first widget is not shown, telling a missing widget from a hidden one.
 #define REQUIRE_SCREEN(name)                                                                                 \
     do {                                                                                                     \
         if (!m_client.wait(name, firstWidgetMs).value(u"ok").toBool()) {                                     \
             QVERIFY2(m_client.isConnected(), "the program is gone");                                         \
             QVERIFY2(!m_client.exists(name), qPrintable(name + QStringLiteral(" exists but is not shown"))); \
-            QSKIP("screen not built yet");                                                                   \
+            QFAIL(qPrintable(name + QStringLiteral(" not found")));                                          \
         }                                                                                                    \
     } while (false)
 
@@ -184,6 +208,10 @@ private slots:
     void videoLessonFromCurriculum();
     void signInFromAccountTab();
     void addSameCourseToCart();
+    void cartCheckoutWithNewAddress();
+    void walletPaysTheOrder();
+    void enrolledCourseFromDashboard();
+    void quizToItsSummary();
     void signOutFromDrawer();
     void closingTheWindowEndsTheProgram();
     void cleanupTestCase();
@@ -213,7 +241,19 @@ private:
     QString m_courseId;
     QString m_token;
     bool m_inCart = false;
+    bool m_ordered = false;
+    bool m_paid = false;
 };
+
+namespace {
+
+bool anyStartsWith(const QList<Request> &log, const QString &method, const QString &prefix)
+{
+    return std::any_of(log.begin(), log.end(),
+                       [&](const Request &r) { return r.method == method && r.path.startsWith(prefix); });
+}
+
+} // namespace
 
 void TestMainRoad::initTestCase()
 {
@@ -456,6 +496,159 @@ void TestMainRoad::addSameCourseToCart()
     for (int attempt = 0; attempt < 2 && !m_client.waitHidden(names.courseDetailsPage, 300); ++attempt)
         VERIFY_OK(m_client.back());
     QVERIFY(m_client.waitHidden(names.courseDetailsPage, screenMs));
+}
+
+void TestMainRoad::cartCheckoutWithNewAddress()
+{
+    REQUIRE_STEP(m_inCart, "add to cart");
+    REQUIRE_SCREEN(names.cartTab);
+    markStep();
+    VERIFY_OK(m_client.click(names.cartTab));
+    REQUIRE_SCREEN(names.cartPage);
+    VERIFY_OK(m_client.wait(names.cartCard, screenMs));
+    VERIFY_OK(m_client.wait(names.checkoutButton, screenMs));
+    (void)requestsOfStep({"GET /api/cart-list"});
+
+    // A coupon of the fake: ten per cent off the cart's total.
+    VERIFY_OK(m_client.type(names.couponField, QStringLiteral("SAVE10")));
+    VERIFY_OK(m_client.click(names.applyCouponButton));
+    VERIFY_OK(m_client.wait(names.removeCouponButton, screenMs));
+    screenshot("10-cart-with-coupon");
+    QList<Request> log = requestsOfStep({"POST /api/apply-coupon"});
+    const qsizetype coupon = indexOf(log, "POST", "/api/apply-coupon");
+    QVERIFY2(coupon >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[coupon].body.toObject().value("code").toString(), QStringLiteral("SAVE10"));
+    QCOMPARE(log[coupon].header("Authorization"), "Bearer " + m_token);
+
+    // The seeded student has a saved address; the road adds a new one.
+    VERIFY_OK(m_client.click(names.checkoutButton));
+    REQUIRE_SCREEN(names.checkoutPage);
+    VERIFY_OK(m_client.wait(names.addressToggle, screenMs));
+    (void)requestsOfStep({"GET /api/countries"});
+    VERIFY_OK(m_client.click(names.addressToggle));
+    VERIFY_OK(m_client.wait(QStringLiteral("firstNameField"), screenMs));
+    VERIFY_OK(m_client.wait(names.createOrderButton, screenMs));
+    const QList<QPair<QString, QString>> fields = {{"firstNameField", "Sara"},
+                                                   {"lastNameField", "Haddad"},
+                                                   {"addressField", "3 Rue Larbi Ben M'hidi"},
+                                                   {"emailField", "student@marvessa.test"},
+                                                   {"phoneField", "0550999888"}};
+    for (const auto &[field, text] : fields)
+        VERIFY_OK(m_client.type(field, text));
+    screenshot("11-checkout-new-address");
+    markStep();
+    VERIFY_OK(m_client.click(names.createOrderButton));
+    log = requestsOfStep({"POST /api/make-order"});
+    const qsizetype order = indexOf(log, "POST", "/api/make-order");
+    QVERIFY2(order >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[order].header("Authorization"), "Bearer " + m_token);
+    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }), 1);
+
+    // The cart holds paid courses: the order goes on to the payment-method screen.
+    REQUIRE_SCREEN(names.paymentScreen);
+    m_ordered = true;
+}
+
+void TestMainRoad::walletPaysTheOrder()
+{
+    REQUIRE_STEP(m_ordered, "order");
+    // The wallet, the first method, is chosen from the start; the seeded balance covers the cart.
+    VERIFY_OK(m_client.wait(names.paymentMethodTile, screenMs));
+    VERIFY_OK(m_client.wait(names.paymentContinueButton, screenMs));
+    QTest::qWait(300);
+    screenshot("12-payment-methods");
+    markStep();
+    VERIFY_OK(m_client.click(names.paymentContinueButton));
+
+    // Paid, the student lands on the Dashboard tab with the lists reloaded.
+    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+    QVERIFY(m_client.waitHidden(names.paymentScreen, screenMs));
+    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs));
+    QTest::qWait(300);
+    screenshot("13-dashboard-after-payment");
+    const QList<Request> log = requestsOfStep({"POST /api/make-payment/Wallet", "GET /api/my-courses"});
+    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+             1);
+    const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Wallet");
+    QVERIFY2(paid >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[paid].header("Authorization"), "Bearer " + m_token);
+    QVERIFY2(indexOf(log, "GET", "/api/my-courses", paid) > paid, qPrintable(describe(log)));
+
+    // The course bought on the road is now among the student's courses.
+    QNetworkRequest mine(QUrl(m_rootUrl + "/api/my-courses"));
+    mine.setRawHeader("Authorization", ("Bearer " + m_token).toUtf8());
+    mine.setRawHeader("ApiKey", m_apiKey.toUtf8());
+    mine.setRawHeader("Accept", "application/json");
+    std::unique_ptr<QNetworkReply> reply(m_network.get(mine));
+    QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    QStringList ids;
+    for (const QJsonValue &course : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
+        ids << QString::number(course["id"].toInt());
+    QVERIFY2(ids.contains(m_courseId), qPrintable(ids.join(u',')));
+    m_paid = true;
+}
+
+void TestMainRoad::enrolledCourseFromDashboard()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_SCREEN(names.dashboardTab);
+    markStep();
+    VERIFY_OK(m_client.click(names.dashboardTab));
+    REQUIRE_SCREEN(names.dashboard);
+    // The seeded student follows two courses.
+    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs));
+    screenshot("13b-dashboard");
+    VERIFY_OK(m_client.click(names.myCourseCard));
+    REQUIRE_SCREEN(names.myCourseView);
+    VERIFY_OK(m_client.wait(names.curriculum, screenMs));
+    VERIFY_OK(m_client.wait(names.chapterCard, screenMs));
+    QTest::qWait(300);
+    screenshot("14-enrolled-course");
+    const QList<Request> log = requestsOfStep({"GET /api/my-courses"});
+    for (const Request &r : log) {
+        if (r.path == "/api/my-courses")
+            QCOMPARE(r.header("Authorization"), "Bearer " + m_token);
+    }
+
+    for (int attempt = 0; attempt < 3 && !m_client.waitHidden(names.myCourseView, 300); ++attempt)
+        VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(names.myCourseView, screenMs));
+    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+}
+
+void TestMainRoad::quizToItsSummary()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    markStep();
+    // Quiz 21 of the fake: the whole quiz in ten minutes, three questions, verdicts shown.
+    VERIFY_OK(m_client.call(QJsonObject{{"cmd", "open"}, {"screen", "quiz"}, {"id", 21}}));
+    REQUIRE_SCREEN(names.quizPage);
+    VERIFY_OK(m_client.wait(names.optionRow, screenMs));
+    screenshot("15-quiz");
+    QList<Request> log = requestsOfStep({"POST /api/quiz-start/*"});
+    QVERIFY2(anyStartsWith(log, "POST", "/api/quiz-start/"), qPrintable(describe(log)));
+
+    VERIFY_OK(m_client.click(names.optionRow));
+    VERIFY_OK(m_client.click(names.continueButton));
+    log = requestsOfStep({"POST /api/quiz-single-submit"});
+    QVERIFY2(indexOf(log, "POST", "/api/quiz-single-submit") >= 0, qPrintable(describe(log)));
+
+    // Leaving submits what was answered and shows the summary.
+    VERIFY_OK(m_client.click(names.quizBackButton));
+    VERIFY_OK(m_client.wait(names.leaveQuizYes, screenMs));
+    VERIFY_OK(m_client.click(names.leaveQuizYes));
+    VERIFY_OK(m_client.wait(names.quizSummary, screenMs));
+    QTest::qWait(300);
+    screenshot("16-quiz-summary");
+    log = requestsOfStep({"POST /api/quiz-final-submit"});
+    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/quiz-final-submit"; }),
+             1);
+
+    // The back action closes the summary together with the quiz page.
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(names.quizSummary, screenMs));
+    QVERIFY(m_client.waitHidden(names.quizPage, screenMs));
+    VERIFY_OK(m_client.wait(names.shell, screenMs));
 }
 
 void TestMainRoad::signOutFromDrawer()
