@@ -77,6 +77,13 @@ ProgressDialog::~ProgressDialog()
     }
 }
 
+QColor ProgressDialog::textColorOn(const QColor &card)
+{
+    // Perceived brightness, so that saturated colours such as the primary purple keep white text.
+    const double luminance = 0.299 * card.redF() + 0.587 * card.greenF() + 0.114 * card.blueF();
+    return luminance > 0.6 ? QColor(0, 0, 0, 222) : QColor(Qt::white);
+}
+
 void ProgressDialog::show(const QColor &cardColor, const QColor &barrierColor, const QString &text,
                           std::function<void()> onCancel)
 {
@@ -100,11 +107,14 @@ void ProgressDialog::show(const QColor &cardColor, const QColor &barrierColor, c
     row->setSpacing(16);
     auto *ring = new RingIndicator(card);
     row->addWidget(ring, 0, Qt::AlignVCenter);
-    auto *messageLabel = new StyledLabel(text, [](const Theme &) {
+    // White text on the light theme's white card would not be seen: the message takes the colour
+    // that stands out from the card.
+    const QColor messageColor = textColorOn(cardColor);
+    auto *messageLabel = new StyledLabel(text, [messageColor](const Theme &) {
         QFont font;
         font.setPixelSize(17);
         font.setWeight(QFont::Bold);
-        return TextStyle{font, Qt::white};
+        return TextStyle{font, messageColor};
     });
     messageLabel->setObjectName(QStringLiteral("progressMessage"));
     messageLabel->setMaxLines(1);

@@ -26,6 +26,8 @@ public:
 
     void show(const QColor &cardColor, const QColor &barrierColor, const QString &message,
               std::function<void()> onCancel);
+    // The message's colour on a card: white on a dark card, near-black on a light one.
+    static QColor textColorOn(const QColor &card);
     // Progress of 100 closes the dialog by itself.
     void update(int percent);
     // Closes this dialog (and nothing else) right after the current step; repeated requests

@@ -39,6 +39,8 @@ private slots:
     void init();
     void cleanup();
 
+    void progressMessageStandsOut_data();
+    void progressMessageStandsOut();
     void notices_data();
     void notices();
     void noticeLastsThreeSeconds();
@@ -503,6 +505,23 @@ void TestSharedWidgets::sliverTitleFollowsCollapse()
     QVERIFY(title->child->isVisible());
     scroll->setValue(0);
     QVERIFY(!title->isChildVisible());
+}
+
+void TestSharedWidgets::progressMessageStandsOut_data()
+{
+    QTest::addColumn<QColor>("card");
+    QTest::addColumn<bool>("whiteText");
+    QTest::newRow("light theme's white card") << QColor(Qt::white) << false;
+    QTest::newRow("dark theme's card") << QColor::fromRgb(0x424242) << true;
+    QTest::newRow("primary purple") << QColor::fromRgb(0x8555f9) << true;
+}
+
+void TestSharedWidgets::progressMessageStandsOut()
+{
+    QFETCH(QColor, card);
+    QFETCH(bool, whiteText);
+    const QColor text = ProgressDialog::textColorOn(card);
+    QCOMPARE(text == QColor(Qt::white), whiteText);
 }
 
 QTEST_MAIN(TestSharedWidgets)
