@@ -7,6 +7,9 @@
 #include "core/notices/bottom_notice.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "services/payments/payment_amounts.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/custom_text.h"
+#include "ui/kit/connection_checker_widget.h"
 #include "ui/navigator.h"
 
 #include <QCoroSignal>
@@ -14,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,6 +146,31 @@ QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
     QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
     co_await qCoro(&closed, &QTimer::timeout);
     co_return *reached;
+}
+
+WebPageFrame buildWebPageFrame(QWidget *page, const QString &title)
+{
+    page->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
+    auto *progress = new QProgressBar;
+    progress->setRange(0, 100);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(4);
+    progress->hide();
+    layout->addWidget(progress);
+    auto *heading = CustomText::Texth1(title);
+    heading->setContentsMargins(20, 8, 20, 8);
+    layout->addWidget(heading);
+    auto *body = new QStackedWidget;
+    auto *spinnerBox = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
+    body->addWidget(spinnerBox);
+    layout->addWidget(body, 1);
+    return {progress, body};
 }
 
 void popIfOnTop(QWidget *page)

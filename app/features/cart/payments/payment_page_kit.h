@@ -7,7 +7,9 @@
 
 #include <QCoroTask>
 
+class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 namespace payment_kit {
@@ -25,6 +27,15 @@ void showNotConfigured(const QString &method);
 // host and path; that address is never loaded) or the student closes it. True when the return
 // address was reached.
 QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title);
+
+// The frame of a payment page that shows a web view: the back arrow from the start (a service that
+// does not answer must not trap the student), a thin progress bar (hidden), the title, and a body
+// whose first entry is a spinner; the page adds its web view as the body's next entry.
+struct WebPageFrame {
+    QProgressBar *progress;
+    QStackedWidget *body;
+};
+WebPageFrame buildWebPageFrame(QWidget *page, const QString &title);
 
 // Closes page when it is the top page of the root stack: delayed steps act only on the screen
 // that scheduled them.

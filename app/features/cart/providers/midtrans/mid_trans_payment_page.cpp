@@ -46,28 +46,10 @@ MidTransPaymentPage::MidTransPaymentPage(QVariantMap data, QList<Item> items, Bu
     , m_makePayment(std::move(makePayment))
 {
     setObjectName(u"midtransPaymentPage"_s);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The back arrow shows from the start, so that a token server that does not answer does not
-    // trap the student.
-    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
-    m_progress = new QProgressBar;
-    m_progress->setRange(0, 100);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(4);
-    m_progress->hide();
-    layout->addWidget(m_progress);
-    auto *title = CustomText::Texth1(i18n::translated(u"Midtrans Payment"_s));
-    title->setContentsMargins(20, 8, 20, 8);
-    layout->addWidget(title);
-    m_body = new QStackedWidget;
-    auto *spinnerBox = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
-    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerBox);
-    layout->addWidget(m_body, 1);
+    const payment_kit::WebPageFrame frame =
+        payment_kit::buildWebPageFrame(this, i18n::translated(u"Midtrans Payment"_s));
+    m_progress = frame.progress;
+    m_body = frame.body;
 
     m_view = new PaymentWebView(PaymentWebView::Options{.popUps = true, .autoplay = true});
     m_view->setObjectName(u"midtransWebView"_s);
