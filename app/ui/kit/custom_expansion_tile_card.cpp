@@ -2,6 +2,7 @@
 
 #include "config/fonts.h"
 #include "config/themes.h"
+#include "ui/kit/lazy_column.h"
 #include "ui/kit/page_storage.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -188,6 +189,21 @@ CustomExpansionTileCard::CustomExpansionTileCard(QWidget *title, QList<QWidget *
     _buildChildren();
 }
 
+void CustomExpansionTileCard::setChildrenFactory(ChildrenFactory makeChildren)
+{
+    const bool built = m_body;
+    if (built)
+        dropBody();
+    qDeleteAll(m_children);
+    m_children.clear();
+    m_makeChildren = std::move(makeChildren);
+    // An open card shows its children now.
+    if (built) {
+        buildBody();
+        _buildChildren();
+    }
+}
+
 CustomExpansionTileCard::~CustomExpansionTileCard()
 {
     m_controller.stop();
@@ -247,6 +263,10 @@ void CustomExpansionTileCard::buildBody()
 {
     if (m_body)
         return;
+    if (m_makeChildren) {
+        m_children = m_makeChildren();
+        m_makeChildren = nullptr;
+    }
     m_body = new QWidget(m_clip);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -256,6 +276,7 @@ void CustomExpansionTileCard::buildBody()
             continue;
         column->addWidget(child);
         child->show();
+        placeInTabOrder(child);
     }
     m_body->show();
 }

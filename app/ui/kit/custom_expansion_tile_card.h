@@ -42,9 +42,15 @@ struct ExpansionTileCardOptions {
 class CustomExpansionTileCard : public QWidget {
     Q_OBJECT
 public:
+    using ChildrenFactory = std::function<QList<QWidget *>()>;
+
     CustomExpansionTileCard(QWidget *title, QList<QWidget *> children,
                             std::function<void(bool)> onExpansionChanged,
                             ExpansionTileCardOptions options = {}, QWidget *parent = nullptr);
+
+    // The children are made by makeChildren when the card first opens, in place of those given
+    // to the constructor, so that a card that stays closed costs only its header.
+    void setChildrenFactory(ChildrenFactory makeChildren);
     ~CustomExpansionTileCard() override;
 
     const ExpansionTileCardOptions options;
@@ -77,6 +83,7 @@ private:
     std::function<void(bool)> m_onExpansionChanged;
     QWidget *m_titleContent;
     QList<QWidget *> m_children;
+    ChildrenFactory m_makeChildren;
     bool m_isExpanded = false;
     bool m_restored = false;
     qreal m_value = 0;

@@ -9,6 +9,7 @@
 #include "ui/network_image.h"
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_text.h"
+#include "ui/kit/lazy_column.h"
 #include "ui/kit/star_counter_widget.h"
 #include "features/catalogue/views/details_widgets.h"
 
@@ -30,6 +31,8 @@ constexpr QChar plusGlyph(0xf067);
 const QColor amber = QColor::fromRgba(0xffffc107);
 const QColor reviewStarColor = QColor::fromRgba(0xffffcf23);
 const QColor avatarBackground = QColor::fromRgba(0xffd7598f);
+// A review card of a one-line comment, before the first one is measured.
+constexpr int estimatedReviewHeight = 70;
 const QColor handleColor = QColor::fromRgba(0xffe5e5e5);
 
 QCoro::Task<> nothingToSend()
@@ -135,8 +138,13 @@ QWidget *reviewTab(const Variant &variant, const CourseMain &item, const KeyValu
         none->setObjectName(u"noReviewFound"_s);
         column->addWidget(none);
     } else if (item.reviews) {
-        for (const Review &review : *item.reviews)
-            column->addWidget(reviewCard(review));
+        // A card, and its avatar's request, only for the reviews that come into view.
+        auto *reviews = new LazyColumn;
+        reviews->setSpacing(column->spacing());
+        const QList<Review> list = *item.reviews;
+        reviews->setItems(int(list.size()), [list](int index) { return reviewCard(list.at(index)); },
+                          estimatedReviewHeight);
+        column->addWidget(reviews);
     }
     column->addStretch();
 

@@ -4,7 +4,7 @@
 #include "config/themes.h"
 #include "core/json/reader.h"
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/course_curriculum_tab.h"
+#include "features/catalogue/views/curriculum_list.h"
 #include "features/catalogue/views/details_widgets.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
@@ -12,25 +12,17 @@
 #include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "features/quiz/views/start_quiz_page.h"
-#include "models/course/media_utils.h"
 #include "session/dashboard_controller.h"
-#include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/navigator.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr QChar quizGlyph(0xf059);
-constexpr QChar fileGlyph(0xf15b);
-constexpr QChar videoGlyph(0xf144);
 
 // A lesson of the list: outlined in the primary colour while it is the selected lesson, with a
 // focus mark for the keyboard; Enter or Space opens it like a click.
@@ -93,32 +85,26 @@ QWidget *lessonRow(const Lesson &lesson, MyCourseController *courses, DashboardC
                    double heightUnit, const BusyOverlay &overlay)
 {
     auto *row = new LessonRow(my_curriculum::lessonId(lesson), &courses->selectedLessonId);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(8);
-
-    const bool quiz = lesson.isQuiz == 1;
-    QChar glyph = videoGlyph;
-    app_fonts::IconStyle style = app_fonts::IconStyle::Solid;
-    QString kind = u"video"_s;
-    if (quiz) {
-        glyph = quizGlyph;
-        style = app_fonts::IconStyle::Regular;
+    curriculum::LessonIcon icon;
+    QString kind;
+    switch (curriculum::lessonKind(lesson)) {
+    case curriculum::LessonKind::Quiz:
+        icon.glyph = curriculum::quizGlyph;
         kind = u"quiz"_s;
-    } else if (MediaUtils::isFile(lesson.host.value_or(QString()))) {
-        glyph = fileGlyph;
-        style = app_fonts::IconStyle::Regular;
+        break;
+    case curriculum::LessonKind::File:
+        icon.glyph = curriculum::fileGlyph;
         kind = lesson.host == u"PDF"_s ? u"pdf"_s : u"file"_s;
+        break;
+    case curriculum::LessonKind::Video:
+        icon = {curriculum::videoGlyph, 16, app_fonts::IconStyle::Solid};
+        kind = u"video"_s;
+        break;
     }
     row->setProperty("kind", kind);
-    layout->addWidget(iconLabel(
-        glyph, 16, [](const Theme &theme) { return theme.primaryColor; }, style));
-    StyledLabel *title = themedText(curriculum::lessonTitle(lesson),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
-    title->setObjectName(u"lessonTitle"_s);
-    row->setAccessibleName(title->text());
-    layout->addWidget(title, 1);
+    row->setAccessibleName(curriculum::fillLessonRow(row, lesson, icon, QMargins(10, 10, 10, 10), 8)->text());
 
+    const bool quiz = lesson.isQuiz == 1;
     QObject::connect(row, &QAbstractButton::clicked, row,
                      [lesson, courses, dashboard, heightUnit, overlay, quiz] {
                          if (quiz)
@@ -213,38 +199,11 @@ QCoro::Task<> openQuizLesson(Lesson lesson, MyCourseController *courses, BusyOve
 QWidget *curriculumWidget(MyCourseController *courses, DashboardController *dashboard, double heightUnit,
                           const BusyOverlay &overlay)
 {
-    const CourseMain &course = courses->courseDetails();
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(4);
-    const QList<Chapter> chapters = course.chapters.value_or(QList<Chapter>());
-    for (int i = 0; i < chapters.size(); ++i) {
-        const QList<Lesson> lessons = curriculum::chapterLessons(course, chapters.at(i));
-        auto *content = new QWidget;
-        auto *rows = new QVBoxLayout(content);
-        rows->setContentsMargins(4, 4, 4, 4);
-        rows->setSpacing(0);
-        for (const Lesson &lesson : lessons)
-            rows->addWidget(lessonRow(lesson, courses, dashboard, heightUnit, overlay));
-
-        ExpansionTileCardOptions options;
-        options.contentPadding = QMargins(10, 0, 10, 0);
-        auto *card = new CustomExpansionTileCard(
-            curriculum::chapterHeader(i + 1, chapters.at(i), curriculum::chapterTotal(lessons)), {content},
-            [](bool) {}, options);
-        card->setObjectName(u"chapterCard"_s);
-        column->addWidget(card);
-    }
-    column->addStretch();
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"curriculumWidget"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    scroll->setWidget(list);
-    return scroll;
+    QScrollArea *list = curriculum::chapterList(
+        courses->courseDetails(),
+        {.lessonMargins = QMargins(4, 4, 4, 4), .lessonRow = [courses, dashboard, heightUnit, overlay](const Lesson &lesson) {
+             return lessonRow(lesson, courses, dashboard, heightUnit, overlay);
+         }});
+    list->setObjectName(u"curriculumWidget"_s);
+    return list;
 }

@@ -1,0 +1,234 @@
+#include "ui/kit/lazy_column.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollBar>
+
+#include <limits>
+
+namespace {
+
+bool takesTabFocus(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->isWindow();
+}
+
+// The last widget of root's subtree, in tree order, that the Tab key stops at.
+QWidget *lastTabStopIn(QWidget *root)
+{
+    const QObjectList &children = root->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        auto *widget = qobject_cast<QWidget *>(*child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (QWidget *found = lastTabStopIn(widget))
+            return found;
+    }
+    return takesTabFocus(root) ? root : nullptr;
+}
+
+} // namespace
+
+void placeInTabOrder(QWidget *made)
+{
+    // A widget put into a window joins the end of the window's Tab chain; move its stops to
+    // where its place among its siblings puts them.
+    QWidget *before = nullptr;
+    for (QWidget *node = made; node && !node->isWindow() && !before; node = node->parentWidget()) {
+        QWidget *parent = node->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList &siblings = parent->children();
+        for (qsizetype at = siblings.indexOf(node) - 1; at >= 0 && !before; --at) {
+            auto *sibling = qobject_cast<QWidget *>(siblings.at(at));
+            if (sibling && !sibling->isWindow())
+                before = lastTabStopIn(sibling);
+        }
+        if (!before && takesTabFocus(parent))
+            before = parent;
+    }
+    if (!before)
+        return;
+    QList<QWidget *> stops;
+    if (takesTabFocus(made))
+        stops << made;
+    for (QWidget *widget : made->findChildren<QWidget *>()) {
+        if (takesTabFocus(widget))
+            stops << widget;
+    }
+    for (QWidget *stop : std::as_const(stops)) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
+}
+
+LazyColumn::LazyColumn(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LazyColumn::setSpacing(int spacing)
+{
+    m_spacing = spacing;
+    placeItems();
+    updateGeometry();
+}
+
+void LazyColumn::setItems(int count, ItemFactory make, int estimatedHeight)
+{
+    for (QWidget *item : std::as_const(m_items)) {
+        // It may be running the click that led here.
+        if (item) {
+            item->hide();
+            item->deleteLater();
+        }
+    }
+    m_items = QList<QWidget *>(qMax(0, count), nullptr);
+    m_made = 0;
+    m_estimate = qMax(0, estimatedHeight);
+    m_make = std::move(make);
+    updateGeometry();
+    fill();
+}
+
+int LazyColumn::itemHeight(const QWidget *item, int width) const
+{
+    int height = item->hasHeightForWidth() ? item->heightForWidth(width) : -1;
+    if (height < 0)
+        height = item->sizeHint().height();
+    return qBound(item->minimumHeight(), height, item->maximumHeight());
+}
+
+int LazyColumn::unmadeHeight() const
+{
+    return (count() - m_made) * (m_estimate + m_spacing);
+}
+
+int LazyColumn::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int inner = qMax(0, width - margins.left() - margins.right());
+    int height = margins.top() + margins.bottom();
+    for (int index = 0; index < m_made; ++index)
+        height += itemHeight(m_items.at(index), inner) + m_spacing;
+    height += unmadeHeight();
+    return count() > 0 ? height - m_spacing : height;
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    int width = 0;
+    for (int index = 0; index < m_made; ++index)
+        width = qMax(width, m_items.at(index)->sizeHint().width());
+    width += margins.left() + margins.right();
+    return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+}
+
+QSize LazyColumn::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {margins.left() + margins.right(), sizeHint().height()};
+}
+
+bool LazyColumn::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest: // an item changed its size (a chapter opening, say)
+        placeItems();
+        updateGeometry();
+        fill();
+        return true;
+    case QEvent::Resize:
+        placeItems();
+        fill();
+        break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::ParentChange:
+        fill();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool LazyColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        fill();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LazyColumn::watchScrollArea()
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *above = parentWidget(); above && !area; above = above->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(above);
+    if (area == m_scrollArea)
+        return;
+    if (m_scrollArea) {
+        m_scrollArea->viewport()->removeEventFilter(this);
+        disconnect(m_scrollArea->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    m_scrollArea = area;
+    if (area) {
+        area->viewport()->installEventFilter(this);
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::fill);
+    }
+}
+
+void LazyColumn::placeItems()
+{
+    const QMargins margins = contentsMargins();
+    const int inner = qMax(0, width() - margins.left() - margins.right());
+    int top = margins.top();
+    for (int index = 0; index < m_made; ++index) {
+        QWidget *item = m_items.at(index);
+        const int height = itemHeight(item, inner);
+        item->setGeometry(margins.left(), top, inner, height);
+        top += height + m_spacing;
+    }
+}
+
+void LazyColumn::fill()
+{
+    // The column may have been put into a scroll area since the last call.
+    watchScrollArea();
+    if (m_filling || !isVisible() || !m_make || m_made >= count())
+        return;
+    int bottom = std::numeric_limits<int>::max();
+    if (m_scrollArea) {
+        const QWidget *viewport = m_scrollArea->viewport();
+        bottom = mapFrom(viewport, QPoint(0, viewport->height())).y() + lookAhead;
+    }
+    const QMargins margins = contentsMargins();
+    const int inner = qMax(0, width() - margins.left() - margins.right());
+    int top = margins.top();
+    if (m_made > 0) {
+        const QWidget *last = m_items.at(m_made - 1);
+        top = last->y() + last->height() + m_spacing;
+    }
+    m_filling = true;
+    const int before = m_made;
+    while (m_made < count() && top < bottom) {
+        QWidget *item = m_make(m_made);
+        item->setParent(this);
+        const int height = itemHeight(item, inner);
+        if (m_made == 0)
+            m_estimate = height;
+        item->setGeometry(margins.left(), top, inner, height);
+        m_items[m_made++] = item;
+        item->show();
+        placeInTabOrder(item);
+        top += height + m_spacing;
+    }
+    m_filling = false;
+    if (m_made != before)
+        updateGeometry();
+}
