@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QScrollBar>
 
-#include <limits>
 
 namespace {
 
@@ -160,24 +159,29 @@ bool LazyColumn::event(QEvent *event)
 
 bool LazyColumn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize)
         fill();
     return QWidget::eventFilter(watched, event);
 }
 
-void LazyColumn::watchScrollArea()
+void LazyColumn::watchScrollAreas()
 {
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *above = parentWidget(); above && !area; above = above->parentWidget())
-        area = qobject_cast<QAbstractScrollArea *>(above);
-    if (area == m_scrollArea)
-        return;
-    if (m_scrollArea) {
-        m_scrollArea->viewport()->removeEventFilter(this);
-        disconnect(m_scrollArea->verticalScrollBar(), nullptr, this, nullptr);
+    // Scrolling any of them, or resizing its view, may bring more of the column into view.
+    QList<QPointer<QAbstractScrollArea>> areas;
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(above))
+            areas << area;
     }
-    m_scrollArea = area;
-    if (area) {
+    if (areas == m_scrollAreas)
+        return;
+    for (const QPointer<QAbstractScrollArea> &area : std::as_const(m_scrollAreas)) {
+        if (area) {
+            area->viewport()->removeEventFilter(this);
+            disconnect(area->verticalScrollBar(), nullptr, this, nullptr);
+        }
+    }
+    m_scrollAreas = areas;
+    for (QAbstractScrollArea *area : areas) {
         area->viewport()->installEventFilter(this);
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::fill);
     }
@@ -199,14 +203,18 @@ void LazyColumn::placeItems()
 void LazyColumn::fill()
 {
     // The column may have been put into a scroll area since the last call.
-    watchScrollArea();
+    watchScrollAreas();
     if (m_filling || !isVisible() || !m_make || m_made >= count())
         return;
-    int bottom = std::numeric_limits<int>::max();
-    if (m_scrollArea) {
-        const QWidget *viewport = m_scrollArea->viewport();
-        bottom = mapFrom(viewport, QPoint(0, viewport->height())).y() + lookAhead;
+    // The part that shows: every widget above clips it, the viewports of nested scroll areas and
+    // the window included.
+    QRect shown = rect();
+    QPoint offset;
+    for (const QWidget *widget = this; !widget->isWindow() && widget->parentWidget(); widget = widget->parentWidget()) {
+        offset += widget->pos();
+        shown &= widget->parentWidget()->rect().translated(-offset);
     }
+    const int bottom = shown.isEmpty() ? 0 : shown.bottom() + 1 + lookAhead;
     const QMargins margins = contentsMargins();
     const int inner = qMax(0, width() - margins.left() - margins.right());
     int top = margins.top();

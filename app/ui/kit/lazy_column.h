@@ -13,8 +13,9 @@ class QAbstractScrollArea;
 void placeInTabOrder(QWidget *made);
 
 // A column of items of any height, spacing apart, that does not scroll by itself. It is as tall
-// as all its items, but makes them only as they come near the part of it that the nearest scroll
-// area above it shows, in order from the first, so a long list opens as fast as a short one.
+// as all its items, but makes them only as they come near the part of it that shows through the
+// scroll areas and the window above it, in order from the first, so a long list opens as fast as
+// a short one.
 // An item not made yet counts as tall as the first one made (estimatedHeight before that). Made
 // items stay for the column's life: an item scrolled out of view and back keeps its state (an
 // open chapter, the focus), and the keyboard's order follows the items' order.
@@ -26,7 +27,7 @@ public:
     explicit LazyColumn(QWidget *parent = nullptr);
 
     // Items are made until this far below the visible part, so scrolling finds them ready.
-    static constexpr int lookAhead = 200;
+    static constexpr int lookAhead = 100;
 
     void setSpacing(int spacing);
     int spacing() const { return m_spacing; }
@@ -52,7 +53,7 @@ protected:
 private:
     int itemHeight(const QWidget *item, int width) const;
     int unmadeHeight() const;
-    void watchScrollArea();
+    void watchScrollAreas();
     void placeItems();
     void fill();
 
@@ -62,5 +63,5 @@ private:
     bool m_filling = false;
     ItemFactory m_make;
     QList<QWidget *> m_items;
-    QPointer<QAbstractScrollArea> m_scrollArea;
+    QList<QPointer<QAbstractScrollArea>> m_scrollAreas;
 };
