@@ -7,6 +7,7 @@
 #include "core/json/json.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
 #include "features/learning/views/course_view/open_my_course.h"
+#include "features/catalogue/views/details_widgets.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/lazy_column.h"
 
@@ -126,11 +127,13 @@ private slots:
     void pagesCostWhatTheirViewHolds_data();
     void pagesCostWhatTheirViewHolds();
     void chaptersComeAsTheListScrolls();
+    void screenshots();
 
 private:
     // Opens course id on the screen named screen and shows each of its tabs in turn, runs times.
     Figures measure(const QString &screen, int id, int runs);
-    // Loads course id's details for screen, as a course tap does before it pushes the page.
+    // Loads course id's details for screen, as a course tap does before it pushes the page. The
+    // grown courses must be served.
     void load(const QString &screen, int id);
     QWidget *push(const QString &screen);
     void serveGrownCourses();
@@ -158,8 +161,6 @@ void TestLargeCourse::serveGrownCourses()
 
 void TestLargeCourse::load(const QString &screen, int id)
 {
-    m_fx.resetLearning();
-    serveGrownCourses();
     CourseMain details;
     if (screen == u"courseDetailsPage"_s) {
         HomeController *home = obtainController<HomeController>();
@@ -197,6 +198,8 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
                                  : QStringList{u"myFilesTab"_s, u"myQuestionsTab"_s, u"myCurriculumTab"_s};
     Figures figures;
     QList<qint64> opens, switches;
+    m_fx.resetLearning();
+    serveGrownCourses();
     load(screen, id);
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -265,6 +268,7 @@ void TestLargeCourse::pagesCostWhatTheirViewHolds()
 // come when it opens, and the keyboard takes them in the list's order whatever order they came in.
 void TestLargeCourse::chaptersComeAsTheListScrolls()
 {
+    serveGrownCourses();
     load(u"myCourseDetailsView"_s, largeId);
     QWidget *page = push(u"myCourseDetailsView"_s);
     QTRY_VERIFY(DetailsFixture::shown(page, u"curriculumWidget"_s));
@@ -306,6 +310,48 @@ void TestLargeCourse::chaptersComeAsTheListScrolls()
     const QRect last = card(large.chapters - 1)->geometry();
     const QRect shown(QPoint(0, bar->value()), scroll->viewport()->size());
     QVERIFY2(shown.contains(last), qPrintable(u"%1 outside %2"_s.arg(last.bottom()).arg(shown.bottom())));
+}
+
+void TestLargeCourse::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("DETAILS_SCREENSHOTS"))
+        QSKIP("set DETAILS_SCREENSHOTS to a folder to keep pictures of the screen");
+    const auto scrolledDown = [](QWidget *page, const QString &tab) {
+        auto *details = page->findChild<DetailsScrollView *>();
+        details->scrollArea()->verticalScrollBar()->setValue(details->scrollArea()->verticalScrollBar()->maximum());
+        QScrollBar *inner = DetailsFixture::shown<QScrollArea>(page, tab)->verticalScrollBar();
+        for (int step = 0; step < 4; ++step) {
+            inner->setValue(inner->value() + 400);
+            QCoreApplication::processEvents();
+        }
+    };
+    for (const QString &look : {u"light"_s, u"dark"_s, u"arabic"_s}) {
+        m_fx.resetLearning();
+        if (look == u"arabic"_s) {
+            m_fx.reset();
+            m_fx.storeStudentToken();
+            m_fx.serveLanguage("ar", R"j({"Curriculum":"المنهج","Reviews":"التقييمات","Hour(s)":"ساعة","Back":"رجوع"})j");
+            m_fx.openShell();
+        }
+        serveGrownCourses();
+        Themes::apply(look == u"dark"_s ? ThemeMode::Dark : ThemeMode::Light);
+        load(u"courseDetailsPage"_s, largeId);
+        QWidget *page = push(u"courseDetailsPage"_s);
+        DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+        scrolledDown(page, u"Tab2"_s);
+        for (QWidget *header : page->findChildren<QWidget *>(u"expansionHeader"_s)) {
+            if (header->visibleRegion().boundingRect().height() > 40) {
+                DetailsFixture::tap(header);
+                break;
+            }
+        }
+        m_fx.picture(u"large-course-curriculum-"_s + look);
+        DetailsFixture::tap(DetailsFixture::shown(page, u"reviewsTab"_s));
+        scrolledDown(page, u"Tab4"_s);
+        m_fx.picture(u"large-course-reviews-"_s + look);
+        m_fx.navigator()->pop();
+    }
+    Themes::apply(ThemeMode::Light);
 }
 
 QTEST_MAIN(TestLargeCourse)
