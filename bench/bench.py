@@ -45,6 +45,14 @@ DOWNLOAD_FACTOR = 0.9
 DOWNLOAD_MEMORY_SLACK_MB = 16
 ARCHIVE_MB = 200
 ARCHIVE_FILES = 2000
+# A large course: the seeded 5-lesson course grown to 60 chapters of 10 lessons and 25 reviews, served
+# in place of another course; opening it and switching its tabs may take this much longer.
+SMALL_COURSE = 1
+LARGE_COURSE = 2
+LARGE_CHAPTERS = 60
+LESSONS_PER_CHAPTER = 10
+LARGE_REVIEWS = 25
+COURSE_FACTOR = 1.5
 
 # Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
 SHELL = "mainNavigationPage"
@@ -615,6 +623,109 @@ class Bench:
                  f"p95 {drift['p95_ms']:.0f})", f"{drift['max_ms']:.0f} ms", f"<= {VIDEO_DRIFT_MS} ms",
                  0 <= drift["max_ms"] <= VIDEO_DRIFT_MS)
 
+    # ---- large course --------------------------------------------------------------------------
+
+    def grown_course(self, backend, small_id, grown_id):
+        """The small course's own answer grown to LARGE_CHAPTERS chapters of LESSONS_PER_CHAPTER lessons
+        (video, PDF, quiz and locked lessons in turn) and LARGE_REVIEWS reviews; the header and the
+        description stay the same, so only the length differs."""
+        with urllib.request.urlopen(f"{backend.root}/api/get-course-details/{small_id}", timeout=10) as reply:
+            answer = json.load(reply)
+        course = answer["data"]
+        course["id"] = grown_id
+        course["chapters"] = [{"id": c, "course_id": grown_id, "name": f"Chapter {c}"}
+                              for c in range(1, LARGE_CHAPTERS + 1)]
+        lessons = []
+        for c in range(1, LARGE_CHAPTERS + 1):
+            for n in range(1, LESSONS_PER_CHAPTER + 1):
+                lesson_id = (c - 1) * LESSONS_PER_CHAPTER + n
+                lesson = {"id": lesson_id, "course_id": grown_id, "chapter_id": c, "name": f"Lesson {lesson_id}",
+                          "duration": str(n + 3), "is_lock": 0, "is_quiz": 0, "host": "Youtube",
+                          "video_url": "kq7Wm3Tz9Xa"}
+                if lesson_id % 4 == 1:
+                    lesson.update(host="PDF", video_url="uploads/lessons/html-cheat-sheet.pdf")
+                elif lesson_id % 4 == 2:
+                    lesson.update(is_quiz=1, quiz_id=3, quiz=[{"title": f"Quiz {lesson_id}"}])
+                elif lesson_id % 4 == 3:
+                    lesson["is_lock"] = 1
+                lessons.append(lesson)
+        course["lessons"] = lessons
+        first = course["reviews"][0]
+        course["reviews"] = [dict(first, id=r, star=1 + r % 5, userName=f"Reviewer {r}",
+                                  comment=chr(ord("a") + r % 26) * (20 + (r * 37) % 200))
+                             for r in range(1, LARGE_REVIEWS + 1)]
+        return answer
+
+    def course_run(self, automation, screen, course_id, page, tabs):
+        """Seconds from the open command to the page drawn, and for switching through its tabs; the
+        most chapter cards that showed."""
+        picture = str(self.work / "grab.png")
+        started = time.monotonic()
+        answer = automation.call(cmd="open", screen=screen, id=course_id)
+        if not answer.get("ok"):
+            raise BenchError(answer.get("error", f"{screen} {course_id} did not open"))
+        automation.wait(tabs[0])
+        automation.call(cmd="grab", path=picture)
+        drawn = time.monotonic() - started
+        # A grab renders the window as a frame would; one of the unchanged page is the part of each
+        # figure that is the grab's own.
+        started = time.monotonic()
+        automation.call(cmd="grab", path=picture)
+        grab = time.monotonic() - started
+        cards = automation.visible_count("chapterCard")
+        started = time.monotonic()
+        for tab in tabs:
+            automation.call(cmd="click", name=tab)
+            automation.call(cmd="grab", path=picture)
+            cards = max(cards, automation.visible_count("chapterCard"))
+        switched = time.monotonic() - started
+        automation.call(cmd="grab", path=str(self.artifacts / f"course-{screen}-{course_id}.png"))
+        automation.call(cmd="back")
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while automation.find(page).get("visible"):
+            if time.monotonic() > deadline:
+                raise BenchError(f"{page} did not close")
+            time.sleep(0.01)
+        return {"open": max(0.0, drawn - grab), "switch": max(0.0, switched - len(tabs) * grab), "cards": cards}
+
+    def large_course(self):
+        """Opening a course of 60 chapters, 600 lessons and 25 reviews and switching its tabs, against the
+        same course with its 5 lessons, on the course details page and the enrolled course screen."""
+        backend = self.backend(None, "course")
+        try:
+            grown = self.grown_course(backend, SMALL_COURSE, LARGE_COURSE)
+            route = json.dumps({"method": "GET", "path": f"/api/get-course-details/{LARGE_COURSE}",
+                                "status": 200, "body": grown}).encode()
+            request = urllib.request.Request(backend.root + "/__control/route", data=route, method="POST")
+            urllib.request.urlopen(request, timeout=10).close()
+            screens = (
+                ("Course details page", "course", "courseDetailsPage",
+                 ["curriculumTab", "reviewsTab", "descriptionTab"]),
+                ("Enrolled course screen", "myCourse", "myCourseDetailsView",
+                 ["myFilesTab", "myQuestionsTab", "myCurriculumTab"]),
+            )
+            results = {}
+            with self.velmora(self.fresh_home(), backend) as (program, automation):
+                automation.wait(HOME_CARD)
+                time.sleep(1.0)  # the home page's loads are in
+                for name, screen, page, tabs in screens:
+                    for course_id in (SMALL_COURSE, LARGE_COURSE):
+                        self.course_run(automation, screen, course_id, page, tabs)  # warm-up
+                        runs = [self.course_run(automation, screen, course_id, page, tabs) for _ in range(self.runs)]
+                        results[name, course_id] = {key: statistics.median(r[key] for r in runs) for key in runs[0]}
+                memory = peak_memory_mb(program.pid)
+        finally:
+            backend.stop()
+        lessons = LARGE_CHAPTERS * LESSONS_PER_CHAPTER
+        for name, *_ in screens:
+            small, large = results[name, SMALL_COURSE], results[name, LARGE_COURSE]
+            for key, what in (("open", "open to drawn"), ("switch", "switching the three tabs")):
+                ratio = large[key] / small[key] if small[key] > 0 else float("inf")
+                self.row(f"{name}, 5 / {lessons} lessons: {what}", f"{ms(small[key])} / {ms(large[key])} ({ratio:.2f} x)",
+                         f"<= {COURSE_FACTOR} x", ratio <= COURSE_FACTOR)
+            self.row(f"{name}, {lessons} lessons: chapter cards made", f"{large['cards']:.0f} of {LARGE_CHAPTERS}")
+        self.row("Large course: peak memory", f"{memory:.0f} MB")
+
     def print_table(self):
         headers = ("Measure", "Figure", "Target", "Met")
         widths = [max(len(str(r[i])) for r in self.rows + [headers]) for i in range(4)]
@@ -637,13 +748,15 @@ def main():
     parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
     parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
-    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video", "downloads"), action="append",
+    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video", "downloads", "course"),
+                        action="append",
                         help="run only these parts (repeatable)")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = arguments.only or ["startup", "lists", "pictures", "video", "downloads"]
+    parts = [{"course": "large_course"}.get(part, part) for part in
+             arguments.only or ["startup", "lists", "pictures", "video", "downloads", "course"]]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:

@@ -54,9 +54,11 @@ bool RecordedRequest::hasHeader(QByteArrayView name) const
 
 namespace {
 
-// The HTTP library compresses with Brotli at its top quality, which takes seconds for a catalogue of
-// thousands of courses; answers above this size go out uncompressed.
-constexpr size_t largestCompressedAnswer = 256 * 1024;
+// The HTTP library compresses with Brotli at its top quality, about 2 ms per KiB (seconds for a
+// catalogue of thousands of courses, 200 ms for a course of 600 lessons), far slower than a real
+// server's compression; answers above this size go out uncompressed, so that they do not weigh on
+// what the client's timings show.
+constexpr size_t largestCompressedAnswer = 4 * 1024;
 
 // Headers that the HTTP library adds to a request for its own use.
 bool isLibraryHeader(const std::string &name)
