@@ -7,7 +7,7 @@
 #include "core/json/json.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
 #include "features/learning/views/course_view/open_my_course.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/views/details_page.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/lazy_column.h"
 
@@ -298,12 +298,12 @@ void TestLargeCourse::chaptersComeAsTheListScrolls()
     QScrollBar *outer = qobject_cast<MyCourseDetailsView *>(page)->scrollView()->scrollArea()->verticalScrollBar();
     outer->setValue(outer->maximum());
     QScrollBar *bar = scroll->verticalScrollBar();
-    for (int step = 0; step < 100 && list->madeCount() < list->count(); ++step) {
+    const auto atTheEnd = [&] {
         bar->setValue(bar->maximum());
-        QCoreApplication::processEvents();
-    }
+        return list->madeCount() == list->count() && bar->value() == bar->maximum();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(atTheEnd(), 10000);
     QCOMPARE(list->madeCount(), large.chapters);
-    QTRY_COMPARE(bar->value(), bar->maximum());
     for (int index = 1; index < large.chapters; ++index)
         QCOMPARE(card(index)->y(), card(index - 1)->geometry().bottom() + 1 + list->spacing());
     QCOMPARE(DetailsFixture::textsIn(card(large.chapters - 1)).mid(0, 1), QStringList{u"60. "_s});

@@ -1,12 +1,13 @@
 #include "features/catalogue/views/course_curriculum_tab.h"
 
 #include "config/app_config.h"
-#include "session/dashboard_controller.h"
-#include "features/catalogue/controllers/home_controller.h"
-#include "ui/navigator.h"
+#include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/controllers/home_controller.h"
 #include "features/catalogue/views/lesson_screens.h"
+#include "session/dashboard_controller.h"
+#include "ui/kit/tap_area.h"
+#include "ui/navigator.h"
 
 #include <QScrollArea>
 
@@ -54,7 +55,7 @@ void openLesson(const Lesson &lesson, const DashboardController *dashboard)
 {
     if (lesson.isLock == 1) {
         CustomSnackBar().snackBarWarning(
-            details::translated(u"This lesson is locked. Purchase this course to get full access"_s));
+            i18n::translated(u"This lesson is locked. Purchase this course to get full access"_s));
         return;
     }
     Navigator *navigator = Navigator::instance();

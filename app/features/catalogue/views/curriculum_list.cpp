@@ -1,14 +1,17 @@
 #include "features/catalogue/views/curriculum_list.h"
 
+#include "core/i18n/translations.h"
 #include "core/json/reader.h"
-#include "features/catalogue/views/details_widgets.h"
 #include "models/course/media_utils.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/lazy_column.h"
+#include "ui/kit/themed_text.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
@@ -161,7 +164,7 @@ QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
     if (total >= 1) {
         row->addSpacing(8);
         row->addWidget(
-            inheritingLabel(CustomText::getTimeString(total) + u' ' + details::translated(u"Hour(s)"_s),
+            inheritingLabel(CustomText::getTimeString(total) + u' ' + i18n::translated(u"Hour(s)"_s),
                             u"chapterDuration"_s));
     }
     return title;

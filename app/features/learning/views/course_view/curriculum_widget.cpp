@@ -5,7 +5,7 @@
 #include "core/json/reader.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/curriculum_list.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
@@ -16,6 +16,7 @@
 #include "ui/navigator.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
