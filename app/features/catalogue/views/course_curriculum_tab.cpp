@@ -18,30 +18,11 @@ namespace {
 QWidget *lessonRow(const Lesson &lesson, DashboardController *dashboard)
 {
     auto *row = new TapArea;
-    const bool locked = lesson.isLock == 1;
-    curriculum::LessonIcon icon;
-    QString kind;
-    if (locked) {
-        icon = {curriculum::lockGlyph, 18, app_fonts::IconStyle::Solid};
-        kind = u"locked"_s;
-    } else {
-        switch (curriculum::lessonKind(lesson)) {
-        case curriculum::LessonKind::Quiz:
-            icon.glyph = curriculum::quizGlyph;
-            kind = u"quiz"_s;
-            break;
-        case curriculum::LessonKind::File:
-            icon.glyph = curriculum::fileGlyph;
-            kind = u"file"_s;
-            break;
-        case curriculum::LessonKind::Video:
-            icon.glyph = curriculum::videoGlyph;
-            kind = u"video"_s;
-            break;
-        }
-    }
-    row->setProperty("kind", kind);
-    curriculum::fillLessonRow(row, lesson, icon, QMargins(0, 6, 0, 6), 5);
+    curriculum::LessonLook look = curriculum::lessonLook(lesson);
+    if (lesson.isLock == 1)
+        look = {look.kind, {curriculum::lockGlyph, 18, app_fonts::IconStyle::Solid}, u"locked"_s};
+    row->setProperty("kind", look.name);
+    curriculum::fillLessonRow(row, lesson, look.icon, QMargins(0, 6, 0, 6), 5);
     QObject::connect(row, &QAbstractButton::clicked, row,
                      [lesson, dashboard] { curriculum::openLesson(lesson, dashboard); });
     return row;

@@ -179,6 +179,16 @@ LessonKind lessonKind(const Lesson &lesson)
     return LessonKind::Video;
 }
 
+LessonLook lessonLook(const Lesson &lesson)
+{
+    const LessonKind kind = lessonKind(lesson);
+    if (kind == LessonKind::Quiz)
+        return {kind, {quizGlyph}, u"quiz"_s};
+    if (kind == LessonKind::File)
+        return {kind, {fileGlyph}, u"file"_s};
+    return {kind, {videoGlyph}, u"video"_s};
+}
+
 QLabel *fillLessonRow(QAbstractButton *row, const Lesson &lesson, const LessonIcon &icon, const QMargins &margins,
                       int spacing)
 {

@@ -47,6 +47,14 @@ struct LessonIcon {
     app_fonts::IconStyle style = app_fonts::IconStyle::Regular;
 };
 
+// A lesson row's icon and its "kind" for automation ("quiz", "file" or "video"), by lessonKind.
+struct LessonLook {
+    LessonKind kind;
+    LessonIcon icon;
+    QString name;
+};
+LessonLook lessonLook(const Lesson &lesson);
+
 // Lays out row as a lesson row: the icon in the theme's primary colour, then the lesson's title
 // ("lessonTitle") in the theme's small title style. Returns the title.
 QLabel *fillLessonRow(QAbstractButton *row, const Lesson &lesson, const LessonIcon &icon, const QMargins &margins,

@@ -86,24 +86,14 @@ QWidget *lessonRow(const Lesson &lesson, MyCourseController *courses, DashboardC
                    double heightUnit, const BusyOverlay &overlay)
 {
     auto *row = new LessonRow(my_curriculum::lessonId(lesson), &courses->selectedLessonId);
-    curriculum::LessonIcon icon;
-    QString kind;
-    switch (curriculum::lessonKind(lesson)) {
-    case curriculum::LessonKind::Quiz:
-        icon.glyph = curriculum::quizGlyph;
-        kind = u"quiz"_s;
-        break;
-    case curriculum::LessonKind::File:
-        icon.glyph = curriculum::fileGlyph;
-        kind = lesson.host == u"PDF"_s ? u"pdf"_s : u"file"_s;
-        break;
-    case curriculum::LessonKind::Video:
-        icon = {curriculum::videoGlyph, 16, app_fonts::IconStyle::Solid};
-        kind = u"video"_s;
-        break;
-    }
-    row->setProperty("kind", kind);
-    row->setAccessibleName(curriculum::fillLessonRow(row, lesson, icon, QMargins(10, 10, 10, 10), 8)->text());
+    curriculum::LessonLook look = curriculum::lessonLook(lesson);
+    // Here the play button is the solid one, and a PDF tells itself from the other files.
+    if (look.kind == curriculum::LessonKind::Video)
+        look.icon.style = app_fonts::IconStyle::Solid;
+    else if (look.kind == curriculum::LessonKind::File && lesson.host == u"PDF"_s)
+        look.name = u"pdf"_s;
+    row->setProperty("kind", look.name);
+    row->setAccessibleName(curriculum::fillLessonRow(row, lesson, look.icon, QMargins(10, 10, 10, 10), 8)->text());
 
     const bool quiz = lesson.isQuiz == 1;
     QObject::connect(row, &QAbstractButton::clicked, row,
