@@ -127,6 +127,7 @@ private slots:
     void pagesCostWhatTheirViewHolds_data();
     void pagesCostWhatTheirViewHolds();
     void chaptersComeAsTheListScrolls();
+    void tabWalksThroughEveryChapter();
     void screenshots();
 
 private:
@@ -291,7 +292,8 @@ void TestLargeCourse::chaptersComeAsTheListScrolls()
 
     const QList<QWidget *> firstRows = card(0)->findChildren<QWidget *>(u"lessonRow"_s);
     const QList<QWidget *> secondRows = card(1)->findChildren<QWidget *>(u"lessonRow"_s);
-    QCOMPARE(firstRows.last()->nextInFocusChain(), secondRows.first());
+    QCOMPARE(firstRows.last()->nextInFocusChain(), header(1));
+    QCOMPARE(header(1)->nextInFocusChain(), secondRows.first());
 
     // Down to the end, the header collapsed: every chapter is made, one under the other, the last
     // in view.
@@ -310,6 +312,32 @@ void TestLargeCourse::chaptersComeAsTheListScrolls()
     const QRect last = card(large.chapters - 1)->geometry();
     const QRect shown(QPoint(0, bar->value()), scroll->viewport()->size());
     QVERIFY2(shown.contains(last), qPrintable(u"%1 outside %2"_s.arg(last.bottom()).arg(shown.bottom())));
+}
+
+// The keyboard reaches chapters that were not made yet, in order, and opens one with Enter.
+void TestLargeCourse::tabWalksThroughEveryChapter()
+{
+    serveGrownCourses();
+    load(u"courseDetailsPage"_s, largeId);
+    QWidget *page = push(u"courseDetailsPage"_s);
+    DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
+    auto *scroll = DetailsFixture::shown<QScrollArea>(page, u"Tab2"_s);
+    QVERIFY(scroll);
+    auto *list = qobject_cast<LazyColumn *>(scroll->widget());
+    QVERIFY(list && list->madeCount() > 0);
+    const auto header = [list](int index) {
+        return list->item(index) ? list->item(index)->findChild<QWidget *>(u"expansionHeader"_s) : nullptr;
+    };
+    header(0)->setFocus(Qt::TabFocusReason);
+    const int steps = list->madeCount() + 10;
+    for (int index = 1; index <= steps; ++index) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(header(index) && header(index)->hasFocus(), qPrintable(u"Tab %1"_s.arg(index)));
+    }
+    QTest::keyClick(header(steps), Qt::Key_Return);
+    auto *opened = qobject_cast<CustomExpansionTileCard *>(list->item(steps));
+    QVERIFY(opened->isExpanded());
+    QTRY_COMPARE(opened->findChildren<QWidget *>(u"lessonRow"_s).size(), lessonsPerChapter);
 }
 
 void TestLargeCourse::screenshots()
