@@ -104,15 +104,7 @@ public:
     }
 
     // Keeps a picture of the window when DETAILS_SCREENSHOTS names a folder.
-    void picture(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("DETAILS_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(600); // pictures arrive and animations settle
-        window().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    void picture(const QString &name) { support::screenshot(window(), "DETAILS_SCREENSHOTS", name, 600); }
 
 private:
     DashboardController *m_dashboard = nullptr;

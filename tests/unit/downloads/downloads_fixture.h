@@ -7,38 +7,12 @@
 #include "unit/shell/shell_fixture.h"
 
 #include "core/files/downloads_location.h"
+#include "support/engine_stand_ins.h"
 
 #include <engine/service.h>
-#include <engine/services/document_opener.h>
-#include <engine/services/permissions.h>
 
 #include <QDir>
-#include <QLabel>
 #include <QStandardPaths>
-#include <QTimer>
-
-class FakePermissions : public engine::Permissions {
-public:
-    engine::PermissionStatus answer = engine::PermissionStatus::Granted;
-    void request(engine::Permission, std::function<void(engine::PermissionStatus)> done) override
-    {
-        QTimer::singleShot(0, [done, a = answer] { done(a); });
-    }
-    void status(engine::Permission, std::function<void(engine::PermissionStatus)> done) override
-    {
-        QTimer::singleShot(0, [done, a = answer] { done(a); });
-    }
-};
-
-class RecordingOpener : public engine::DocumentOpener {
-public:
-    QStringList opened;
-    void open(const QString &path, std::function<void(const engine::OpenOutcome &)> done) override
-    {
-        opened << path;
-        QTimer::singleShot(0, [done] { done({engine::OpenResult::Done, {}}); });
-    }
-};
 
 class DownloadsFixture : public ShellFixture {
 public:
@@ -68,31 +42,10 @@ public:
         return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
 
-    int fileRequests(const QString &path) const
-    {
-        int count = 0;
-        for (const fake::RecordedRequest &request : const_cast<DownloadsFixture *>(this)->backend().requests())
-            count += request.path == path;
-        return count;
-    }
-
-    QString noticeMessage() const
-    {
-        QWidget *notice = notices()->currentWidget();
-        auto *label = notice ? notice->findChild<QLabel *>(QStringLiteral("noticeMessage")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    int fileRequests(const QString &path) const { return requestCount(path); }
 
     // Keeps a picture of the window when DOWNLOADS_SCREENSHOTS names a folder.
-    void picture(const QString &name)
-    {
-        const QString shots = qEnvironmentVariable("DOWNLOADS_SCREENSHOTS");
-        if (shots.isEmpty())
-            return;
-        QDir().mkpath(shots);
-        QTest::qWait(300);
-        window().grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
-    }
+    void picture(const QString &name) { support::screenshot(window(), "DOWNLOADS_SCREENSHOTS", name); }
 
     FakePermissions &permissions() { return *m_permissions; }
     RecordingOpener &opener() { return *m_opener; }

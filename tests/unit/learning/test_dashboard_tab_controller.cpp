@@ -63,10 +63,7 @@ private slots:
         QVERIFY(waitIdle());
         m_fixture.reset();
         m_fixture.startControllers();
-        const QString token = m_fixture.issueStudentToken();
-        QVERIFY(!token.isEmpty());
-        KeyValueStore::defaultStore().write(u"token"_s, token);
-        KeyValueStore::preferences().write(u"token"_s, token);
+        m_fixture.storeStudentToken();
         m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-courses"_s, .status = 200,
                                            .body = myCourses});
         m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-classes"_s, .status = 200,

@@ -1,26 +1,18 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
+#include "support/await_task.h"
 
 #include <fake_backend.h>
 
-#include <QCoroTask>
 #include <QFile>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// QCoro::waitFor needs a default-constructible value, which a Result is not.
-template <class T> QCoro::Task<std::optional<T>> optionalOf(QCoro::Task<T> task)
-{
-    co_return co_await std::move(task);
-}
 
 fake::FakeBackend::Config httpsConfig()
 {
@@ -61,7 +53,7 @@ void TestRemoteServicesTls::initTestCase()
 
 void TestRemoteServicesTls::verifiesTheServerCertificate()
 {
-    const auto courses = [] { return *QCoro::waitFor(optionalOf(RemoteServices::fetchallCourse())); };
+    const auto courses = [] { return awaitTask(RemoteServices::fetchallCourse()); };
 
     const Result<QList<Course>> untrusted = courses();
     QVERIFY(untrusted.isError());
