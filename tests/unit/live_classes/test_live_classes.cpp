@@ -155,7 +155,6 @@ private:
     void signInAsLiveStudent();
     MyClassDetailsPage *openClass(int id, schedule::Clock clock = {});
     live_class::LiveMeeting bbbMeeting(const QString &id) const;
-    QString noticeMessage() const;
     QWidget *top() const { return m_fx.rootTop(); }
 
     DetailsFixture m_fx;
@@ -214,13 +213,6 @@ live_class::LiveMeeting TestLiveClasses::bbbMeeting(const QString &id) const
             .meetingId = id,
             .password = {},
             .topic = {}};
-}
-
-QString TestLiveClasses::noticeMessage() const
-{
-    QWidget *notice = m_fx.notices()->currentWidget();
-    auto *label = notice ? notice->findChild<QLabel *>(u"noticeMessage"_s) : nullptr;
-    return label ? label->text() : QString();
 }
 
 void TestLiveClasses::pageShowsSpinnerThenTheTabs()
@@ -387,9 +379,9 @@ void TestLiveClasses::bigBlueButtonAnswers()
     }
     QCOMPARE(m_fx.noticeTitle(), notice);
     if (notice == u"Waiting"_s)
-        QCOMPARE(noticeMessage(), u"The Live Class haven't started yet"_s);
+        QCOMPARE(m_fx.noticeMessage(), u"The Live Class haven't started yet"_s);
     else if (notice == u"Error"_s)
-        QCOMPARE(noticeMessage(), u"Unable to start live class"_s);
+        QCOMPARE(m_fx.noticeMessage(), u"Unable to start live class"_s);
 }
 
 void TestLiveClasses::bigBlueButtonNameIsOnePathSegment()
