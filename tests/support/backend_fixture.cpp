@@ -13,7 +13,11 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
+
+#include <algorithm>
 
 BackendFixture::BackendFixture() = default;
 BackendFixture::~BackendFixture() = default;
@@ -160,4 +164,14 @@ QStringList formFieldsOf(const fake::RecordedRequest &request)
     for (const fake::FormField &field : request.fields)
         out << field.name + u'=' + QString::fromUtf8(field.value);
     return out;
+}
+
+bool waitIdle()
+{
+    return QTest::qWaitFor(
+        [] {
+            const auto replies = http().manager().findChildren<QNetworkReply *>();
+            return std::none_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+        },
+        10000);
 }

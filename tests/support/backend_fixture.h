@@ -76,3 +76,7 @@ private:
 
 // The multipart fields of request, as "name=value".
 QStringList formFieldsOf(const fake::RecordedRequest &request);
+
+// True once no request of the client is running (within ten seconds), so that no answer can reach
+// a controller that a later test has released.
+bool waitIdle();

@@ -4,8 +4,11 @@
 
 #include <engine/services/document_opener.h>
 #include <engine/services/permissions.h>
+#include <engine/services/url_launcher.h>
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <QTimer>
 
 #include <functional>
@@ -36,5 +39,26 @@ public:
     {
         opened << path;
         QTimer::singleShot(0, [done] { done({engine::OpenResult::Done, {}}); });
+    }
+};
+
+// Says whether an address can open (canOpen), records what was asked and launched, and answers
+// later on the event loop.
+class FakeLauncher : public engine::UrlLauncher {
+public:
+    bool canOpen = true;
+    QList<QUrl> asked;
+    QList<QUrl> launched;
+
+    void canLaunch(const QUrl &url, std::function<void(bool)> done) override
+    {
+        asked << url;
+        QTimer::singleShot(0, [done, can = canOpen] { done(can); });
+    }
+    void launch(const QUrl &url, std::function<void(bool)> done) override
+    {
+        launched << url;
+        if (done)
+            QTimer::singleShot(0, [done] { done(true); });
     }
 };

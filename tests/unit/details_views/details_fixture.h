@@ -7,6 +7,8 @@
 #include "unit/shell/shell_fixture.h"
 
 #include "config/main_globals.h"
+#include "core/json/reader.h"
+#include "models/course/course_main.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
@@ -17,6 +19,19 @@
 
 #include <QAbstractButton>
 #include <QTest>
+
+// A course record decoded from the JSON text of a test's own; a fixture that does not decode ends
+// the test program.
+inline CourseMain courseFrom(const QByteArray &json)
+{
+    const Decoded<Json> parsed = json::parse(json);
+    if (!parsed)
+        qFatal("fixture JSON does not parse");
+    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
+    if (!course)
+        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
+    return *course;
+}
 
 class DetailsFixture : public ShellFixture {
 public:

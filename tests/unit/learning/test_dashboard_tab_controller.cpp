@@ -16,17 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitIdle()
-{
-    return QTest::qWaitFor(
-        [] {
-            const auto replies = http().manager().findChildren<QNetworkReply *>();
-            return std::none_of(replies.cbegin(), replies.cend(),
-                                [](QNetworkReply *r) { return r->isRunning(); });
-        },
-        10000);
-}
-
 template <class T> QList<int> idsOf(const QList<T> &items)
 {
     QList<int> ids;

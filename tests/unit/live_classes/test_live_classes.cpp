@@ -3,6 +3,7 @@
 // tests/unit/live_classes/test_meeting_web_view.cpp runs them with one).
 
 #include "unit/details_views/details_fixture.h"
+#include "support/engine_stand_ins.h"
 
 #include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
@@ -16,7 +17,6 @@
 #include "ui/notice_host.h"
 
 #include <engine/service.h>
-#include <engine/services/url_launcher.h>
 #include <engine/services/web_view.h>
 
 #include <QCheckBox>
@@ -30,25 +30,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeLauncher : public engine::UrlLauncher {
-public:
-    bool canOpen = false;
-    QList<QUrl> asked;
-    QList<QUrl> launched;
-
-    void canLaunch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        asked << url;
-        QTimer::singleShot(0, [done, can = canOpen] { done(can); });
-    }
-    void launch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        launched << url;
-        if (done)
-            QTimer::singleShot(0, [done] { done(true); });
-    }
-};
 
 // A browser that loads every page at once and remembers the addresses.
 class FakeWebView : public engine::WebView {
@@ -169,6 +150,7 @@ void TestLiveClasses::initTestCase()
 void TestLiveClasses::init()
 {
     m_launcher = std::make_shared<FakeLauncher>();
+    m_launcher->canOpen = false;
     engine::ServiceRegistry::instance().publish(engine::UrlLauncher::identifier, m_launcher);
     engine::ServiceRegistry::instance().publish(engine::WebViewFactory::identifier,
                                                 std::make_shared<FakeWebViewFactory>());
