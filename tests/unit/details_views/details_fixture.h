@@ -82,16 +82,6 @@ public:
 
     DashboardController *dashboard() const { return m_dashboard; }
 
-    // The first visible widget of type T named name under root.
-    template <class T = QWidget> static T *shown(const QWidget *root, const QString &name)
-    {
-        for (T *child : root->findChildren<T *>(name)) {
-            if (child->isVisible())
-                return child;
-        }
-        return nullptr;
-    }
-
     // The texts of the labels inside widget, in layout order.
     static QStringList textsIn(const QWidget *widget)
     {

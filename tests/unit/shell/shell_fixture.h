@@ -99,6 +99,16 @@ public:
     // Keeps a picture of the window when SHELL_SCREENSHOTS names a folder.
     void screenshot(const QString &name) { support::screenshot(m_window, "SHELL_SCREENSHOTS", name); }
 
+    // The first visible widget of type T named name under root.
+    template <class T = QWidget> static T *shown(const QWidget *root, const QString &name)
+    {
+        for (T *child : root->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
+    }
+
     QWidget &window() { return m_window; }
     Navigator *navigator() const { return m_navigator.get(); }
     NoticeHost *notices() const { return m_notices.get(); }
