@@ -35,13 +35,6 @@ public:
         m_navigator->rootStack()->push(new QWidget); // what the account screens open over
     }
 
-    // Signs the student in through the store alone and makes the app-wide controllers.
-    DashboardController *signIn()
-    {
-        storeStudentToken();
-        return startControllers();
-    }
-
     Navigator &navigator() { return *m_navigator; }
     QWidget &host() { return m_host; }
 

@@ -20,6 +20,13 @@
 
 class ControllerFixture : public BackendFixture {
 public:
+    // Signs the student in through the store alone and makes the app-wide controllers.
+    DashboardController *signIn()
+    {
+        storeStudentToken();
+        return startControllers();
+    }
+
     bool noticeShowing() { return recordedNotices().isShowing(); }
     QString noticeTitle() { return recordedNotices().title(); }
     QString noticeMessage() { return recordedNotices().message(); }
