@@ -1,5 +1,7 @@
 #include "support/backend_fixture.h"
 
+#include "support/client_settings.h"
+
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
@@ -11,8 +13,6 @@
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -27,17 +27,12 @@ void BackendFixture::start(const QJsonObject &extraSettings)
     QVERIFY(m_dir.isValid());
     const QString root = m_backend.start();
     QVERIFY2(!root.isEmpty(), qPrintable(m_backend.lastError()));
-    const QString settings = m_dir.filePath(QStringLiteral("settings.json"));
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
     QJsonObject values = m_backend.clientSettings();
     values.insert(QStringLiteral("zoom_host"), root);
     values.insert(QStringLiteral("jitsi_server"), root + QStringLiteral("/jitsi"));
     for (auto it = extraSettings.begin(); it != extraSettings.end(); ++it)
         values.insert(it.key(), it.value());
-    file.write(QJsonDocument(values).toJson());
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(m_dir.path(), values));
     KeyValueStore::openStores(m_dir.filePath(QStringLiteral("stores")));
     m_notices = std::make_unique<RecordingNoticeSink>();
 }

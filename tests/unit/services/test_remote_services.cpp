@@ -3,12 +3,12 @@
 #include "core/storage/key_value_store.h"
 #include "services/remote_services.h"
 #include "support/await_task.h"
+#include "support/client_settings.h"
 #include "support/recording_notice_sink.h"
 
 #include <fake_backend.h>
 
 #include <QCoroTask>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -95,13 +95,6 @@ struct Endpoint {
     Outcome nonJsonAnswer;     // a 200 whose body is no JSON
     Outcome droppedConnection; // no answer at all
 };
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // Compact JSON text, so that two bodies compare whatever their spacing.
 QString jsonOf(const QByteArray &text)
@@ -278,14 +271,9 @@ void TestRemoteServices::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString root = m_fake.start();
     QVERIFY2(!root.isEmpty(), qPrintable(m_fake.lastError()));
-    // Must come before the first read of the settings.
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    writeFile(settings, Json{{"root_url", root.toStdString()},
-                             {"api_key", m_fake.apiKey().toStdString()},
-                             {"zoom_host", "zoom.test"}}
-                            .dump()
-                            .c_str());
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(m_dir.path(), {{u"root_url"_s, root},
+                                                        {u"api_key"_s, QString::fromLatin1(m_fake.apiKey())},
+                                                        {u"zoom_host"_s, u"zoom.test"_s}}));
     KeyValueStore::openStores(m_dir.filePath(u"stores"_s));
 
     m_notices = std::make_unique<RecordingNoticeSink>();
