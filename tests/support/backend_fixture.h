@@ -62,6 +62,7 @@ public:
     // The notices shown since reset(). Screens with a NoticeHost of their own install it after
     // start(), so it receives them in place of this sink, unless it is made the sink's next.
     RecordingNoticeSink &recordedNotices() { return *m_notices; }
+    const RecordingNoticeSink &recordedNotices() const { return *m_notices; }
     // Records notices again, passing each to next as well (nothing when next is null).
     void recordNoticesFor(NoticeSink *next);
 

@@ -27,15 +27,15 @@ public:
         return startControllers();
     }
 
-    bool noticeShowing() { return recordedNotices().isShowing(); }
-    QString noticeTitle() { return recordedNotices().title(); }
-    QString noticeMessage() { return recordedNotices().message(); }
-    bool noticeAtBottom()
+    bool noticeShowing() const { return recordedNotices().isShowing(); }
+    QString noticeTitle() const { return recordedNotices().title(); }
+    QString noticeMessage() const { return recordedNotices().message(); }
+    bool noticeAtBottom() const
     {
         const std::optional<Notice> notice = recordedNotices().current();
         return notice && notice->position == Notice::Position::Bottom;
     }
-    QColor noticeBackground()
+    QColor noticeBackground() const
     {
         const std::optional<Notice> notice = recordedNotices().current();
         return notice ? notice->background : QColor();
