@@ -367,9 +367,12 @@ void TestLargeCourse::screenshots()
         QWidget *page = push(u"courseDetailsPage"_s);
         DetailsFixture::tap(DetailsFixture::shown(page, u"curriculumTab"_s));
         scrolledDown(page, u"Tab2"_s);
-        for (QWidget *header : page->findChildren<QWidget *>(u"expansionHeader"_s)) {
-            if (header->visibleRegion().boundingRect().height() > 40) {
-                DetailsFixture::tap(header);
+        const QList<QWidget *> headers = page->findChildren<QWidget *>(u"expansionHeader"_s);
+        for (qsizetype at = 0; at + 1 < headers.size(); ++at) {
+            if (headers.at(at)->visibleRegion().boundingRect().height() > 40) {
+                DetailsFixture::tap(headers.at(at));
+                // The next chapter shows the keyboard's focus ring.
+                headers.at(at + 1)->setFocus(Qt::TabFocusReason);
                 break;
             }
         }
