@@ -688,7 +688,7 @@ class Bench:
             time.sleep(0.01)
         return {"open": max(0.0, drawn - grab), "switch": max(0.0, switched - len(tabs) * grab), "cards": cards}
 
-    def large_course(self):
+    def course(self):
         """Opening a course of 60 chapters, 600 lessons and 25 reviews and switching its tabs, against the
         same course with its 5 lessons, on the course details page and the enrolled course screen."""
         backend = self.backend(None, "course")
@@ -755,8 +755,7 @@ def main():
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = [{"course": "large_course"}.get(part, part) for part in
-             arguments.only or ["startup", "lists", "pictures", "video", "downloads", "course"]]
+    parts = arguments.only or ["startup", "lists", "pictures", "video", "downloads", "course"]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:

@@ -73,7 +73,7 @@ void LazyColumn::setSpacing(int spacing)
 {
     m_spacing = spacing;
     placeItems();
-    updateGeometry();
+    remeasure();
 }
 
 void LazyColumn::setItems(int count, ItemFactory make, int estimatedHeight)
@@ -89,7 +89,7 @@ void LazyColumn::setItems(int count, ItemFactory make, int estimatedHeight)
     m_made = 0;
     m_estimate = qMax(0, estimatedHeight);
     m_make = std::move(make);
-    updateGeometry();
+    remeasure();
     fill();
 }
 
@@ -108,13 +108,25 @@ int LazyColumn::unmadeHeight() const
 
 int LazyColumn::heightForWidth(int width) const
 {
+    // Asked for again and again by the layouts and scroll areas above; the items say when their
+    // size changes.
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
     const QMargins margins = contentsMargins();
     const int inner = qMax(0, width - margins.left() - margins.right());
     int height = margins.top() + margins.bottom();
     for (int index = 0; index < m_made; ++index)
         height += itemHeight(m_items.at(index), inner) + m_spacing;
     height += unmadeHeight();
-    return count() > 0 ? height - m_spacing : height;
+    m_measuredWidth = width;
+    m_measuredHeight = count() > 0 ? height - m_spacing : height;
+    return m_measuredHeight;
+}
+
+void LazyColumn::remeasure()
+{
+    m_measuredWidth = -1;
+    updateGeometry();
 }
 
 QSize LazyColumn::sizeHint() const
@@ -139,7 +151,7 @@ bool LazyColumn::event(QEvent *event)
     switch (event->type()) {
     case QEvent::LayoutRequest: // an item changed its size (a chapter opening, say)
         placeItems();
-        updateGeometry();
+        remeasure();
         fill();
         return true;
     case QEvent::Resize:
@@ -238,5 +250,5 @@ void LazyColumn::fill()
     }
     m_filling = false;
     if (m_made != before)
-        updateGeometry();
+        remeasure();
 }

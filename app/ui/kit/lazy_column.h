@@ -51,6 +51,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Forgets the measured height and tells the layouts above.
+    void remeasure();
     int itemHeight(const QWidget *item, int width) const;
     int unmadeHeight() const;
     void watchScrollAreas();
@@ -61,6 +63,8 @@ private:
     int m_estimate = 0;
     int m_made = 0;
     bool m_filling = false;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
     ItemFactory m_make;
     QList<QWidget *> m_items;
     QList<QPointer<QAbstractScrollArea>> m_scrollAreas;

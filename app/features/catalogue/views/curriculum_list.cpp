@@ -73,6 +73,13 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_linesWidth = -1;
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -88,7 +95,17 @@ protected:
     }
 
 private:
+    // The layouts above ask for the height at one width many times.
     QStringList lines(int width) const
+    {
+        if (width != m_linesWidth) {
+            m_lines = layoutLines(width);
+            m_linesWidth = width;
+        }
+        return m_lines;
+    }
+
+    QStringList layoutLines(int width) const
     {
         QStringList result;
         if (m_text.isEmpty() || width <= 0)
@@ -108,6 +125,8 @@ private:
     }
 
     QString m_text;
+    mutable int m_linesWidth = -1;
+    mutable QStringList m_lines;
 };
 
 QLabel *inheritingLabel(const QString &text, const QString &objectName)
