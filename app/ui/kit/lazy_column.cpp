@@ -158,7 +158,13 @@ bool LazyColumn::event(QEvent *event)
         placeItems();
         fill();
         break;
-    case QEvent::Show:
+    case QEvent::Show: // items that changed while hidden could not say so
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        placeItems();
+        remeasure();
+        fill();
+        break;
     case QEvent::Move:
     case QEvent::ParentChange:
         fill();

@@ -300,18 +300,17 @@ void TestLargeCourse::chaptersComeAsTheListScrolls()
     QScrollBar *outer = qobject_cast<MyCourseDetailsView *>(page)->scrollView()->scrollArea()->verticalScrollBar();
     outer->setValue(outer->maximum());
     QScrollBar *bar = scroll->verticalScrollBar();
-    const auto atTheEnd = [&] {
+    // The scroll range follows the column's height once the layouts have run.
+    const auto lastInView = [&] {
         bar->setValue(bar->maximum());
-        return list->madeCount() == list->count() && bar->value() == bar->maximum();
+        const QWidget *last = list->item(large.chapters - 1);
+        return last && QRect(QPoint(0, bar->value()), scroll->viewport()->size()).contains(last->geometry());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(atTheEnd(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lastInView(), 10000);
     QCOMPARE(list->madeCount(), large.chapters);
     for (int index = 1; index < large.chapters; ++index)
         QCOMPARE(card(index)->y(), card(index - 1)->geometry().bottom() + 1 + list->spacing());
     QCOMPARE(DetailsFixture::textsIn(card(large.chapters - 1)).mid(0, 1), QStringList{u"60. "_s});
-    const QRect last = card(large.chapters - 1)->geometry();
-    const QRect shown(QPoint(0, bar->value()), scroll->viewport()->size());
-    QVERIFY2(shown.contains(last), qPrintable(u"%1 outside %2"_s.arg(last.bottom()).arg(shown.bottom())));
 }
 
 // The keyboard reaches chapters that were not made yet, in order, and opens one with Enter.
