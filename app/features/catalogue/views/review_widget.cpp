@@ -1,5 +1,7 @@
 #include "features/catalogue/views/review_widget.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "core/storage/session_token.h"
 #include "features/catalogue/controllers/catalogue_requests.h"
 #include "features/catalogue/controllers/class_controller.h"
@@ -337,6 +339,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     sendText->setAlignment(Qt::AlignCenter);
     sendRow->addWidget(sendText);
     connect(send, &QAbstractButton::clicked, this, &ReviewSheet::submit);
+    submitOnCtrlEnter(m_field, [this] { ReviewSheet::submit(); });
     column->addWidget(send, 0, Qt::AlignHCenter);
     column->addStretch();
     scroll->setWidget(content);

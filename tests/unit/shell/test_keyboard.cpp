@@ -1,0 +1,264 @@
+// The keyboard path through the screens: Tab presses reach each clickable element, which then
+// shows the focus ring, and Enter or Space does what a click does.
+
+#include "shell_fixture.h"
+
+#include "core/http/http_client.h"
+#include "ui/kit/app_bar_widget.h"
+#include "ui/kit/link_button.h"
+#include "ui/kit/single_item_card_widget.h"
+#include "ui/kit/tap_feedback.h"
+#include "features/account/views/settings_page.h"
+#include "features/account/views/sign_in_page.h"
+#include "features/catalogue/views/all_course_view.h"
+#include "features/catalogue/views/course_details_page.h"
+#include "features/catalogue/views/course_opening.h"
+#include "features/shell/views/custom_drawer.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QPushButton>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T> T *visibleChild(QWidget *root, const QString &name = QString())
+{
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+void clickTab(MainNavigationPage *shell, int tab)
+{
+    QTest::mouseClick(shell->bottomBar()->button(tab), Qt::LeftButton);
+}
+
+struct ScreenCase {
+    const char *name;
+    bool student;
+    // Opens the screen; returns the element to reach.
+    std::function<QWidget *(ShellFixture &, MainNavigationPage *)> open;
+    Qt::Key key;
+    // True once the activation did what a click does.
+    std::function<bool(ShellFixture &, MainNavigationPage *)> done;
+};
+
+QWidget *top(ShellFixture &fx)
+{
+    return fx.navigator()->rootStack()->top();
+}
+
+const QList<ScreenCase> &screenCases()
+{
+    static const QList<ScreenCase> cases{
+        {"home, course card, Enter", false,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
+             return visibleChild<SingleItemCardWidget>(shell->tabScreen(0), u"courseCard"_s);
+         },
+         Qt::Key_Return,
+         [](ShellFixture &fx, MainNavigationPage *) { return visibleChild<CourseDetailsPage>(&fx.window()) != nullptr; }},
+        {"home, See All, Space", false,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
+             return visibleChild<QAbstractButton>(shell->tabScreen(0), u"seeAllPopular"_s);
+         },
+         Qt::Key_Space,
+         [](ShellFixture &fx, MainNavigationPage *) { return visibleChild<AllCourseView>(&fx.window()) != nullptr; }},
+        {"bottom bar, cart tab, Space", false,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * { return shell->bottomBar()->button(1); },
+         Qt::Key_Space,
+         [](ShellFixture &, MainNavigationPage *shell) { return shell->bottomBar()->currentIndex() == 1; }},
+        {"bottom bar, dashboard tab, Enter", true,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * { return shell->bottomBar()->button(2); },
+         Qt::Key_Enter,
+         [](ShellFixture &, MainNavigationPage *shell) {
+             return shell->bottomBar()->currentIndex() == 2 && shell->tabScreen(2)->isVisible();
+         }},
+        {"drawer, edit profile row, Enter", true,
+         [](ShellFixture &fx, MainNavigationPage *shell) -> QWidget * {
+             clickTab(shell, 3);
+             if (!QTest::qWaitFor([&fx] { return fx.navigator()->isDrawerOpen(); }))
+                 return nullptr;
+             return shell->drawer()->findChild<DrawerListItem *>(u"drawerEditProfile"_s);
+         },
+         Qt::Key_Return, [](ShellFixture &fx, MainNavigationPage *) { return top(fx)->objectName() == u"editProfile"; }},
+        {"drawer, settings row, Space", true,
+         [](ShellFixture &fx, MainNavigationPage *shell) -> QWidget * {
+             clickTab(shell, 3);
+             if (!QTest::qWaitFor([&fx] { return fx.navigator()->isDrawerOpen(); }))
+                 return nullptr;
+             return shell->drawer()->findChild<DrawerListItem *>(u"drawerSettings"_s);
+         },
+         Qt::Key_Space, [](ShellFixture &fx, MainNavigationPage *) { return top(fx)->objectName() == u"settingsPage"; }},
+        {"settings, language row, Enter", true,
+         [](ShellFixture &fx, MainNavigationPage *) -> QWidget * {
+             auto *page = new SettingsPage;
+             fx.navigator()->push(page);
+             return page->languageRow();
+         },
+         Qt::Key_Return,
+         [](ShellFixture &fx, MainNavigationPage *) {
+             auto *page = fx.window().findChild<SettingsPage *>();
+             return page && page->languageSheet();
+         }},
+        {"sign-in, register link, Space", false,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
+             clickTab(shell, 1);
+             auto *signIn = qobject_cast<SignInPage *>(shell->tabScreen(1));
+             return signIn ? signIn->registerLink() : nullptr;
+         },
+         Qt::Key_Space,
+         [](ShellFixture &, MainNavigationPage *shell) {
+             return qobject_cast<SignInPage *>(shell->tabScreen(1))->isShowingRegister();
+         }},
+    };
+    return cases;
+}
+
+// Serves path with the seeded answer changed by edit.
+void serveEdited(ShellFixture &fx, const QString &path, const std::function<void(Json &)> &edit)
+{
+    const HttpReply reply = QCoro::waitFor(http().get(QUrl(app_config::baseUrl() + path), app_config::header()));
+    Result<Json> body = reply.json();
+    QVERIFY(body);
+    Json data = body.value();
+    edit(data);
+    fx.backend().overrideRoute({.method = "GET", .path = u"/api"_s + path, .status = 200,
+                                .body = QByteArray::fromStdString(data.dump())});
+}
+
+// Presses Tab until target has the focus; false when a whole round passes without it.
+bool tabTo(QWidget &window, QWidget *target)
+{
+    for (int presses = 0; presses < 400; ++presses) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : &window, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fx.start(); }
+    void init() { m_fx.reset(); }
+    void cleanupTestCase() { m_fx.reset(); }
+
+    void tabReachesAndKeysActivate_data();
+    void tabReachesAndKeysActivate();
+    void pictures_data();
+    void pictures();
+
+private:
+    ShellFixture m_fx;
+};
+
+void TestKeyboard::tabReachesAndKeysActivate_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < screenCases().size(); ++i)
+        QTest::newRow(screenCases().at(i).name) << i;
+}
+
+void TestKeyboard::tabReachesAndKeysActivate()
+{
+    QFETCH(int, index);
+    const ScreenCase &c = screenCases().at(index);
+    if (c.student)
+        m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    QWidget *target = c.open(m_fx, shell);
+    QVERIFY(target);
+    m_fx.settle();
+    QVERIFY(target->isVisible());
+
+    QVERIFY2(tabTo(m_fx.window(), target), qPrintable(u"Tab never reached "_s + target->objectName()));
+    auto *button = qobject_cast<QAbstractButton *>(target);
+    QVERIFY(button && TapFeedback::of(button));
+    QVERIFY(TapFeedback::of(button)->showsFocus());
+    m_fx.screenshot(u"keyboard_"_s + QString::number(index));
+
+    QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(c.done(m_fx, shell), 5000);
+    m_fx.settle();
+}
+
+// Pictures of the focus ring, the hovered link and emoji in backend texts, in each look; only
+// when SHELL_SCREENSHOTS names a folder.
+void TestKeyboard::pictures_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("arabic");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("arabic") << false << true;
+}
+
+void TestKeyboard::pictures()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, arabic);
+    if (qEnvironmentVariableIsEmpty("SHELL_SCREENSHOTS"))
+        QSKIP("pictures are taken only when SHELL_SCREENSHOTS names a folder");
+    const QString look = arabic ? u"arabic"_s : dark ? u"dark"_s : u"light"_s;
+    if (dark) {
+        KeyValueStore::defaultStore().write(u"isDarkMode"_s, true);
+        Themes::apply(ThemeMode::Dark);
+    }
+    if (arabic)
+        m_fx.serveLanguage("ar", R"({"Home":"الرئيسية","Cart":"السلة","See All":"عرض الكل","Settings":"الإعدادات"})");
+    serveEdited(m_fx, u"/get-popular-courses"_s, [](Json &answer) {
+        answer["data"][0]["title"] = "Python 🐍 for everyone 🎓👍🏽";
+    });
+    serveEdited(m_fx, u"/get-course-details/3"_s, [](Json &answer) {
+        answer["data"]["title"] = "Python 🐍 for everyone 🎓";
+        answer["data"]["reviews"][0]["comment"] = "Loved it ❤️ 👍🏽 🇩🇿 great teacher 🎓";
+    });
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    m_fx.settle();
+
+    QVERIFY(tabTo(m_fx.window(), visibleChild<SingleItemCardWidget>(shell->tabScreen(0), u"courseCard"_s)));
+    m_fx.screenshot(u"home_card_focused_"_s + look);
+    QTest::mouseMove(visibleChild<QAbstractButton>(shell->tabScreen(0), u"seeAllFeatured"_s));
+    m_fx.screenshot(u"link_hovered_"_s + look);
+
+    clickTab(shell, 3);
+    QTRY_VERIFY(m_fx.navigator()->isDrawerOpen());
+    QVERIFY(tabTo(m_fx.window(), shell->drawer()->findChild<DrawerListItem *>(u"drawerChangePassword"_s)));
+    m_fx.screenshot(u"drawer_row_focused_"_s + look);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_fx.navigator()->closeDrawer();
+
+    auto *settings = new SettingsPage;
+    m_fx.navigator()->push(settings);
+    m_fx.settle();
+    QVERIFY(tabTo(m_fx.window(), settings->privacyRow()));
+    m_fx.screenshot(u"settings_row_focused_"_s + look);
+    m_fx.navigator()->back();
+
+    course_opening::openCourse(3);
+    QTRY_VERIFY(visibleChild<CourseDetailsPage>(&m_fx.window()));
+    m_fx.settle();
+    m_fx.screenshot(u"details_emoji_title_"_s + look);
+    auto *reviews = visibleChild<QAbstractButton>(&m_fx.window(), u"reviewsTab"_s);
+    QVERIFY(reviews);
+    QVERIFY(tabTo(m_fx.window(), reviews));
+    QTest::keyClick(reviews, Qt::Key_Return);
+    m_fx.settle();
+    m_fx.screenshot(u"details_tab_focused_review_emoji_"_s + look);
+    KeyValueStore::defaultStore().remove(u"isDarkMode"_s);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
