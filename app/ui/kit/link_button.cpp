@@ -65,6 +65,9 @@ void underlineLinkTextOnHover(QAbstractButton *button)
 {
     if (!button->findChild<QObject *>(QLatin1String(linkHoverName), Qt::FindDirectChildrenOnly))
         new LinkHover(button);
+    // The underline is the link's hover mark; a tint box around it would be a second one.
+    if (TapFeedback *feedback = TapFeedback::of(button))
+        feedback->setHoverTint(false);
 }
 
 LinkButton::LinkButton(const QString &text, int pixelSize, QWidget *parent)
@@ -78,14 +81,14 @@ LinkButton::LinkButton(const QString &text, int pixelSize, QWidget *parent)
     // A button's roles would pass to the label, which would then draw in ButtonText.
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(m_label);
     QAbstractButton::setText(text);
     markLinkText(m_label);
+    TapFeedback::attach(this);
     underlineLinkTextOnHover(this);
-    TapFeedback::attach(this)->setHoverTint(false);
 }
 
 void LinkButton::setLinkText(const QString &text)
@@ -105,3 +108,18 @@ void LinkButton::setAlignment(Qt::Alignment alignment)
 }
 
 void LinkButton::paintEvent(QPaintEvent *) {}
+
+QSize LinkButton::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int width = QFontMetrics(m_label->font()).horizontalAdvance(m_label->text()) +
+                      m_label->contentsMargins().left() + m_label->contentsMargins().right() +
+                      margins.left() + margins.right() + 1;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize LinkButton::minimumSizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return QSize(margins.left() + margins.right() + 1, QAbstractButton::minimumSizeHint().height());
+}

@@ -17,6 +17,10 @@ public:
     void setAlignment(Qt::Alignment alignment);
     StyledLabel *label() const { return m_label; }
 
+    // As wide as the text on one line; narrower places wrap it (height for width).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -106,6 +106,18 @@ const QList<ScreenCase> &screenCases()
              auto *page = fx.window().findChild<SettingsPage *>();
              return page && page->languageSheet();
          }},
+        {"course details, reviews tab, Enter", false,
+         [](ShellFixture &fx, MainNavigationPage *) -> QWidget * {
+             course_opening::openCourse(3);
+             if (!QTest::qWaitFor([&fx] { return visibleChild<CourseDetailsPage>(&fx.window()) != nullptr; }))
+                 return nullptr;
+             return visibleChild<QAbstractButton>(&fx.window(), u"reviewsTab"_s);
+         },
+         Qt::Key_Return,
+         [](ShellFixture &fx, MainNavigationPage *) {
+             auto *reviews = visibleChild<QAbstractButton>(&fx.window(), u"reviewsTab"_s);
+             return reviews && reviews->isChecked() && visibleChild<QWidget>(&fx.window(), u"reviewCard"_s);
+         }},
         {"sign-in, register link, Space", false,
          [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
              clickTab(shell, 1);

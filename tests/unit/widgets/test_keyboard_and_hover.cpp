@@ -100,6 +100,7 @@ private slots:
     void tabReachesAndKeysActivate();
     void clickFocusShowsNoRing();
     void hoverTintsAndUnderlinesLinks();
+    void longLinkWrapsInANarrowColumn();
     void enterSubmitsTheForm();
     void ctrlEnterSubmitsMultiLineFields();
     void emojiComeFromTheColourFont_data();
@@ -193,6 +194,22 @@ void TestKeyboardAndHover::hoverTintsAndUnderlinesLinks()
     Themes::apply(ThemeMode::Light);
     QTest::mouseMove(stage.field);
     QTRY_VERIFY(!link->label()->font().underline());
+}
+
+void TestKeyboardAndHover::longLinkWrapsInANarrowColumn()
+{
+    // Centred as in the sign-in form: as wide as its text, but wrapped where the column is narrower.
+    auto *column = new QWidget;
+    column->setFixedWidth(220);
+    auto *layout = new QVBoxLayout(column);
+    auto *link = new LinkButton(u"ليس لديك حساب؟ سجل الآن للوصول إلى جميع الدورات"_s);
+    layout->addWidget(link, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    Stage stage(column);
+    QTRY_VERIFY(link->width() <= 220);
+    const int lineHeight = QFontMetrics(link->label()->font()).height();
+    QVERIFY2(link->label()->height() >= 2 * lineHeight, qPrintable(QString::number(link->label()->height())));
+    QVERIFY(link->label()->height() >= link->label()->heightForWidth(link->label()->width()));
 }
 
 void TestKeyboardAndHover::enterSubmitsTheForm()

@@ -1,3 +1,4 @@
+#include "ui/kit/refresh_scroll_area.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
 
 #include "ui/kit/tap_feedback.h"
@@ -7,7 +8,6 @@
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
-#include "features/catalogue/views/catalogue_widgets.h"
 #include "features/catalogue/views/course_details_page.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
@@ -16,6 +16,8 @@
 #include "ui/kit/shadow.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
+#include "ui/kit/styled_label.h"
+#include "core/rx.h"
 
 #include <QFrame>
 #include <QMouseEvent>
