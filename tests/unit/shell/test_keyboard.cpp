@@ -63,6 +63,12 @@ const QList<ScreenCase> &screenCases()
          },
          Qt::Key_Return,
          [](ShellFixture &fx, MainNavigationPage *) { return visibleChild<CourseDetailsPage>(&fx.window()) != nullptr; }},
+        {"home, search field, Enter", false,
+         [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
+             return visibleChild<QLineEdit>(shell->tabScreen(0), u"searchField"_s);
+         },
+         Qt::Key_Return,
+         [](ShellFixture &fx, MainNavigationPage *) { return visibleChild<AllCourseView>(&fx.window()) != nullptr; }},
         {"home, See All, Space", false,
          [](ShellFixture &, MainNavigationPage *shell) -> QWidget * {
              return visibleChild<QAbstractButton>(shell->tabScreen(0), u"seeAllPopular"_s);
@@ -195,9 +201,12 @@ void TestKeyboard::tabReachesAndKeysActivate()
     QVERIFY(target->isVisible());
 
     QVERIFY2(tabTo(m_fx.window(), target), qPrintable(u"Tab never reached "_s + target->objectName()));
-    auto *button = qobject_cast<QAbstractButton *>(target);
-    QVERIFY(button && TapFeedback::of(button));
-    QVERIFY(TapFeedback::of(button)->showsFocus());
+    if (auto *button = qobject_cast<QAbstractButton *>(target)) {
+        QVERIFY(TapFeedback::of(button));
+        QVERIFY(TapFeedback::of(button)->showsFocus());
+    } else { // the home page's search field marks its row
+        QVERIFY(target->parentWidget()->styleSheet().contains(u"solid"_s));
+    }
     m_fx.screenshot(u"keyboard_"_s + QString::number(index));
 
     QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
