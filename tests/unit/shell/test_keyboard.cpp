@@ -8,6 +8,9 @@
 #include "ui/kit/link_button.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/tap_feedback.h"
+#include "features/account/views/change_password.h"
+#include "features/account/views/edit_profile_page.h"
+#include "features/account/views/register_page.h"
 #include "features/account/views/settings_page.h"
 #include "features/account/views/sign_in_page.h"
 #include "features/catalogue/views/all_course_view.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -138,6 +142,95 @@ const QList<ScreenCase> &screenCases()
     return cases;
 }
 
+struct FormCase {
+    const char *name;
+    bool student;
+    // Opens the form and fills it; returns the field that then takes the key.
+    std::function<QWidget *(ShellFixture &, MainNavigationPage *)> fill;
+    Qt::KeyboardModifiers modifiers;
+    QString path;
+};
+
+// The visible one-line fields of page, top to bottom.
+QList<QLineEdit *> fieldsOf(QWidget *page)
+{
+    QList<QLineEdit *> fields;
+    for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
+        if (field->isVisible() && !field->isReadOnly())
+            fields << field;
+    }
+    std::sort(fields.begin(), fields.end(), [page](QLineEdit *a, QLineEdit *b) {
+        return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+    });
+    return fields;
+}
+
+QWidget *pushed(ShellFixture &fx, QWidget *page)
+{
+    fx.navigator()->push(page);
+    fx.settle();
+    return page;
+}
+
+const QList<FormCase> &formCases()
+{
+    static const QList<FormCase> cases{
+        {"sign-up, Enter in the confirmation", false,
+         [](ShellFixture &fx, MainNavigationPage *shell) -> QWidget * {
+             clickTab(shell, 1);
+             auto *signIn = qobject_cast<SignInPage *>(shell->tabScreen(1));
+             QTest::mouseClick(signIn->registerLink(), Qt::LeftButton);
+             fx.settle();
+             const QList<QLineEdit *> fields = fieldsOf(signIn->registerPage());
+             if (fields.size() != 4)
+                 return nullptr;
+             const QStringList values{u"Nadia Saidi"_s, u"nadia@marvessa.test"_s, u"secret123"_s, u"secret123"_s};
+             for (int i = 0; i < 4; ++i)
+                 typeInto(fields[i], values[i]);
+             return fields.last();
+         },
+         Qt::NoModifier, u"/api/signup"_s},
+        {"change password, Enter in the confirmation", true,
+         [](ShellFixture &fx, MainNavigationPage *) -> QWidget * {
+             const QList<QLineEdit *> fields = fieldsOf(pushed(fx, new ChangePassword));
+             if (fields.size() != 3)
+                 return nullptr;
+             typeInto(fields[0], QString::fromUtf8(fake::studentPassword));
+             typeInto(fields[1], u"another123"_s);
+             typeInto(fields[2], u"another123"_s);
+             return fields.last();
+         },
+         Qt::NoModifier, u"/api/change-password"_s},
+        {"edit profile, Enter in the name", true,
+         [](ShellFixture &fx, MainNavigationPage *) -> QWidget * {
+             QWidget *page = pushed(fx, new EditProfile);
+             auto *name = page->findChild<QLineEdit *>(u"fullNameField"_s);
+             if (!name || !QTest::qWaitFor([name] { return name->isVisible() && !name->text().isEmpty(); }))
+                 return nullptr;
+             typeInto(name, u"Sara H."_s);
+             return name;
+         },
+         Qt::NoModifier, u"/api/update-profile"_s},
+        {"review, Ctrl+Enter in the text", true,
+         [](ShellFixture &fx, MainNavigationPage *) -> QWidget * {
+             course_opening::openCourse(3);
+             if (!QTest::qWaitFor([&fx] { return visibleChild<CourseDetailsPage>(&fx.window()) != nullptr; }))
+                 return nullptr;
+             QTest::mouseClick(visibleChild<QAbstractButton>(&fx.window(), u"reviewsTab"_s), Qt::LeftButton);
+             fx.settle();
+             QTest::mouseClick(visibleChild<QAbstractButton>(&fx.window(), u"rateRow"_s), Qt::LeftButton);
+             auto *field = visibleChild<QPlainTextEdit>(&fx.window(), u"reviewField"_s);
+             if (!field)
+                 return nullptr;
+             field->setFocus();
+             QTest::keyClicks(field, u"Clear and useful"_s);
+             return field;
+         },
+         Qt::ControlModifier, u"/api/submit-review"_s},
+    };
+    return cases;
+}
+
 // Serves path with the seeded answer changed by edit.
 void serveEdited(ShellFixture &fx, const QString &path, const std::function<void(Json &)> &edit)
 {
@@ -174,6 +267,8 @@ private slots:
 
     void tabReachesAndKeysActivate_data();
     void tabReachesAndKeysActivate();
+    void enterSubmitsTheForm_data();
+    void enterSubmitsTheForm();
     void pictures_data();
     void pictures();
 
@@ -211,6 +306,28 @@ void TestKeyboard::tabReachesAndKeysActivate()
 
     QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_VERIFY_WITH_TIMEOUT(c.done(m_fx, shell), 5000);
+    m_fx.settle();
+}
+
+void TestKeyboard::enterSubmitsTheForm_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < formCases().size(); ++i)
+        QTest::newRow(formCases().at(i).name) << i;
+}
+
+void TestKeyboard::enterSubmitsTheForm()
+{
+    QFETCH(int, index);
+    const FormCase &c = formCases().at(index);
+    if (c.student)
+        m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    QWidget *field = c.fill(m_fx, shell);
+    QVERIFY(field);
+    m_fx.backend().clearRequests();
+    QTest::keyClick(field, Qt::Key_Return, c.modifiers);
+    QTRY_COMPARE(m_fx.requestCount(c.path), 1);
     m_fx.settle();
 }
 
