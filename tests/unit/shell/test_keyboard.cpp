@@ -267,6 +267,7 @@ private slots:
 
     void tabReachesAndKeysActivate_data();
     void tabReachesAndKeysActivate();
+    void dialogKeepsTheKeyboard();
     void enterSubmitsTheForm_data();
     void enterSubmitsTheForm();
     void pictures_data();
@@ -307,6 +308,37 @@ void TestKeyboard::tabReachesAndKeysActivate()
     QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_VERIFY_WITH_TIMEOUT(c.done(m_fx, shell), 5000);
     m_fx.settle();
+}
+
+// Keys must not reach the pages under a dialog's barrier; closing it gives the focus back.
+void TestKeyboard::dialogKeepsTheKeyboard()
+{
+    m_fx.storeStudentToken();
+    m_fx.openShell();
+    auto *settings = new SettingsPage;
+    m_fx.navigator()->push(settings);
+    m_fx.settle();
+    QVERIFY(tabTo(m_fx.window(), settings->deleteAccountRow()));
+    QTest::keyClick(settings->deleteAccountRow(), Qt::Key_Return);
+    QTRY_VERIFY(settings->deleteAccountDialog());
+    QWidget *dialog = settings->deleteAccountDialog();
+    m_fx.settle();
+
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused && dialog->isAncestorOf(focused), qPrintable(focused ? focused->objectName() : u"none"_s));
+        reached << focused;
+    }
+    QVERIFY(reached.size() >= 2); // the password field and the buttons
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!settings->deleteAccountDialog());
+    QCOMPARE(QApplication::focusWidget(), settings->deleteAccountRow());
+    QVERIFY(TapFeedback::of(settings->deleteAccountRow())->showsFocus());
 }
 
 void TestKeyboard::enterSubmitsTheForm_data()
