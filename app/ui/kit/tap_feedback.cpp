@@ -17,6 +17,9 @@ const char *const feedbackName = "tapFeedback";
 // Push and tool buttons get the feedback wherever they are made, so that no screen's button is
 // left without it; buttons of our own kinds attach it where they are built.
 class ButtonWatcher : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -29,7 +32,7 @@ protected:
 
 void watchButtons()
 {
-    qApp->installEventFilter(new ButtonWatcher);
+    qApp->installEventFilter(new ButtonWatcher(qApp));
 }
 
 } // namespace
