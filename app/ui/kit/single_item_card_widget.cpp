@@ -103,6 +103,9 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
     if (this->onTap) {
         TapFeedback::attach(this)->setShape(radius, QMargins(0, 0, 0, spaceBelow));
         connect(this, &QAbstractButton::clicked, this, [this] { this->onTap(); });
+    } else {
+        // Nothing to open: out of the tab chain.
+        setFocusPolicy(Qt::NoFocus);
     }
 
     auto *layout = new QVBoxLayout(this);
