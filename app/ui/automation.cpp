@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QTextEdit>
 #include <QTimer>
@@ -75,16 +76,19 @@ QString textOf(QWidget *widget)
     return QString();
 }
 
-// Whether the widget or one of the labels, buttons and fields inside it shows the text.
+// Whether the widget or one of the labels, buttons and fields inside it shows the text; a widget
+// that paints its own text counts by its accessible name.
 bool shows(QWidget *widget, const QString &text)
 {
-    if (textOf(widget).contains(text))
+    if (textOf(widget).contains(text) || widget->accessibleName().contains(text))
         return true;
     const QList<QWidget *> inside = widget->findChildren<QWidget *>();
     return std::any_of(inside.begin(), inside.end(), [&](QWidget *child) {
-        return (qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) ||
-                qobject_cast<QLineEdit *>(child)) &&
-               child->isVisibleTo(widget) && textOf(child).contains(text);
+        if (!child->isVisibleTo(widget))
+            return false;
+        const bool showsText = qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) ||
+                               qobject_cast<QLineEdit *>(child);
+        return (showsText && textOf(child).contains(text)) || child->accessibleName().contains(text);
     });
 }
 
@@ -272,6 +276,11 @@ private:
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             button->click();
             return finish(success());
+        }
+        // A user scrolls a row into view before tapping it.
+        for (QWidget *outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(outer); scroll && scroll->widget())
+                scroll->ensureWidgetVisible(widget, 0, 0);
         }
         // Delivered through the window, so the press lands on whatever lies on top at that
         // point, exactly as a user's would.
