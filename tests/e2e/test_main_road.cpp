@@ -729,26 +729,26 @@ void TestMainRoad::videoLessonPlays()
     VERIFY_OK(m_client.click(QStringLiteral("lessonRow"), "Welcome to the course"));
     REQUIRE_SCREEN(QStringLiteral("yqPlayer"));
 
-    // Frames arrive: the media's position moves on.
+    // The player is left whatever happens, so that the lessons after it find the course.
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("yqPlayer")); });
+
+    // Frames arrive: the media's position moves on, until the end of the fake's short video.
     const auto position = [&] { return m_client.property("yqPlayer", "playbackPosition").toInteger(); };
-    QVERIFY2(QTest::qWaitFor([&] { return position() > 300; }, screenMs), "the video never played");
-    const qint64 before = position();
-    QVERIFY2(QTest::qWaitFor([&] { return position() > before + 300; }, screenMs), "the video stopped");
+    const auto playing = [&] {
+        const qint64 from = position();
+        return QTest::qWaitFor(
+            [&] {
+                const qint64 now = position();
+                const qint64 length = m_client.property("yqPlayer", "playbackDuration").toInteger();
+                return now > from + 300 || (from > 0 && length > 0 && now >= length - 700);
+            },
+            screenMs);
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return position() > 0; }, screenMs), "the video never played");
+    QVERIFY2(playing(), "the video does not move on");
     screenshot("23-video-playing");
     const int firstQuality = m_client.property("yqPlayer", "qualityHeight").toInt();
     QVERIFY(firstQuality > 0);
-
-    // Another quality: the player opens the other stream where it was.
-    VERIFY_OK(m_client.click(QStringLiteral("playerSettingsButton")));
-    QVERIFY(settled(QStringLiteral("qualitySettingRow")));
-    VERIFY_OK(m_client.click(QStringLiteral("qualitySettingRow")));
-    QVERIFY(settled(QStringLiteral("qualityRow")));
-    const int otherHeight = firstQuality == 240 ? 480 : 240;
-    const QString other = QString::number(otherHeight) + u'p';
-    VERIFY_OK(m_client.click(QStringLiteral("qualityRow"), other));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return m_client.property("yqPlayer", "qualityHeight").toInt() == otherHeight; }, screenMs));
-    QVERIFY2(QTest::qWaitFor([&] { return position() > 300; }, screenMs), "the new quality never played");
 
     // A faster speed reaches the player.
     VERIFY_OK(m_client.click(QStringLiteral("playerSettingsButton")));
@@ -758,8 +758,20 @@ void TestMainRoad::videoLessonPlays()
     VERIFY_OK(m_client.click(QStringLiteral("speedRow"), "1.5"));
     QVERIFY(QTest::qWaitFor([&] { return m_client.property("yqPlayer", "playbackRate").toDouble() == 1.5; },
                             screenMs));
-    const qint64 fast = position();
-    QVERIFY2(QTest::qWaitFor([&] { return position() > fast + 300; }, screenMs), "the video stopped at 1.5x");
+    QVERIFY2(playing(), "the video does not move on at 1.5x");
+
+    // Another quality: the player opens the other stream where it was, at the chosen speed.
+    VERIFY_OK(m_client.click(QStringLiteral("playerSettingsButton")));
+    QVERIFY(settled(QStringLiteral("qualitySettingRow")));
+    VERIFY_OK(m_client.click(QStringLiteral("qualitySettingRow")));
+    QVERIFY(settled(QStringLiteral("qualityRow")));
+    const int otherHeight = firstQuality == 240 ? 480 : 240;
+    VERIFY_OK(m_client.click(QStringLiteral("qualityRow"), QString::number(otherHeight) + u'p'));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_client.property("yqPlayer", "qualityHeight").toInt() == otherHeight; }, screenMs));
+    QVERIFY2(QTest::qWaitFor([&] { return position() > 0; }, screenMs), "the new quality never played");
+    QVERIFY2(playing(), "the new quality does not move on");
+    QCOMPARE(m_client.property("yqPlayer", "playbackRate").toDouble(), 1.5);
     screenshot("24-video-quality-speed");
     const QList<Request> log = requestsOfStep({"GET /media/video-*", "GET /media/audio-*"});
     QVERIFY2(anyStartsWith(log, "GET", "/media/video-"), qPrintable(describe(log)));
@@ -776,6 +788,7 @@ void TestMainRoad::pdfLessonShowsAndSaves()
     markStep();
     VERIFY_OK(m_client.click(QStringLiteral("lessonRow"), "HTML cheat sheet"));
     REQUIRE_SCREEN(QStringLiteral("pdfViewPage"));
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("pdfViewPage")); });
     VERIFY_OK(m_client.wait(QStringLiteral("pdfView"), screenMs));
     QTest::qWait(300);
     screenshot("25-pdf-lesson");
@@ -864,6 +877,7 @@ void TestMainRoad::courseFilesDownloadAndUnpack()
 
     // Downloaded, the archive waits in the downloads folder; a tap unpacks it beside itself.
     REQUIRE_SCREEN(QStringLiteral("downloadsFolder"));
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("downloadsFolder"), 4); });
     QVERIFY(m_client.waitHidden(QStringLiteral("progressDialog"), screenMs));
     QVERIFY(settled(QStringLiteral("myFilesItem"), "Project starter.zip"));
     QTest::qWait(300);
@@ -909,6 +923,7 @@ void TestMainRoad::liveClassJoinedAndRated()
 
     // No Zoom application here: the meeting's web client opens in the window.
     REQUIRE_SCREEN(QStringLiteral("zoomLaunchMeeting"));
+    auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("zoomLaunchMeeting")); });
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QJsonObject page = m_client.page("zoomLaunchMeeting", "document.readyState");
@@ -920,6 +935,7 @@ void TestMainRoad::liveClassJoinedAndRated()
     screenshot("36-meeting-page");
     QList<Request> log = requestsOfStep({"GET /wc/*"});
     QVERIFY2(anyStartsWith(log, "GET", "/wc/"), qPrintable(describe(log)));
+    leave.dismiss();
     QVERIFY(backUntilHidden(QStringLiteral("zoomLaunchMeeting")));
     VERIFY_OK(m_client.wait(QStringLiteral("myClassDetailsPage"), screenMs));
 

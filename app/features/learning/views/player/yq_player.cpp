@@ -207,6 +207,11 @@ qint64 YQPlayer::playbackPosition() const
     return m_state && m_state->videoPlayer ? m_state->videoPlayer->position() : 0;
 }
 
+qint64 YQPlayer::playbackDuration() const
+{
+    return m_state && m_state->videoPlayer ? m_state->videoPlayer->duration() : 0;
+}
+
 double YQPlayer::playbackRate() const
 {
     return m_state && m_state->videoPlayer ? m_state->videoPlayer->playbackRate() : 0.0;
