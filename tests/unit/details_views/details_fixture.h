@@ -13,7 +13,6 @@
 #include "ui/kit/styled_label.h"
 #include "features/catalogue/views/class_details_page.h"
 #include "features/catalogue/views/course_details_page.h"
-#include "features/catalogue/views/details_widgets.h"
 
 #include <QAbstractButton>
 #include <QTest>

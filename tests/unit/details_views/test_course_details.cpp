@@ -4,6 +4,10 @@
 
 #include "core/i18n/translations.h"
 #include "ui/kit/custom_expansion_tile_card.h"
+#include "features/catalogue/views/details_page.h"
+#include "features/catalogue/views/details_navigation.h"
+#include "config/themes.h"
+#include "session/dashboard_controller.h"
 #include <QScopeGuard>
 
 #include "core/json/reader.h"
