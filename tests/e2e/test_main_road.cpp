@@ -240,6 +240,8 @@ private:
     bool orderWithSavedAddress();
     // Leaves pages with the back action until the widget is gone.
     bool backUntilHidden(const QString &name, int attempts = 3);
+    // The payment reports kept for sending again: -1 when none was ever kept.
+    int pendingReports();
     // Steers one of the fake's routes (a delay, say) for the rest of the run.
     bool overrideRoute(const QJsonObject &route);
 
@@ -607,6 +609,8 @@ void TestMainRoad::walletPaysTheOrder()
     for (const QJsonValue &course : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
         ids << QString::number(course["id"].toInt());
     QVERIFY2(ids.contains(m_courseId), qPrintable(ids.join(u',')));
+    // Kept before it was sent, the accepted report is no longer kept: it is never sent again.
+    QVERIFY(QTest::qWaitFor([&] { return pendingReports() == 0; }, screenMs));
     m_paid = true;
 }
 
@@ -694,6 +698,7 @@ void TestMainRoad::stripeWithThreeDSecure()
     QVERIFY2(paid >= 0, qPrintable(describe(log)));
     QCOMPARE(log[paid].header("Authorization"), "Bearer " + m_token);
     QVERIFY2(idsOf("/api/my-courses").contains("6"), "course 6 is not among the student's courses");
+    QVERIFY(QTest::qWaitFor([&] { return pendingReports() == 0; }, screenMs));
 }
 
 void TestMainRoad::enrolledCourseFromDashboard()
@@ -1085,6 +1090,18 @@ QStringList TestMainRoad::idsOf(const QString &path)
     for (const QJsonValue &item : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
         ids << QString::number(item["id"].toInt());
     return ids;
+}
+
+int TestMainRoad::pendingReports()
+{
+    QDirIterator found(m_home.path(), {"pending_payment_reports.json"}, QDir::Files, QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return -1;
+    QFile file(found.next());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QJsonDocument kept = QJsonDocument::fromJson(file.readAll());
+    return kept.isObject() ? int(kept.object().size()) : -2;
 }
 
 bool TestMainRoad::overrideRoute(const QJsonObject &route)
