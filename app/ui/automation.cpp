@@ -445,16 +445,19 @@ private:
         if (script.isEmpty())
             return finish(success(answer));
         QPointer<Session> self(this);
-        view->runJavaScript(script, [self, answer](const QVariant &result) mutable {
-            if (!self)
+        const quint64 serial = m_serial;
+        const auto pending = [self, serial] { return self && self->m_busy && self->m_serial == serial; };
+        view->runJavaScript(script, [self, pending, answer](const QVariant &result) mutable {
+            if (!pending())
                 return;
             answer.insert(QStringLiteral("result"), QJsonValue::fromVariant(result));
             self->finish(success(answer));
         });
-        // The engine drops the result of a script whose view goes away; the answer must come.
-        QTimer::singleShot(defaultWaitMs, this, [self, view = QPointer<QWidget>(view), serial = m_serial] {
-            if (self && self->m_busy && self->m_serial == serial && !view)
-                self->finish(refusal(QStringLiteral("the page went away")));
+        // The engine drops the result of a script whose page goes away or navigates; the
+        // answer must come all the same, and a late result must not answer a later command.
+        QTimer::singleShot(defaultWaitMs, this, [self, pending] {
+            if (pending())
+                self->finish(refusal(QStringLiteral("the page gave no result")));
         });
     }
 

@@ -683,7 +683,7 @@ void TestMainRoad::stripeWithThreeDSecure()
                  screenMs),
              qPrintable(m_client.page("redirectWebView").value("url").toString()));
     screenshot("19-stripe-3d-secure");
-    VERIFY_OK(m_client.page("redirectWebView", "document.getElementById('complete').click(); true"));
+    VERIFY_OK(m_client.page("redirectWebView", "setTimeout(() => document.getElementById('complete').click(), 0); true"));
 
     // Authenticated, the payment is reported once and the student lands on the Dashboard tab.
     VERIFY_OK(m_client.wait(names.dashboard, screenMs));
