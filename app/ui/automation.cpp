@@ -236,8 +236,9 @@ private:
         const QList<QWidget *> found = widgetsNamed(name, containing);
         QString problem;
         if (found.isEmpty())
-            problem = containing.isEmpty() ? QStringLiteral("no widget named %1")
-                                           : QStringLiteral("no widget named %1 showing \"%2\"").arg(u"%1", containing);
+            problem = containing.isEmpty()
+                          ? QStringLiteral("no widget named %1")
+                          : QStringLiteral("no widget named %1 showing \"%2\"").arg(u"%1", containing);
         else if (mustBeUsable && !found.first()->isVisible())
             problem = QStringLiteral("%1 is not visible");
         else if (mustBeUsable && !found.first()->isEnabled())
@@ -426,7 +427,8 @@ private:
         const QString name = request.value(QStringLiteral("property")).toString();
         const QVariant value = name.isEmpty() ? QVariant() : widget->property(qPrintable(name));
         if (!value.isValid())
-            return finish(refusal(QStringLiteral("%1 has no property \"%2\"").arg(widget->objectName(), name)));
+            return finish(
+                refusal(QStringLiteral("%1 has no property \"%2\"").arg(widget->objectName(), name)));
         finish(success({{QStringLiteral("value"), QJsonValue::fromVariant(value)}}));
     }
 

@@ -440,7 +440,8 @@ void TestMainRoad::videoLessonFromCurriculum()
 
     // The stand-in lookup names the fake's media: a picture stream and, later, its sound.
     const QList<Request> log = requestsOfStep({"GET /media/video-*", "GET /media/audio-*"});
-    QVERIFY2(std::any_of(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/media/audio-"); }),
+    QVERIFY2(std::any_of(log.begin(), log.end(),
+                         [](const Request &r) { return r.path.startsWith("/media/audio-"); }),
              qPrintable(describe(log)));
     screenshot("04b-video-lesson");
 
@@ -566,7 +567,9 @@ void TestMainRoad::cartCheckoutWithNewAddress()
     const qsizetype order = indexOf(log, "POST", "/api/make-order");
     QVERIFY2(order >= 0, qPrintable(describe(log)));
     QCOMPARE(log[order].header("Authorization"), "Bearer " + m_token);
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }), 1);
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }),
+        1);
 
     // The cart holds paid courses: the order goes on to the payment-method screen.
     REQUIRE_SCREEN(names.paymentScreen);
@@ -591,7 +594,8 @@ void TestMainRoad::walletPaysTheOrder()
     QTest::qWait(300);
     screenshot("13-dashboard-after-payment");
     const QList<Request> log = requestsOfStep({"POST /api/make-payment/Wallet", "GET /api/my-courses"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
              1);
     const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Wallet");
     QVERIFY2(paid >= 0, qPrintable(describe(log)));
@@ -627,7 +631,9 @@ void TestMainRoad::freeCourseThroughTheCart()
     VERIFY_OK(m_client.click(names.enrollCourseButton));
     VERIFY_OK(m_client.wait(names.viewCartButton, screenMs));
     QList<Request> log = requestsOfStep({"GET /api/add-to-cart/5"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/add-to-cart/5"; }), 1);
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/add-to-cart/5"; }),
+             1);
     QVERIFY(backUntilHidden(names.courseDetailsPage));
     QVERIFY(backUntilHidden("courseCategoryPage"));
 
@@ -640,7 +646,9 @@ void TestMainRoad::freeCourseThroughTheCart()
     QTest::qWait(300);
     screenshot("17-free-order-on-dashboard");
     log = requestsOfStep({"POST /api/make-order", "GET /api/my-courses"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }), 1);
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }),
+        1);
     QVERIFY2(!anyStartsWith(log, "POST", "/api/make-payment/"), qPrintable(describe(log)));
     QVERIFY2(idsOf("/api/my-courses").contains("5"), "course 5 is not among the student's courses");
 }
@@ -678,20 +686,24 @@ void TestMainRoad::stripeWithThreeDSecure()
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QJsonObject page = m_client.page("redirectWebView", readyLink);
-                     return page.value("url").toString().contains("/stripe/3ds/") && page.value("result").toBool();
+                     return page.value("url").toString().contains("/stripe/3ds/") &&
+                            page.value("result").toBool();
                  },
                  screenMs),
              qPrintable(m_client.page("redirectWebView").value("url").toString()));
     screenshot("19-stripe-3d-secure");
-    VERIFY_OK(m_client.page("redirectWebView", "setTimeout(() => document.getElementById('complete').click(), 0); true"));
+    VERIFY_OK(m_client.page("redirectWebView",
+                            "setTimeout(() => document.getElementById('complete').click(), 0); true"));
 
     // Authenticated, the payment is reported once and the student lands on the Dashboard tab.
     VERIFY_OK(m_client.wait(names.dashboard, screenMs));
     QVERIFY(m_client.waitHidden(QStringLiteral("stripePaymentScreen"), screenMs));
     VERIFY_OK(m_client.wait(names.myCourseCard, screenMs, "Figma from Scratch"));
     screenshot("20-dashboard-after-stripe");
-    const QList<Request> log = requestsOfStep({"GET /stripe/3ds/*", "POST /api/make-payment/Stripe", "GET /api/my-courses"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+    const QList<Request> log =
+        requestsOfStep({"GET /stripe/3ds/*", "POST /api/make-payment/Stripe", "GET /api/my-courses"});
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
              1);
     QVERIFY2(anyStartsWith(log, "GET", "/stripe/3ds/"), qPrintable(describe(log)));
     const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Stripe");
@@ -803,8 +815,10 @@ void TestMainRoad::pdfLessonShowsAndSaves()
     const QString saved = m_home.filePath("home/Downloads/HTML cheat sheet.pdf");
     QFile::remove(saved);
     VERIFY_OK(m_client.click(QStringLiteral("pdfDownloadButton")));
-    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() > 0; }, screenMs),
-             qPrintable(QDir(m_home.filePath("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',')));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return QFileInfo(saved).size() > 0; }, screenMs),
+        qPrintable(
+            QDir(m_home.filePath("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',')));
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
@@ -845,7 +859,8 @@ void TestMainRoad::quizLessonToSummaryAndResults()
     QTest::qWait(300);
     screenshot("28-quiz-summary");
     log = requestsOfStep({"POST /api/quiz-final-submit"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/quiz-final-submit"; }),
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/quiz-final-submit"; }),
              1);
     VERIFY_OK(m_client.wait(QStringLiteral("showResultsButton"), screenMs));
     VERIFY_OK(m_client.click(QStringLiteral("showResultsButton")));
@@ -888,9 +903,10 @@ void TestMainRoad::courseFilesDownloadAndUnpack()
     QTest::qWait(300);
     screenshot("32-downloads-folder");
     const QList<Request> log = requestsOfStep({"GET /uploads/files/web-project-starter.zip"});
-    QCOMPARE(std::count_if(log.begin(), log.end(),
-                           [](const Request &r) { return r.path == "/uploads/files/web-project-starter.zip"; }),
-             1);
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(),
+                      [](const Request &r) { return r.path == "/uploads/files/web-project-starter.zip"; }),
+        1);
     VERIFY_OK(m_client.click(QStringLiteral("myFilesItem"), "Project starter.zip"));
     QVERIFY2(settled(QStringLiteral("folderArrow")), "no unpacked folder listed");
     screenshot("33-unpacked");
@@ -900,9 +916,12 @@ void TestMainRoad::courseFilesDownloadAndUnpack()
 
     // The unpacked folder opens on a page of its own, over the first.
     VERIFY_OK(m_client.click(QStringLiteral("folderArrow")));
-    QVERIFY(QTest::qWaitFor([&] { return m_client.find(QStringLiteral("downloadsFolder")).value("count").toInt() == 1 &&
-                                         !m_client.isVisible(QStringLiteral("myFilesItem"), "Project starter.zip"); },
-                            screenMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_client.find(QStringLiteral("downloadsFolder")).value("count").toInt() == 1 &&
+                   !m_client.isVisible(QStringLiteral("myFilesItem"), "Project starter.zip");
+        },
+        screenMs));
     QVERIFY(settled(QStringLiteral("myFilesItem")));
     screenshot("34-unpacked-folder");
     QVERIFY(backUntilHidden(QStringLiteral("downloadsFolder"), 4));
@@ -932,7 +951,8 @@ void TestMainRoad::liveClassJoinedAndRated()
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QJsonObject page = m_client.page("zoomLaunchMeeting", "document.readyState");
-                     return page.value("url").toString().contains("/wc/") && page.value("result").toString() == "complete";
+                     return page.value("url").toString().contains("/wc/") &&
+                            page.value("result").toString() == "complete";
                  },
                  screenMs),
              qPrintable(m_client.page("zoomLaunchMeeting").value("url").toString()));
@@ -954,7 +974,9 @@ void TestMainRoad::liveClassJoinedAndRated()
     VERIFY_OK(m_client.click(QStringLiteral("submitReviewButton")));
     QVERIFY(m_client.waitHidden(QStringLiteral("reviewSheet"), screenMs));
     log = requestsOfStep({"POST /api/submit-review"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/submit-review"; }), 1);
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/submit-review"; }),
+             1);
     QVERIFY(backUntilHidden(QStringLiteral("myClassDetailsPage")));
     VERIFY_OK(m_client.wait(names.shell, screenMs));
 }
@@ -1094,7 +1116,8 @@ QStringList TestMainRoad::idsOf(const QString &path)
 
 int TestMainRoad::pendingReports()
 {
-    QDirIterator found(m_home.path(), {"pending_payment_reports.json"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator found(m_home.path(), {"pending_payment_reports.json"}, QDir::Files,
+                       QDirIterator::Subdirectories);
     if (!found.hasNext())
         return -1;
     QFile file(found.next());
@@ -1117,8 +1140,8 @@ bool TestMainRoad::openCourseOfCategory(const QString &category, const QString &
 {
     if (!settled("categoryTile", category) || !m_client.click("categoryTile", category).value(u"ok").toBool())
         return false;
-    if (!m_client.wait("courseCategoryPage", screenMs).value(u"ok").toBool() || !settled(names.courseCard, title) ||
-        !m_client.click(names.courseCard, title).value(u"ok").toBool())
+    if (!m_client.wait("courseCategoryPage", screenMs).value(u"ok").toBool() ||
+        !settled(names.courseCard, title) || !m_client.click(names.courseCard, title).value(u"ok").toBool())
         return false;
     return m_client.wait(names.courseDetailsPage, screenMs).value(u"ok").toBool();
 }

@@ -1,9 +1,9 @@
 // The automation socket driven from the same process: widgets found by name, real clicks and
 // typing, waits, pictures, the back action, and the protocol's refusals.
 
+#include "e2e/automation_client.h"
 #include "ui/automation.h"
 #include "ui/navigator.h"
-#include "e2e/automation_client.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -125,7 +125,8 @@ void TestAutomationHook::containingPicksAmongNamesakes()
     QVERIFY(m_client.click("tile", "Stripe").value("ok").toBool());
     QCOMPARE(second->presses, 1);
     QCOMPARE(first->presses, 0);
-    QCOMPARE(m_client.click("tile", "PayPal").value("error").toString(), "no widget named tile showing \"PayPal\"");
+    QCOMPARE(m_client.click("tile", "PayPal").value("error").toString(),
+             "no widget named tile showing \"PayPal\"");
     // A hidden label does not count, and waiting follows the text.
     title->hide();
     QCOMPARE(m_client.find("tile", "Stripe").value("found").toBool(), false);

@@ -33,7 +33,6 @@ protected:
     }
 };
 
-
 class FakeLauncher : public engine::UrlLauncher {
 public:
     QList<QUrl> asked;
