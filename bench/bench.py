@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Start-up, list, picture-cache and video-player figures of velmora against the fake backend, as one table.
+"""Start-up, list, picture-cache, video, download and decode figures of velmora, as one table.
 
 Runs everything under its own Xvfb: each start-up figure is the median of several runs (after one
 warm-up run that is not counted), measured beside a minimal Qt Widgets program in the same run.
@@ -27,6 +27,7 @@ import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 GENERATOR = ROOT / "tools" / "fake_data" / "generate_catalogue.py"
+DETAILS_GENERATOR = ROOT / "tools" / "fake_data" / "generate_course_details.py"
 CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 
 # Targets the figures are held against.
@@ -45,6 +46,12 @@ DOWNLOAD_FACTOR = 0.9
 DOWNLOAD_MEMORY_SLACK_MB = 16
 ARCHIVE_MB = 200
 ARCHIVE_FILES = 2000
+# Decoding a course-details answer of this size: parse and model against parse alone, and the
+# memory the whole decode adds against the answer's size.
+DECODE_MB = 5
+DECODE_COURSE = 9001
+DECODE_FACTOR = 1.5
+DECODE_MEMORY_FACTOR = 4.0
 
 # Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
 SHELL = "mainNavigationPage"
@@ -578,6 +585,46 @@ class Bench:
                     seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
                 archive.writestr(f"week-{n % 20:02d}/part-{n % 7}/file-{n:05d}.txt", b"".join(parts)[:size])
 
+    def decode(self):
+        """A course-details answer of DECODE_MB as the fake backend sends it: parsing alone against
+        parsing and building the model, and the peak memory each adds, in fresh processes."""
+        tool = self.bin_dir / "decode_bench"
+        if not tool.exists():
+            raise BenchError(f"{tool} is missing (build the decode_bench target)")
+        data = self.work / "large-details"
+        subprocess.run([sys.executable, str(DETAILS_GENERATOR), "--out", str(data), "--size-mb", str(DECODE_MB),
+                        "--id", str(DECODE_COURSE)], check=True)
+        backend = self.backend(data, "decode")
+        answer = self.work / "course-details.json"
+        try:
+            with urllib.request.urlopen(f"{backend.root}/api/get-course-details/{DECODE_COURSE}", timeout=30) as reply:
+                answer.write_bytes(reply.read())
+        finally:
+            backend.stop()
+        size_mb = answer.stat().st_size / (1024 * 1024)
+
+        def run(*arguments):
+            done = subprocess.run([str(tool), *arguments], capture_output=True, text=True, timeout=300)
+            if done.returncode != 0:
+                raise BenchError(f"decode_bench {arguments[0]} failed: {done.stderr.strip() or done.stdout.strip()}")
+            return json.loads(done.stdout.strip().splitlines()[-1])
+
+        # Each pass takes well under a second: more of them than of the start-up runs.
+        passes = max(11, 2 * self.runs + 1)
+        times = run("time", str(answer), str(passes))
+        parse_ms, decode_ms = statistics.median(times["parse_ms"]), statistics.median(times["decode_ms"])
+        peaks = {what: statistics.median(run("memory", what, str(answer))["peak_added_kb"] / 1024
+                                         for _ in range(3))
+                 for what in ("parse", "decode")}
+        ratio = decode_ms / parse_ms
+        self.row(f"Decode a {size_mb:.1f} MB course-details answer: parse alone / parse and model",
+                 f"{parse_ms:.0f} ms / {decode_ms:.0f} ms")
+        self.row("Decode: parse and model / parse alone", f"{ratio:.2f}x", f"<= {DECODE_FACTOR}x",
+                 ratio <= DECODE_FACTOR)
+        self.row("Decode: peak memory added, parse alone / parse and model",
+                 f"{peaks['parse']:.0f} / {peaks['decode']:.0f} MB ({peaks['decode'] / size_mb:.1f}x the answer)",
+                 f"<= {DECODE_MEMORY_FACTOR:.0f}x the answer", peaks["decode"] <= DECODE_MEMORY_FACTOR * size_mb)
+
     # ---- report --------------------------------------------------------------------------------
 
     def video(self):
@@ -608,7 +655,7 @@ class Bench:
         bare_ms, player_ms = statistics.median(bare), statistics.median(player)
         limit = VIDEO_FIRST_FRAME_FACTOR * bare_ms
         self.row("Video lesson: open to first frame (bare QMediaPlayer)", f"{bare_ms:.0f} ms")
-        self.row("Video lesson: open to first frame (player)", f"{player_ms:.0f} ms",
+        self.row("Video lesson: open to first frame (player)", f"{player_ms:.0f} ms ({player_ms / bare_ms:.2f}x)",
                  f"<= {VIDEO_FIRST_FRAME_FACTOR}x bare ({limit:.0f} ms)", player_ms <= limit)
         drift = figures["drift"]
         self.row(f"Video lesson: audio drift over {VIDEO_DRIFT_SECONDS} s (max; median {drift['median_ms']:.0f}, "
@@ -631,19 +678,22 @@ class Bench:
             print("Note: " + note)
 
 
+# The parts of the table, in its order; each is a method of Bench.
+PARTS = ("startup", "lists", "pictures", "video", "downloads", "decode")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin-dir", type=pathlib.Path, required=True, help="the build's bin folder")
     parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
     parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
-    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video", "downloads"), action="append",
-                        help="run only these parts (repeatable)")
+    parser.add_argument("--only", choices=PARTS, action="append", help="run only these parts (repeatable)")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = arguments.only or ["startup", "lists", "pictures", "video", "downloads"]
+    parts = [part for part in PARTS if part in (arguments.only or PARTS)]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:
