@@ -31,8 +31,12 @@ DETAILS_GENERATOR = ROOT / "tools" / "fake_data" / "generate_course_details.py"
 CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 
 # Targets the figures are held against.
-FIRST_FRAME_FACTOR = 1.5
-VIDEO_FIRST_FRAME_FACTOR = 1.5
+# Against the minimal window with shared OpenGL contexts: the floor of any Qt program that embeds
+# the web engine (the web-view plug-in asks for them when it loads).
+FIRST_FRAME_FACTOR = 1.3
+VIDEO_# Against the minimal window with shared OpenGL contexts: the floor of any Qt program that embeds
+# the web engine (the web-view plug-in asks for them when it loads).
+FIRST_FRAME_FACTOR = 1.3
 VIDEO_DRIFT_MS = 80
 VIDEO_DRIFT_SECONDS = 30
 PEAK_MEMORY_MB = 150
@@ -356,19 +360,19 @@ class Bench:
         def median(runs, key):
             return statistics.median(r[key] for r in runs)
 
-        minimal_frame = median(minimal, "frame")
+        reference = median(minimal_gl, "frame")
         shown = median(velmora, "shown")
-        self.row("Minimal Qt program: first frame", ms(minimal_frame))
+        self.row("Minimal Qt program: first frame", ms(median(minimal, "frame")))
         self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
         self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
         self.row("Minimal Qt program with shared OpenGL contexts: first frame", ms(median(minimal_gl, "frame")))
         self.row("Minimal Qt program with shared OpenGL contexts: peak memory",
                  f"{median(minimal_gl, 'memory'):.0f} MB")
         self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
-        self.row("velmora: window shown with its first frame", ms(shown),
-                 f"<= {FIRST_FRAME_FACTOR} x minimal = {ms(minimal_frame * FIRST_FRAME_FACTOR)}",
-                 shown <= minimal_frame * FIRST_FRAME_FACTOR)
-        self.row("velmora: ratio to the minimal program", f"{shown / minimal_frame:.2f} x")
+        self.row("velmora: window shown with its first frame, against the minimal program with shared "
+                 "OpenGL contexts", f"{ms(shown)} ({shown / reference:.2f}x)",
+                 f"<= {FIRST_FRAME_FACTOR}x = {ms(reference * FIRST_FRAME_FACTOR)}",
+                 shown <= reference * FIRST_FRAME_FACTOR)
         self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)
