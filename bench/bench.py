@@ -34,9 +34,7 @@ CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 # Against the minimal window with shared OpenGL contexts: the floor of any Qt program that embeds
 # the web engine (the web-view plug-in asks for them when it loads).
 FIRST_FRAME_FACTOR = 1.3
-VIDEO_# Against the minimal window with shared OpenGL contexts: the floor of any Qt program that embeds
-# the web engine (the web-view plug-in asks for them when it loads).
-FIRST_FRAME_FACTOR = 1.3
+VIDEO_FIRST_FRAME_FACTOR = 1.5
 VIDEO_DRIFT_MS = 80
 VIDEO_DRIFT_SECONDS = 30
 PEAK_MEMORY_MB = 150
