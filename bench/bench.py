@@ -332,6 +332,8 @@ class Bench:
     def velmora_start_run(self, backend):
         with self.velmora(self.fresh_home(), backend) as (program, automation):
             figures = {}
+            figures["loading"], _ = program.wait_for(r"^engine: loading ")
+            figures["entry"], _ = program.wait_for(r"^engine: entry arguments")
             figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
             figures["shown"], _ = program.wait_for(r"^host: window shown")
             figures["shell"] = automation.shown_at(SHELL) - program.started
@@ -371,6 +373,13 @@ class Bench:
                  "OpenGL contexts", f"{ms(shown)} ({shown / reference:.2f}x)",
                  f"<= {FIRST_FRAME_FACTOR}x = {ms(reference * FIRST_FRAME_FACTOR)}",
                  shown <= reference * FIRST_FRAME_FACTOR)
+        # Where velmora's time to its first frame goes, from its trace lines.
+        loading, entry, frame = (median(velmora, key) for key in ("loading", "entry", "frame"))
+        self.row("velmora: start to loading data/app.so (Qt with shared OpenGL contexts, plug-in libraries, "
+                 "window)", ms(loading))
+        self.row("velmora: loading data/app.so and the libraries it needs", ms(entry - loading))
+        self.row("velmora: application entry to first frame (start-up sequence, splash)", ms(frame - entry))
+        self.row("velmora: first frame to window shown", ms(shown - frame))
         self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)
