@@ -114,7 +114,8 @@ public:
         Json list(Json::value_t::array);
         auto &elements = list.get_ref<Json::array_t &>();
         elements.reserve(m_values.size() - open.values);
-        std::move(m_values.begin() + std::ptrdiff_t(open.values), m_values.end(), std::back_inserter(elements));
+        std::move(m_values.begin() + std::ptrdiff_t(open.values), m_values.end(),
+                  std::back_inserter(elements));
         m_values.resize(open.values);
         return push(std::move(list));
     }

@@ -363,14 +363,17 @@ private slots:
             R"({"b":1,"a":[{"z":null,"y":[true,false,[]],"x":{}},[[{"k":"v"}]]],"c":{"d":{"e":"f"}}})");
         QTest::newRow("repeated key keeps its first place and last value")
             << QByteArray(R"({"a":1,"b":2,"a":{"c":[3]},"d":4,"b":"x"})");
-        QTest::newRow("repeated key inside a list") << QByteArray(R"([{"k":1,"k":2},{"k":[1],"j":0,"k":{}}])");
+        QTest::newRow("repeated key inside a list")
+            << QByteArray(R"([{"k":1,"k":2},{"k":[1],"j":0,"k":{}}])");
         QTest::newRow("numbers") << QByteArray(
             R"([0,-0,45,45.0,-12,18446744073709551615,-9223372036854775808,1e3,2.5E-3,0.1])");
         QTest::newRow("number out of range") << QByteArray("[1e400]");
         // Escapes in an ordinary literal: moc misreads backslashes inside raw strings.
-        QTest::newRow("texts") << QByteArray("[\"\",\"\\u00e9\\u0627\\ud83d\\ude00\",\"a\\\"b\\\\c\\/\\n\",\"دورة\"]");
-        QTest::newRow("long texts and keys")
-            << QByteArray(R"({"K":"V","Kk":[]})").replace('K', QByteArray(40, 'k')).replace('V', QByteArray(500, 'v'));
+        QTest::newRow("texts") << QByteArray(
+            "[\"\",\"\\u00e9\\u0627\\ud83d\\ude00\",\"a\\\"b\\\\c\\/\\n\",\"دورة\"]");
+        QTest::newRow("long texts and keys") << QByteArray(R"({"K":"V","Kk":[]})")
+                                                    .replace('K', QByteArray(40, 'k'))
+                                                    .replace('V', QByteArray(500, 'v'));
         QTest::newRow("scalar at the top") << QByteArray(" 12 ");
         QTest::newRow("empty object at the top") << QByteArray("{}");
         QTest::newRow("empty") << QByteArray();
