@@ -21,11 +21,6 @@ namespace {
 // Only longer tokens are ever stored.
 constexpr qsizetype shortestToken = 6;
 
-QString translated(const QString &english)
-{
-    return i18n::translated(english);
-}
-
 } // namespace
 
 std::function<QCoro::Task<Result<>>()> &DashboardController::languageReload()
@@ -85,9 +80,9 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
         co_return Result<Json>::error(u"the sign-in answer has no \"data\" object"_s, answer.status());
     const auto isVerify = data->find("is_verify");
     if (isVerify == data->end() || isVerify->is_null()) {
-        loginMessage.set(translated(u"Not verified"_s));
-        bottom_notice::show(translated(u"Verify Your Email Address"_s),
-                            translated(u"Before proceeding, please check your email for a verification link "
+        loginMessage.set(i18n::translated(u"Not verified"_s));
+        bottom_notice::show(i18n::translated(u"Verify Your Email Address"_s),
+                            i18n::translated(u"Before proceeding, please check your email for a verification link "
                                        "Login in Using that Link."_s),
                             bottom_notice::redAccent, std::chrono::seconds(6));
         co_return Result<Json>::noResult(answer.status());
@@ -100,7 +95,7 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
     const QString issued = QString::fromStdString(token->get<std::string>());
     if (!SessionToken::isUsable(issued)) {
         // Stored, it would look signed in while every request is refused before sending.
-        bottom_notice::show(translated(u"Login failed"_s), {}, bottom_notice::redAccent);
+        bottom_notice::show(i18n::translated(u"Login failed"_s), {}, bottom_notice::redAccent);
         co_return Result<Json>::error(u"the sign-in answer's \"access_token\" is not a usable token"_s,
                                       answer.status());
     }
@@ -230,12 +225,12 @@ QCoro::Task<> DashboardController::removeToken()
         co_return;
     }
     if (reply.status != 200) {
-        bottom_notice::show(translated(u"Error in Sign out"_s), bottom_notice::messageOf(*answer),
+        bottom_notice::show(i18n::translated(u"Error in Sign out"_s), bottom_notice::messageOf(*answer),
                             bottom_notice::red);
         co_return;
     }
-    loginMessage.set(translated(u"Logged out"_s));
-    bottom_notice::show(translated(u"Done"_s), bottom_notice::messageOf(*answer),
+    loginMessage.set(i18n::translated(u"Logged out"_s));
+    bottom_notice::show(i18n::translated(u"Done"_s), bottom_notice::messageOf(*answer),
                         Themes::current().primaryColor);
 }
 

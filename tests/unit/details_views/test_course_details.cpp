@@ -4,6 +4,10 @@
 
 #include "core/i18n/translations.h"
 #include "ui/kit/custom_expansion_tile_card.h"
+#include "features/catalogue/views/details_page.h"
+#include "features/catalogue/views/details_navigation.h"
+#include "config/themes.h"
+#include "session/dashboard_controller.h"
 #include <QScopeGuard>
 
 #include "core/json/reader.h"
@@ -23,17 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-CourseMain courseFrom(const QByteArray &json)
-{
-    const Decoded<Json> parsed = json::parse(json);
-    if (!parsed)
-        qFatal("fixture JSON does not parse");
-    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
-    if (!course)
-        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
-    return *course;
-}
 
 // The description tab's floating button, or null when it shows none.
 QAbstractButton *actionButton(CourseDetailsPage *page)

@@ -5,7 +5,7 @@
 #include "unit/shell/shell_fixture.h"
 
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/catalogue_widgets.h"
+#include "ui/kit/card_grid.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/views/dashboard_tab/course_and_class.h"
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"

@@ -9,6 +9,8 @@
 #include "features/learning/views/dashboard_tab/my_class_view.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
 #include "ui/kit/styled_label.h"
+#include "config/themes.h"
+#include "ui/kit/refresh_scroll_area.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,5 +1,6 @@
 #include "features/account/controllers/change_password_controller.h"
 
+#include "core/i18n/translations.h"
 #include "services/account_api.h"
 #include "config/app_config.h"
 #include "session/site_controller.h"
@@ -17,19 +18,14 @@ namespace {
 
 constexpr qsizetype shortestPassword = 8;
 
-QString translated(const QString &english)
-{
-    return app_config::stctrl()->translated(english);
-}
-
 } // namespace
 
 std::optional<QString> ChangePasswordController::passwordCheck(const QString &text)
 {
     if (text.isEmpty())
-        return translated(u"Please type your password"_s);
+        return i18n::translated(u"Please type your password"_s);
     if (text.size() < shortestPassword)
-        return translated(u"Password must be at-least 8 characters"_s);
+        return i18n::translated(u"Password must be at-least 8 characters"_s);
     return std::nullopt;
 }
 
@@ -40,7 +36,7 @@ std::optional<QString> ChangePasswordController::confirmationCheck(const QString
         return message;
     if (text == newPassword)
         return std::nullopt;
-    return translated(u"New Password and Confirm Password is not same"_s);
+    return i18n::translated(u"New Password and Confirm Password is not same"_s);
 }
 
 QCoro::Task<> ChangePasswordController::updatePassword(QString token)

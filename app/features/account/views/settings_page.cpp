@@ -1,5 +1,6 @@
 #include "features/account/views/settings_page.h"
 
+#include "core/i18n/translations.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
@@ -34,14 +35,9 @@ constexpr QChar keyGlyph(0xf084);
 constexpr QChar warningGlyph(0xf071);
 const QColor deletionRed = QColor::fromRgba(0xfff44336);
 
-QString translated(const QString &english)
-{
-    return app_config::stctrl()->translated(english);
-}
-
 QPushButton *settingsRow(QChar glyph, const QString &titleKey, const QString &objectName)
 {
-    auto *row = new QPushButton(translated(titleKey));
+    auto *row = new QPushButton(i18n::translated(titleKey));
     row->setObjectName(objectName);
     row->setCursor(Qt::PointingHandCursor);
     row->setFlat(true);
@@ -165,7 +161,7 @@ void SettingsPage::openLanguageSheet()
     auto *rows = new QVBoxLayout(sheet);
     rows->setContentsMargins(20, 20, 20, 20);
     rows->setSpacing(16);
-    rows->addWidget(account_widgets::roleLabel(translated(u"Change Language"_s), &Theme::titleSmall));
+    rows->addWidget(account_widgets::roleLabel(i18n::translated(u"Change Language"_s), &Theme::titleSmall));
 
     auto *picker = new QComboBox;
     picker->setObjectName(u"languagePicker"_s);
@@ -189,7 +185,7 @@ void SettingsPage::openLanguageSheet()
     });
 
     auto *confirm =
-        account_widgets::filledButton(translated(u"Confirm"_s), u"confirmLanguageButton"_s, QColor(), 4);
+        account_widgets::filledButton(i18n::translated(u"Confirm"_s), u"confirmLanguageButton"_s, QColor(), 4);
     confirm->setFont(Themes::current().titleSmall.font());
     connect(confirm, &QPushButton::clicked, this, [this] { confirmLanguage(); });
     rows->addWidget(confirm);
@@ -255,15 +251,15 @@ void SettingsPage::_deleteAccountDialog()
     rows->setContentsMargins(16, 18, 16, 0);
     rows->setSpacing(8);
 
-    auto *title = new StyledLabel(translated(u"Deleting your account is permanent"_s), [](const Theme &t) {
+    auto *title = new StyledLabel(i18n::translated(u"Deleting your account is permanent"_s), [](const Theme &t) {
         TextRole role = t.titleMedium;
         role.weight = 700;
         return TextStyle{role.font(), deletionRed};
     });
     title->setAlignment(Qt::AlignCenter);
     rows->addWidget(title);
-    for (const QString &text : {translated(u"Are you sure you want to delete your account"_s) + u'?',
-                                translated(u"Enter your password"_s)}) {
+    for (const QString &text : {i18n::translated(u"Are you sure you want to delete your account"_s) + u'?',
+                                i18n::translated(u"Enter your password"_s)}) {
         auto *label = account_widgets::roleLabel(text, &Theme::titleSmall);
         label->setAlignment(Qt::AlignCenter);
         rows->addWidget(label);
@@ -282,9 +278,9 @@ void SettingsPage::_deleteAccountDialog()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
-    auto *cancel = new QPushButton(translated(u"Cancel"_s));
+    auto *cancel = new QPushButton(i18n::translated(u"Cancel"_s));
     cancel->setObjectName(u"cancelDeletionButton"_s);
-    auto *submit = new QPushButton(translated(u"Submit"_s));
+    auto *submit = new QPushButton(i18n::translated(u"Submit"_s));
     submit->setObjectName(u"submitDeletionButton"_s);
     for (QPushButton *button : {cancel, submit}) {
         button->setFlat(true);

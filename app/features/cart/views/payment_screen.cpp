@@ -47,11 +47,6 @@ Q_LOGGING_CATEGORY(lcPaymentScreen, "velmora.payments.screen", QtInfoMsg)
 
 namespace {
 
-QString translated(const QString &english)
-{
-    return i18n::translated(english);
-}
-
 // A method tile: the whole box chooses the method.
 class MethodTile : public QFrame {
 public:
@@ -292,14 +287,14 @@ void PaymentScreen::build()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(14);
-    m_title = CustomText::Texth1(translated(u"Select Payment Method"_s));
+    m_title = CustomText::Texth1(i18n::translated(u"Select Payment Method"_s));
     column->addWidget(m_title);
 
     auto *amountBox = new QFrame;
     amountBox->setObjectName(u"amountBox"_s);
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(20, 15, 20, 15);
-    m_amountCaption = new QLabel(translated(u"Amount to checkout"_s));
+    m_amountCaption = new QLabel(i18n::translated(u"Amount to checkout"_s));
     m_amountCaption->setTextFormat(Qt::PlainText);
     m_amount = new QLabel;
     m_amount->setObjectName(u"checkoutAmount"_s);
@@ -411,8 +406,8 @@ void PaymentScreen::chooseTile(int index)
 
 void PaymentScreen::updateButtonLabel()
 {
-    m_button->setText(translated(u"Continue"_s) + u' ' + paymentController.selectedMethod->value() + u' ' +
-                      translated(u"Payment"_s));
+    m_button->setText(i18n::translated(u"Continue"_s) + u' ' + paymentController.selectedMethod->value() + u' ' +
+                      i18n::translated(u"Payment"_s));
 }
 
 void PaymentScreen::changeEvent(QEvent *event)
@@ -426,7 +421,7 @@ void PaymentScreen::showProcessing(const QString &title)
 {
     Notice notice;
     notice.title = title;
-    notice.message = translated(u"Please wait"_s) + u"..."_s;
+    notice.message = i18n::translated(u"Please wait"_s) + u"..."_s;
     notice.position = Notice::Position::Bottom;
     notice.background = Themes::current().primaryColor;
     notice.textColor = Qt::white;
@@ -478,13 +473,13 @@ QCoro::Task<> PaymentScreen::dispatch()
     };
 
     if (method == u"Wallet") {
-        showProcessing(translated(u"Processing Wallet Payment"_s));
+        showProcessing(i18n::translated(u"Processing Wallet Payment"_s));
         setBusy(true);
         co_await report(u"Wallet"_s, walletMap(amount, tracking));
         if (self)
             setBusy(false);
     } else if (method == u"RazorPay") {
-        showProcessing(translated(u"Processing RazorPay Payment"_s));
+        showProcessing(i18n::translated(u"Processing RazorPay Payment"_s));
         setBusy(true);
         if (flows.razorpay)
             co_await flows.razorpay();
@@ -498,7 +493,7 @@ QCoro::Task<> PaymentScreen::dispatch()
         else
             payment_kit::showNotConfigured(method);
     } else if (method == u"PayPal") {
-        showProcessing(translated(u"Processing Paypal Payment"_s));
+        showProcessing(i18n::translated(u"Processing Paypal Payment"_s));
         if (flows.paypal) {
             pushPage(flows.paypal(
                 [report, amount, tracking](QString paymentId) {
@@ -519,7 +514,7 @@ QCoro::Task<> PaymentScreen::dispatch()
             }));
         }
     } else if (method == u"PayTM") {
-        showProcessing(translated(u"Processing PayTM Payment"_s));
+        showProcessing(i18n::translated(u"Processing PayTM Payment"_s));
         setBusy(true);
         if (flows.paytm)
             co_await flows.paytm();
@@ -528,7 +523,7 @@ QCoro::Task<> PaymentScreen::dispatch()
         if (self)
             setBusy(false);
     } else if (method == u"PayStack") {
-        showProcessing(translated(u"Processing PayStack Payment"_s));
+        showProcessing(i18n::translated(u"Processing PayStack Payment"_s));
         setBusy(true);
         if (flows.paystack)
             co_await flows.paystack();
@@ -565,8 +560,8 @@ QCoro::Task<> PaymentScreen::dispatch()
         }
     } else {
         Notice notice;
-        notice.title = translated(u"Select a payment method"_s);
-        notice.message = translated(u"Error"_s);
+        notice.title = i18n::translated(u"Select a payment method"_s);
+        notice.message = i18n::translated(u"Error"_s);
         notice.position = Notice::Position::Bottom;
         notice.background = Themes::current().primaryColor;
         notice.duration = std::chrono::seconds(5);
@@ -607,7 +602,7 @@ QCoro::Task<> PaymentScreen::openCheckout()
     if (!self)
         co_return;
     if (orderId.isEmpty()) {
-        bottom_notice::show(translated(u"Error"_s), translated(u"The payment could not be started. Please try again."_s),
+        bottom_notice::show(i18n::translated(u"Error"_s), i18n::translated(u"The payment could not be started. Please try again."_s),
                             QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
         co_return;
     }
@@ -620,7 +615,7 @@ void PaymentScreen::_handlePaymentSuccess(const Json &response)
     const QString paymentId = jsonText(response, "razorpay_payment_id");
     qCInfo(lcPaymentScreen).noquote() << "Razorpay payment" << paymentId << "for order" << jsonText(response, "razorpay_order_id");
     Notice notice;
-    notice.title = translated(u"Order Completed"_s);
+    notice.title = i18n::translated(u"Order Completed"_s);
     notice.message = u"Payment ID: "_s + paymentId;
     notice.position = Notice::Position::Bottom;
     notice.background = Themes::current().primaryColor;
@@ -643,7 +638,7 @@ void PaymentScreen::_handlePaymentError(const Json &response)
         if (!description.isEmpty())
             text = description;
     }
-    bottom_notice::show(translated(u"Error"_s), text, QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
+    bottom_notice::show(i18n::translated(u"Error"_s), text, QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
 }
 
 void PaymentScreen::_handleExternalWallet(const Json &response)
@@ -651,7 +646,7 @@ void PaymentScreen::_handleExternalWallet(const Json &response)
     const QString wallet = jsonText(response, "external_wallet");
     qCInfo(lcPaymentScreen).noquote() << "External Wallet: walletName:" << wallet;
     Notice notice;
-    notice.title = translated(u"Error"_s);
+    notice.title = i18n::translated(u"Error"_s);
     notice.message = wallet;
     notice.position = Notice::Position::Bottom;
     notice.background = Themes::current().primaryColor;
@@ -688,7 +683,7 @@ QCoro::Task<> PaymentScreen::payWithPaystack()
         co_await sendReport(makePayment, u"PayStack"_s, paystackMap(amountText, response->reference));
         co_return;
     }
-    bottom_notice::show(translated(u"Payment cancelled"_s), u"..."_s, bottom_notice::red, std::chrono::seconds(5));
+    bottom_notice::show(i18n::translated(u"Payment cancelled"_s), u"..."_s, bottom_notice::red, std::chrono::seconds(5));
 }
 
 QCoro::Task<> PaymentScreen::payWithPaytm()

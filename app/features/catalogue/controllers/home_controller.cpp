@@ -1,9 +1,12 @@
 #include "features/catalogue/controllers/home_controller.h"
 
+#include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "features/catalogue/controllers/form_answer.h"
+#include "features/catalogue/controllers/item_requests.h"
+#include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
@@ -32,18 +35,13 @@ template <class T> QCoro::Task<> loadList(Rx<bool> &loading, RxList<T> &list, Li
     loading.set(false);
 }
 
-QString translated(const QString &english)
-{
-    return app_config::stctrl()->translated(english);
-}
-
 } // namespace
 
 HomeController::HomeController()
     : box(KeyValueStore::defaultStore())
     , cartController(obtainController<CartController>())
     , dashboardController(obtainController<DashboardController>())
-    , allCourseTitle(translated(u"All Courses"_s))
+    , allCourseTitle(i18n::translated(u"All Courses"_s))
 {}
 
 void HomeController::onInit()
@@ -88,7 +86,7 @@ QCoro::Task<> HomeController::filterCourse(int category, QString price)
     Result<QList<Course>> found = co_await RemoteServices::filterCourse(category, std::move(price));
     if (found) {
         isFiltered.set(true);
-        allCourseTitle.set(QString::number(found->size()) + u' ' + translated(u"Course found"_s));
+        allCourseTitle.set(QString::number(found->size()) + u' ' + i18n::translated(u"Course found"_s));
         allCourseList.set(std::move(found).value());
     } else if (found.isError()) {
         qWarning("Course filter: %s", qPrintable(found.message()));

@@ -10,7 +10,8 @@
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/styled_label.h"
-#include "features/catalogue/views/catalogue_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "features/catalogue/views/course_card.h"
 #include "features/catalogue/views/course_opening.h"
 #include "features/catalogue/views/filter_drawer.h"
 

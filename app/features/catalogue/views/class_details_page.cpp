@@ -1,7 +1,10 @@
 #include "features/catalogue/views/class_details_page.h"
 
 #include "config/main_globals.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_tabs.h"
+#include "features/catalogue/views/details_page.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "models/course/course_main.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_page.h"
 
 class ClassController;
+class DashboardController;
 class KeyValueStore;
 
 // The tabs of a class's details: "Schedule", "Instructor", "Reviews".

@@ -1,7 +1,13 @@
+#include "core/i18n/translations.h"
 #include "features/catalogue/views/class_enrol_button.h"
 
 #include "config/main_globals.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/views/details_page.h"
+#include "features/catalogue/views/details_navigation.h"
+#include "features/catalogue/views/details_values.h"
+#include "features/catalogue/controllers/open_item.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
@@ -64,7 +70,7 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
         return details::noButton();
     case Form::Enrol:
         button = raised(u"enrollButton"_s, QColor(),
-                        {whiteText(details::translated(u"Enroll the Class"_s), false)});
+                        {whiteText(i18n::translated(u"Enroll the Class"_s), false)});
         QObject::connect(button, &QAbstractButton::clicked, area, [classes, dashboard, area] {
             details::enrolAndLeave(
                 details::pageOf(area), catalogue::idOf(classes->classDetails()),
@@ -72,7 +78,7 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
         });
         break;
     case Form::ViewCart: {
-        StyledLabel *label = themedText(details::translated(u"View On Cart"_s), [](const Theme &) {
+        StyledLabel *label = themedText(i18n::translated(u"View On Cart"_s), [](const Theme &) {
             QFont font(app_fonts::avenirNext);
             font.setPixelSize(15);
             font.setWeight(QFont::Medium);
@@ -88,7 +94,7 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
         auto *gap = new QWidget;
         gap->setFixedWidth(5);
         button = raised(u"enrollCourseButton"_s, QColor(),
-                        {whiteText(details::translated(u"Enroll the Course"_s), false), gap,
+                        {whiteText(i18n::translated(u"Enroll the Course"_s), false), gap,
                          whiteText(classPriceLabel(item, false, currencyText), true)});
         // What the backend answers is not shown; an accepted request reloads the details.
         QObject::connect(button, &QAbstractButton::clicked, area, [classes] { classes->addToCart(); });
@@ -98,7 +104,7 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
         auto *gap = new QWidget;
         gap->setFixedWidth(5);
         button = raised(u"enrollCourseButton"_s, guestButtonColor,
-                        {whiteText(details::translated(u"Enroll the Course"_s), false), gap,
+                        {whiteText(i18n::translated(u"Enroll the Course"_s), false), gap,
                          whiteText(classPriceLabel(item, true, currencyText), true)});
         button->layout()->setContentsMargins(0, 0, 0, 0);
         button->setFixedSize(qRound(42 * widthUnit), qRound(5 * heightUnit));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/course/course_main.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/views/details_page.h"
 
 class ClassController;
 class DashboardController;

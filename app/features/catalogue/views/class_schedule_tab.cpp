@@ -5,7 +5,9 @@
 #include "core/i18n/custom_date.h"
 #include "ui/kit/custom_text.h"
 #include "features/catalogue/views/class_enrol_button.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/views/details_page.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -40,7 +42,7 @@ QVBoxLayout *labelledValue(const QString &label, const QString &value)
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(CustomText::cartTotal(details::translated(label)));
+    column->addWidget(CustomText::cartTotal(i18n::translated(label)));
     StyledLabel *text = CustomText::courseStructure(value);
     text->setObjectName(u"scheduleValue"_s);
     column->addWidget(text);

@@ -9,7 +9,8 @@
 #include "ui/kit/custom_text.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "features/catalogue/views/all_course_view.h"
-#include "features/catalogue/views/catalogue_widgets.h"
+#include "ui/kit/card_grid.h"
+#include "features/catalogue/views/course_card.h"
 #include "features/catalogue/views/course_opening.h"
 
 #include <QLabel>

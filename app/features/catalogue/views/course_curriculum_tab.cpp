@@ -1,3 +1,4 @@
+#include "core/i18n/translations.h"
 #include "features/catalogue/views/course_curriculum_tab.h"
 
 #include "config/app_config.h"
@@ -9,7 +10,8 @@
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
 #include "features/catalogue/views/lesson_screens.h"
 
 #include <QHBoxLayout>
@@ -194,7 +196,7 @@ QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
     if (total >= 1) {
         row->addSpacing(8);
         row->addWidget(
-            inheritingLabel(CustomText::getTimeString(total) + u' ' + details::translated(u"Hour(s)"_s),
+            inheritingLabel(CustomText::getTimeString(total) + u' ' + i18n::translated(u"Hour(s)"_s),
                             u"chapterDuration"_s));
     }
     return title;
@@ -204,7 +206,7 @@ void openLesson(const Lesson &lesson, const DashboardController *dashboard)
 {
     if (lesson.isLock == 1) {
         CustomSnackBar().snackBarWarning(
-            details::translated(u"This lesson is locked. Purchase this course to get full access"_s));
+            i18n::translated(u"This lesson is locked. Purchase this course to get full access"_s));
         return;
     }
     Navigator *navigator = Navigator::instance();

@@ -2,11 +2,15 @@
 #include "core/i18n/translations.h"
 
 #include "config/main_globals.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/views/details_page.h"
+#include "features/catalogue/views/details_navigation.h"
+#include "features/catalogue/views/details_values.h"
+#include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "ui/html_view.h"
-#include "features/catalogue/views/details_widgets.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -64,7 +68,7 @@ RaisedButton *actionButton(const QString &objectName, QChar glyph, int iconSize,
 // The button for action; none is an empty widget of zero size.
 QWidget *actionButtonFor(Action action, HomeController *home, DashboardController *dashboard, QWidget *tab)
 {
-    const QString enrolLabel = details::translated(u"Enroll the Course"_s);
+    const QString enrolLabel = i18n::translated(u"Enroll the Course"_s);
     const QString price = coursePriceText(home->courseDetails(), main_globals::currencySymbol());
     RaisedButton *button = nullptr;
     switch (action) {
@@ -80,7 +84,7 @@ QWidget *actionButtonFor(Action action, HomeController *home, DashboardControlle
         break;
     case Action::ViewCart:
         button = actionButton(u"viewCartButton"_s, cartGlyph, 20, {8},
-                              {whiteBold(details::translated(u"View On Cart"_s), false)});
+                              {whiteBold(i18n::translated(u"View On Cart"_s), false)});
         QObject::connect(button, &QAbstractButton::clicked, tab,
                          [dashboard] { details::goToCart(dashboard); });
         break;

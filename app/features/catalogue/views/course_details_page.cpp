@@ -14,6 +14,14 @@
 #include "features/catalogue/views/course_curriculum_tab.h"
 #include "features/catalogue/views/course_description_tab.h"
 #include "features/catalogue/views/review_widget.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_tabs.h"
+#include "features/catalogue/views/details_page.h"
+#include "features/catalogue/views/details_values.h"
+#include "config/themes.h"
+#include "ui/kit/styled_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,7 +115,7 @@ CourseDetailsFlexilbleSpaceBar::CourseDetailsFlexilbleSpaceBar(const CourseMain 
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->setSpacing(4);
     backRow->addWidget(iconLabel(mirrored ? QChar(0xf061) : backArrowGlyph, 18, [](const Theme &) { return QColor(Qt::white); }));
-    backRow->addWidget(themedText(details::translated(u"Back"_s), [](const Theme &theme) {
+    backRow->addWidget(themedText(i18n::translated(u"Back"_s), [](const Theme &theme) {
         return roleStyle(theme, theme.bodyMedium, QColor(Qt::white), 15, 500);
     }));
     connect(back, &QAbstractButton::clicked, this, &goBack);
@@ -133,8 +141,8 @@ CourseDetailsFlexilbleSpaceBar::CourseDetailsFlexilbleSpaceBar(const CourseMain 
 QString CourseDetailsFlexilbleSpaceBar::ratingLine(const CourseMain &course)
 {
     const QString count = course.reviews ? QString::number(course.reviews->size()) : QString();
-    return u"("_s + details::amountText(course.review) + u") "_s + details::translated(u"based on"_s) + u' ' +
-           count + u' ' + details::translated(u"review"_s);
+    return u"("_s + details::amountText(course.review) + u") "_s + i18n::translated(u"based on"_s) + u' ' +
+           count + u' ' + i18n::translated(u"review"_s);
 }
 
 // ---- defaultLoadingWidget -----------------------------------------------------------------------

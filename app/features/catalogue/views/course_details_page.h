@@ -1,11 +1,13 @@
 #pragma once
 
 #include "models/course/course_main.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_page.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
 
+class DashboardController;
 class HomeController;
 class KeyValueStore;
 

@@ -14,7 +14,12 @@
 #include "ui/kit/single_item_card_widget.h"
 #include "features/catalogue/views/all_class_view.h"
 #include "features/catalogue/views/all_course_view.h"
-#include "features/catalogue/views/catalogue_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "ui/kit/refresh_scroll_area.h"
+#include "ui/kit/horizontal_strip.h"
+#include "ui/kit/layouts.h"
+#include "features/catalogue/views/course_card.h"
 #include "features/catalogue/views/course_category_page.h"
 #include "features/catalogue/views/course_opening.h"
 

@@ -1,7 +1,8 @@
 #include "features/catalogue/views/lesson_screens.h"
 
 #include "ui/navigator.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,9 @@
+#include "core/i18n/translations.h"
 #include "features/catalogue/views/review_widget.h"
 
 #include "core/storage/session_token.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
@@ -10,7 +12,6 @@
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/star_counter_widget.h"
-#include "features/catalogue/views/details_widgets.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -97,9 +98,9 @@ void openSheet(const Variant &variant, const KeyValueStore &box, double heightUn
 {
     variant.text->set(QString());
     if (!SessionToken::read()) {
-        CustomAlertBox::showLoginAlertDialog(details::translated(u"Login"_s),
-                                             details::translated(u"You are not Logged In"_s),
-                                             details::translated(u"Login"_s));
+        CustomAlertBox::showLoginAlertDialog(i18n::translated(u"Login"_s),
+                                             i18n::translated(u"You are not Logged In"_s),
+                                             i18n::translated(u"Login"_s));
         return;
     }
     if (Navigator *navigator = Navigator::instance())
@@ -130,7 +131,7 @@ QWidget *reviewTab(const Variant &variant, const CourseMain &item, const KeyValu
 
     const bool empty = item.reviews ? item.reviews->isEmpty() : variant.missingListIsEmpty;
     if (empty) {
-        StyledLabel *none = themedText(details::translated(u"No Review Found"_s),
+        StyledLabel *none = themedText(i18n::translated(u"No Review Found"_s),
                                        [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
         none->setObjectName(u"noReviewFound"_s);
         column->addWidget(none);
@@ -282,7 +283,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(5);
-    StyledLabel *yourRating = themedText(details::translated(u"Your rating"_s), [](const Theme &theme) {
+    StyledLabel *yourRating = themedText(i18n::translated(u"Your rating"_s), [](const Theme &theme) {
         return roleStyle(theme, theme.titleSmall);
     });
     yourRating->setAlignment(Qt::AlignCenter);
@@ -302,7 +303,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     inputRow->addWidget(picture, 0, Qt::AlignTop);
 
     m_field->setObjectName(u"reviewField"_s);
-    m_field->setPlaceholderText(details::translated(u"Your Review"_s));
+    m_field->setPlaceholderText(i18n::translated(u"Your Review"_s));
     m_field->setFixedHeight(qRound(12.19 * heightUnit));
     m_field->setPlainText(text());
     const auto restyle = [this] {
@@ -331,7 +332,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     auto *sendRow = new QHBoxLayout(send);
     sendRow->setContentsMargins(0, 0, 0, 0);
     const bool white = options.whiteSubmitText;
-    StyledLabel *sendText = themedText(details::translated(u"Submit Review"_s), [white](const Theme &theme) {
+    StyledLabel *sendText = themedText(i18n::translated(u"Submit Review"_s), [white](const Theme &theme) {
         return roleStyle(theme, theme.titleSmall, white ? std::optional<QColor>(Qt::white) : std::nullopt);
     });
     sendText->setAlignment(Qt::AlignCenter);
@@ -365,7 +366,7 @@ QCoro::Task<> ReviewSheet::send(QPointer<ReviewSheet> sheet)
 QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyValueStore &box,
                       double heightUnit, double widthUnit)
 {
-    const QString title = details::translated(u"Rate the course"_s);
+    const QString title = i18n::translated(u"Rate the course"_s);
     const Variant variant{
         .title = title,
         .text = &home->reviewTextController,
@@ -388,7 +389,7 @@ QWidget *reviewWidget(HomeController *home, DashboardController *dashboard, KeyV
 
 QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthUnit, KeyValueStore &box)
 {
-    const QString title = details::translated(u"Rate the class"_s);
+    const QString title = i18n::translated(u"Rate the class"_s);
     const Variant variant{
         .title = title,
         .text = &classes->reviewTextController,
@@ -410,7 +411,7 @@ QWidget *reviewWidget(ClassController *classes, double heightUnit, double widthU
 QWidget *reviewWidget(ClassController *classes, DashboardController *dashboard, KeyValueStore &box,
                       double heightUnit, double widthUnit)
 {
-    const QString title = details::translated(u"Rate the course"_s);
+    const QString title = i18n::translated(u"Rate the course"_s);
     const Variant variant{
         .title = title,
         .text = &classes->reviewTextController,

@@ -3,7 +3,8 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/custom_text.h"
-#include "features/catalogue/views/catalogue_widgets.h"
+#include "ui/kit/refresh_scroll_area.h"
+#include "ui/kit/card_grid.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -85,4 +86,17 @@ void SearchableGridView::renderItems()
     const QList<Course> shown = m_searchResults.isEmpty() ? wholeList() : m_searchResults;
     m_grid->setItems(int(shown.size()), [this, shown](int index) { return card(shown.at(index)); });
     m_area->setCurrentIndex(Items);
+}
+
+QList<Course> matchingCourses(const QList<Course> &list, const QString &text)
+{
+    QList<Course> found;
+    if (text.isEmpty())
+        return found;
+    const QString wanted = text.toUpper();
+    for (const Course &course : list) {
+        if (course.title.toUpper().contains(wanted) || course.assignedInstructor.toUpper().contains(wanted))
+            found.append(course);
+    }
+    return found;
 }

@@ -54,3 +54,7 @@ private:
     QStackedLayout *m_area;
     CardGrid *m_grid;
 };
+
+// The entries of list whose title or instructor contains text, ignoring case, in list order and
+// each at most once; none for an empty text.
+QList<Course> matchingCourses(const QList<Course> &list, const QString &text);

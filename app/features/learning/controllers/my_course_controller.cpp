@@ -2,7 +2,8 @@
 
 #include "core/storage/session_token.h"
 #include "session/account_controller.h"
-#include "features/catalogue/controllers/catalogue_requests.h"
+#include "features/catalogue/controllers/form_answer.h"
+#include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "features/learning/controllers/my_course_details_tab_controller.h"

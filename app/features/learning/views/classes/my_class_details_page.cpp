@@ -15,6 +15,11 @@
 #include "ui/kit/sliver_app_bar_title_widget.h"
 #include "ui/automation.h"
 #include "ui/navigator.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/views/details_tabs.h"
+#include "features/catalogue/views/details_page.h"
+#include "config/themes.h"
+#include "ui/kit/styled_label.h"
 
 #include <QStackedWidget>
 

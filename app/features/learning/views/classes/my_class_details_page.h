@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/catalogue/controllers/class_schedule.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/views/details_page.h"
 
 class ClassController;
 class ClassDetailsTabController;

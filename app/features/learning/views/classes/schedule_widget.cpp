@@ -4,7 +4,7 @@
 #include "core/storage/session_token.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/views/class_schedule_tab.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
 #include "features/learning/controllers/live_class_controller.h"
 #include "session/dashboard_controller.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/views/details_page.h"
 
 #include <QCoroTask>
 #include <QPointer>

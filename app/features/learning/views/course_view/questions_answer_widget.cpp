@@ -3,13 +3,17 @@
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/views/details_page.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/network_image.h"
+#include "ui/kit/styled_label.h"
+#include "core/rx.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>

@@ -4,7 +4,6 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "core/notices/notice.h"
-#include "features/catalogue/views/details_widgets.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/navigator.h"

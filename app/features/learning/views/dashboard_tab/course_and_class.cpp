@@ -1,3 +1,4 @@
+#include "ui/kit/refresh_scroll_area.h"
 #include "features/learning/views/dashboard_tab/course_and_class.h"
 
 #include "config/app_config.h"
@@ -6,7 +7,6 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/catalogue_widgets.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/views/dashboard_tab/my_class_view.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
@@ -14,7 +14,9 @@
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/shadow.h"
 #include "ui/network_image.h"
+#include "core/rx.h"
 
+#include <QAbstractScrollArea>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>

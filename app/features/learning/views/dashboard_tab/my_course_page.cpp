@@ -1,3 +1,4 @@
+#include "ui/kit/refresh_scroll_area.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
 
 #include "config/styles.h"
@@ -5,7 +6,6 @@
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
-#include "features/catalogue/views/catalogue_widgets.h"
 #include "features/catalogue/views/course_details_page.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
@@ -14,6 +14,8 @@
 #include "ui/kit/shadow.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
+#include "ui/kit/styled_label.h"
+#include "core/rx.h"
 
 #include <QFrame>
 #include <QMouseEvent>

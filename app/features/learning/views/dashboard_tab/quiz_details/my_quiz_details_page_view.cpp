@@ -7,6 +7,12 @@
 #include "features/learning/views/dashboard_tab/quiz_details/results_widget.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"
+#include "ui/kit/themed_text.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_tabs.h"
+#include "features/catalogue/views/details_page.h"
+#include "config/themes.h"
+#include "ui/kit/styled_label.h"
 
 #include <QStackedWidget>
 

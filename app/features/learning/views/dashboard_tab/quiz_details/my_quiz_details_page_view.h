@@ -1,6 +1,7 @@
 #pragma once
 
-#include "features/catalogue/views/details_widgets.h"
+#include "features/catalogue/controllers/details_tabs_controller.h"
+#include "features/catalogue/views/details_page.h"
 
 class QuizController;
 

@@ -2,7 +2,8 @@
 
 #include "config/themes.h"
 #include "core/i18n/translations.h"
-#include "features/catalogue/views/details_widgets.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
 #include "features/learning/views/dashboard_tab/dashboard_widgets.h"
 #include "features/learning/views/dashboard_tab/quiz_details/quiz_details_texts.h"
 #include "core/obtain_controller.h"
