@@ -4,10 +4,11 @@
 #include "config/themes.h"
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/page_storage.h"
+#include "ui/kit/tap_feedback.h"
 
+#include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +37,6 @@ public:
         m_fill = color;
         update();
     }
-    QColor fill() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -53,89 +53,41 @@ private:
     QColor m_fill = Qt::transparent;
 };
 
-// The header: runs onTap on a click inside it, or on Enter or Space once Tab has reached it.
-class Header : public Surface {
+// The header: a button that runs onTap, filled like a surface.
+class Header : public QAbstractButton {
 public:
     Header(int radius, std::function<void()> onTap, QWidget *parent)
-        : Surface(radius, parent)
+        : QAbstractButton(parent)
         , m_radius(radius)
-        , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("expansionHeader"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
+        // A button's roles would pass to the title inside, which would then draw in ButtonText.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        TapFeedback::attach(this)->setShape(radius);
+        connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+    }
+
+    void setFill(const QColor &color)
+    {
+        m_fill = color;
+        update();
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int key = event->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-            event->modifiers() == Qt::NoModifier) {
-            m_onTap();
-            return;
-        }
-        Surface::keyPressEvent(event);
-    }
-
-    bool event(QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            // The ring marks focus reached from the keyboard; a click shows none.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-            update();
-            break;
-        }
-        case QEvent::FocusOut:
-        case QEvent::HoverEnter:
-        case QEvent::HoverLeave:
-            update();
-            break;
-        default:
-            break;
-        }
-        return Surface::event(event);
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        Surface::paintEvent(event);
-        const bool focused = hasFocus() && m_keyboardFocus;
-        if (!focused && !underMouse())
-            return;
-        // On the open header's theme colour the marks are white, on the closed one the theme's.
-        const bool open = fill().alpha() > 0;
-        const QColor mark = open ? QColor(Qt::white) : Themes::current().primaryColor;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (underMouse()) {
-            QColor tint = mark;
-            tint.setAlpha(open ? 40 : 20);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(tint);
-            painter.drawRoundedRect(box, m_radius, m_radius);
-        }
-        if (focused) {
-            painter.setPen(QPen(mark, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box, m_radius, m_radius);
-        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     }
 
 private:
     int m_radius;
-    bool m_keyboardFocus = false;
-    std::function<void()> m_onTap;
+    QColor m_fill = Qt::transparent;
 };
 
 // The downward chevron, turned by a fraction of a full turn.
@@ -388,7 +340,7 @@ void CustomExpansionTileCard::applyHeaderStyle()
 {
     const Theme &theme = Themes::current();
     static_cast<Surface *>(m_surface)->setFill(theme.cardColor);
-    static_cast<Surface *>(m_header)->setFill(m_isExpanded ? theme.primaryColor : QColor(Qt::transparent));
+    static_cast<Header *>(m_header)->setFill(m_isExpanded ? theme.primaryColor : QColor(Qt::transparent));
     TextRole role = theme.titleMedium;
     role.pixelSize = 13;
     m_titleContent->setFont(role.font());

@@ -335,7 +335,7 @@ void TestLargeCourse::tabWalksThroughEveryChapter()
     }
     QTest::keyClick(header(steps), Qt::Key_Return);
     auto *opened = qobject_cast<CustomExpansionTileCard *>(list->item(steps));
-    QVERIFY(opened->isExpanded());
+    QTRY_VERIFY(opened->isExpanded());
     QTRY_COMPARE(opened->findChildren<QWidget *>(u"lessonRow"_s).size(), lessonsPerChapter);
 }
 
