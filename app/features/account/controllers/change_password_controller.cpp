@@ -4,6 +4,7 @@
 #include "services/account_api.h"
 #include "config/app_config.h"
 #include "session/site_controller.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "core/notices/custom_snack_bar.h"
 
@@ -63,17 +64,14 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     QVariant message;
     if (reply.answered()) {
         const Decoded<Json> body = json::parse(reply.body);
-        const auto field = [&](const char *key) {
-            return body && body->is_object() ? body->value(key, Json()) : Json();
-        };
         if (!body)
             failure = body.error().toString();
-        else if (!field("success").is_boolean())
+        else if (const Json &flag = envelope::member(*body, "success"); !flag.is_boolean())
             failure = u"the answer's \"success\" is not a boolean"_s;
         else
-            success = field("success").get<bool>();
-        if (const Json text = field("message"); !text.is_null())
-            message = json::textOf(text);
+            success = flag.get<bool>();
+        if (body)
+            message = envelope::noticeMessage(*body);
     }
     if (!success) {
         qWarning("Error: %s", qPrintable(failure));

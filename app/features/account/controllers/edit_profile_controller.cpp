@@ -6,6 +6,7 @@
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 #include "core/notices/custom_snack_bar.h"
@@ -19,15 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The answer's "message" for a notice; absent reads "null" there.
-QVariant messageOf(const Json &answer)
-{
-    if (!answer.is_object())
-        return {};
-    const auto it = answer.find("message");
-    return it == answer.end() || it->is_null() ? QVariant() : QVariant(json::textOf(*it));
-}
 
 // The last entry whose id reads as the profile's value; nothing when none does.
 std::optional<AllCountry> matching(const QList<AllCountry> &entries, const Json &profileValue)
@@ -161,13 +153,11 @@ QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QStrin
     if (!body)
         co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
     if (reply.status != 200) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return Result<QList<AllCountry>>::noResult(reply.status);
     }
-    static const Json absent;
-    const auto data = body->is_object() ? body->find("data") : body->end();
     Decoded<QList<AllCountry>> places =
-        json::decodeList(data == body->end() ? absent : *data, u"data"_s, &AllCountry::fromJson);
+        json::decodeList(envelope::data(*body), u"data"_s, &AllCountry::fromJson);
     if (!places)
         co_return Result<QList<AllCountry>>::error(places.error().toString(), reply.status);
     co_return Result<QList<AllCountry>>::ok(std::move(places).value());
@@ -254,7 +244,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         co_return;
     }
     if (reply.status != 200) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return;
     }
     const Result<User> reloaded = co_await getProfileData();
@@ -265,7 +255,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         co_return;
     }
     dashboardController->profileData = *reloaded;
-    CustomSnackBar().snackBarSuccess(messageOf(*body));
+    CustomSnackBar().snackBarSuccess(envelope::noticeMessage(*body));
 }
 
 void EditProfileController::getImage()
@@ -298,12 +288,11 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
         qWarning("error : the answer is not JSON: %s", qPrintable(body.error().toString()));
         co_return false;
     }
-    const bool refusedByBody = body->is_object() && body->value("success", Json()) == Json(false);
     // A refusal with any other status must not pass for a deletion, whatever its body says.
-    if (reply.status != 200 || refusedByBody) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+    if (!envelope::succeeded(reply.status, *body)) {
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return false;
     }
-    CustomSnackBar().snackBarSuccess(messageOf(*body));
+    CustomSnackBar().snackBarSuccess(envelope::noticeMessage(*body));
     co_return true;
 }

@@ -2,6 +2,7 @@
 
 #include "config/themes.h"
 #include "core/i18n/translations.h"
+#include "core/http/envelope.h"
 #include "core/json/reader.h"
 #include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
@@ -39,14 +40,6 @@ void showPrimaryNotice(const QString &title, const QString &message,
                        std::chrono::milliseconds duration = std::chrono::seconds(3))
 {
     bottom_notice::show(title, message, Themes::current().primaryColor, duration);
-}
-
-bool succeeded(const Json &answer)
-{
-    if (!answer.is_object())
-        return false;
-    const auto it = answer.find("success");
-    return it != answer.end() && *it == true;
 }
 
 } // namespace
@@ -194,15 +187,16 @@ QCoro::Task<> PaymentController::sendOrder(bool newAddress)
         co_return;
 
     // Only an answer of status 200 with "success" true places an order.
-    if (!answer || !succeeded(*answer)) {
+    if (!answer || !envelope::successIsTrue(*answer)) {
         if (answer.isError())
             qCWarning(lcPayment).noquote() << "error :" << answer.message();
         isOrdering.set(false);
-        showFailed(answer ? bottom_notice::messageOf(*answer) : answer.message());
+        showFailed(answer ? envelope::messageText(*answer, envelope::MessageRule::AnyValue)
+                          : answer.message());
         co_return;
     }
 
-    const QString message = bottom_notice::messageOf(*answer);
+    const QString message = envelope::messageText(*answer, envelope::MessageRule::AnyValue);
     if (newAddress) {
         email.set(typedEmail);
         // The payment that follows pays this order.
@@ -340,8 +334,8 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
     const bool delivered = answer.status() == 200;
     if (delivered)
         m_pendingReports->remove(id);
-    if (answer && succeeded(*answer)) {
-        paymentAccepted(bottom_notice::messageOf(*answer));
+    if (answer && envelope::successIsTrue(*answer)) {
+        paymentAccepted(envelope::messageText(*answer, envelope::MessageRule::AnyValue));
         co_return;
     }
     if (answer.isError())
@@ -353,7 +347,8 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
                 self->resendPendingReports();
         };
     }
-    showFailed(answer ? bottom_notice::messageOf(*answer) : answer.message(), std::move(retry));
+    showFailed(answer ? envelope::messageText(*answer, envelope::MessageRule::AnyValue) : answer.message(),
+               std::move(retry));
 }
 
 void PaymentController::paymentAccepted(const QString &message)

@@ -5,6 +5,7 @@
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
+#include "services/catalogue_api.h"
 #include "features/catalogue/controllers/item_requests.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
@@ -118,7 +119,7 @@ QCoro::Task<bool> HomeController::buyNow(int id)
     if (!answer)
         co_return false;
     qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
-    CustomSnackBar().snackBarSuccess(catalogue::messageJsonText(*answer));
+    CustomSnackBar().snackBarSuccess(envelope::messageJson(*answer));
     if (afterFreeEnrolment())
         co_await afterFreeEnrolment()();
     co_return true;
@@ -132,7 +133,7 @@ QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, do
     m_sendingReview = true;
     const auto done = qScopeGuard([this] { m_sendingReview = false; });
 
-    const catalogue::FormAnswer answer = co_await catalogue::postForm(
+    const envelope::FormAnswer answer = co_await catalogue_api::postForm(
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;
