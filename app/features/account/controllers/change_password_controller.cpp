@@ -1,5 +1,6 @@
 #include "features/account/controllers/change_password_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "services/account_api.h"
 #include "config/app_config.h"
@@ -54,9 +55,7 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     form.fields = {{u"old_password"_s, oldPasswordController()},
                    {u"new_password"_s, newPasswordController()},
                    {u"confirm_password"_s, confirmPasswordController()}};
-    const HttpReply reply = co_await account_api::changePassword(token, form);
-    if (!self)
-        co_return;
+    const HttpReply reply = co_await async::whileAlive(this, account_api::changePassword(token, form));
 
     // The status is not looked at: the backend says in "success" whether the change was made.
     QString failure = reply.error;

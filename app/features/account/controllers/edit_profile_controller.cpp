@@ -1,5 +1,6 @@
 #include "features/account/controllers/edit_profile_controller.h"
 
+#include "core/async/while_alive.h"
 #include "services/account_api.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
@@ -231,9 +232,8 @@ QCoro::Task<> EditProfileController::updateProfile()
     if (!pickedImagePath().isEmpty())
         form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
 
-    const HttpReply reply = co_await account_api::updateProfile(SessionToken::read(), form);
-    if (!self)
-        co_return;
+    const HttpReply reply =
+        co_await async::whileAlive(this, account_api::updateProfile(SessionToken::read(), form));
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return;
@@ -247,9 +247,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return;
     }
-    const Result<User> reloaded = co_await getProfileData();
-    if (!self)
-        co_return;
+    const Result<User> reloaded = co_await async::whileAlive(this, getProfileData());
     if (!reloaded) {
         qWarning("Profile update: the profile did not reload: %s", qPrintable(reloaded.message()));
         co_return;

@@ -1,5 +1,6 @@
 #include "features/cart/controllers/payment_controller.h"
 
+#include "core/async/while_alive.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "core/http/envelope.h"
@@ -179,12 +180,9 @@ QCoro::Task<> PaymentController::sendOrder(bool newAddress)
                    {u"email"_s, typedEmail}};
     }
 
-    QPointer<PaymentController> self(this);
     QCoro::Task<Result<Json>> sent = cart_api::makeOrder(*token, fields);
     isLoading.set(false);
-    const Result<Json> answer = co_await std::move(sent);
-    if (!self)
-        co_return;
+    const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
     // Only an answer of status 200 with "success" true places an order.
     if (!answer || !envelope::successIsTrue(*answer)) {
@@ -262,11 +260,9 @@ QCoro::Task<> PaymentController::refetchLearningLists()
 
 QCoro::Task<> PaymentController::getPaymentList()
 {
-    QPointer<PaymentController> self(this);
     paymentListLoading.set(true);
-    const Result<QList<PaymentListModel>> list = co_await RemoteServices::getPaymentList();
-    if (!self)
-        co_return;
+    const Result<QList<PaymentListModel>> list =
+        co_await async::whileAlive(this, RemoteServices::getPaymentList());
     if (list) {
         paymentList.set(*list);
         if (!list->isEmpty())
@@ -326,9 +322,7 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
     }
     QCoro::Task<Result<Json>> sent = cart_api::makePayment(*token, method, response, std::move(headersArrived));
     isLoading.set(false);
-    const Result<Json> answer = co_await std::move(sent);
-    if (!self)
-        co_return;
+    const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
     // The backend has the report once it answers 200, whatever it made of it.
     const bool delivered = answer.status() == 200;
@@ -367,22 +361,17 @@ QCoro::Task<> PaymentController::resendPendingReports()
     if (!token || m_pendingReports->all().isEmpty())
         co_return;
     m_resending = true;
-    QPointer<PaymentController> self(this);
     // A report goes out only under the student who paid, never under whoever is signed in now.
     std::optional<int> student = dashboardController->profileData.id;
     if (!student) {
-        const Result<User> profile = co_await RemoteServices::getProfile(*token);
-        if (!self)
-            co_return;
+        const Result<User> profile = co_await async::whileAlive(this, RemoteServices::getProfile(*token));
         if (profile)
             student = profile->id;
     }
     for (const PendingPaymentReports::Report &report : m_pendingReports->all()) {
         if (!student || (!report.userId.isEmpty() && report.userId != QString::number(*student)))
             continue;
-        co_await sendReport(report.id, report.method, report.response, false);
-        if (!self)
-            co_return;
+        co_await async::whileAlive(this, sendReport(report.id, report.method, report.response, false));
     }
     m_resending = false;
 }
