@@ -64,12 +64,12 @@ QCoro::Task<std::optional<CourseMain>> ClassController::getClassDetails()
 QCoro::Task<QString> ClassController::addToCart()
 {
     return catalogue::addOpenItemToCart(
-        classId, classDetails, [this] { getClassDetails(); }, box, m_addingToCart);
+        this, classId, classDetails, [this] { getClassDetails(); }, box, m_addingToCart);
 }
 
 QCoro::Task<bool> ClassController::buyNow(int id)
 {
-    const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
+    const std::optional<Json> answer = co_await catalogue::enrolFree(this, id, box, m_enrolling);
     if (!answer)
         co_return false;
     qInfo("Free enrolment: %s", qPrintable(envelope::messageJson(*answer)));

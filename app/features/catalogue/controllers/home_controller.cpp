@@ -1,5 +1,6 @@
 #include "features/catalogue/controllers/home_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
@@ -24,11 +25,12 @@ namespace {
 template <class T> using ListRequest = QCoro::Task<Result<QList<T>>> (*)();
 
 // One list load: the list is replaced only when a list came; the shared flag clears on every
-// outcome.
-template <class T> QCoro::Task<> loadList(Rx<bool> &loading, RxList<T> &list, ListRequest<T> request)
+// outcome. loading and list belong to owner, and are left alone once it is gone.
+template <class T>
+QCoro::Task<> loadList(QObject *owner, Rx<bool> &loading, RxList<T> &list, ListRequest<T> request)
 {
     loading.set(true);
-    Result<QList<T>> answer = co_await request();
+    Result<QList<T>> answer = co_await async::whileAlive(owner, request());
     if (answer)
         list.set(std::move(answer).value());
     else if (answer.isError())
@@ -57,27 +59,27 @@ void HomeController::onInit()
 
 QCoro::Task<> HomeController::fetchTopCat()
 {
-    return loadList(isLoading, topCatList, &RemoteServices::fetchTopCat);
+    return loadList(this, isLoading, topCatList, &RemoteServices::fetchTopCat);
 }
 
 QCoro::Task<> HomeController::fetchPopularCourse()
 {
-    return loadList(isLoading, popularCourseList, &RemoteServices::fetchpopularCat);
+    return loadList(this, isLoading, popularCourseList, &RemoteServices::fetchpopularCat);
 }
 
 QCoro::Task<> HomeController::fetchAllClass()
 {
-    return loadList(isLoading, popularClassList, &RemoteServices::fetchPopularClasses);
+    return loadList(this, isLoading, popularClassList, &RemoteServices::fetchPopularClasses);
 }
 
 QCoro::Task<> HomeController::fetchAllCourse()
 {
-    return loadList(isLoading, allCourseList, &RemoteServices::fetchallCourse);
+    return loadList(this, isLoading, allCourseList, &RemoteServices::fetchallCourse);
 }
 
 QCoro::Task<> HomeController::fetchAllQuizzes()
 {
-    return loadList(isLoading, allQuizList, &RemoteServices::fetchAllQuizzes);
+    return loadList(this, isLoading, allQuizList, &RemoteServices::fetchAllQuizzes);
 }
 
 QCoro::Task<> HomeController::filterCourse(int category, QString price)
@@ -104,7 +106,7 @@ QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails()
 QCoro::Task<QString> HomeController::addToCart()
 {
     return catalogue::addOpenItemToCart(
-        courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
+        this, courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
 }
 
 std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
@@ -115,7 +117,7 @@ std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
 
 QCoro::Task<bool> HomeController::buyNow(int id)
 {
-    const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
+    const std::optional<Json> answer = co_await catalogue::enrolFree(this, id, box, m_enrolling);
     if (!answer)
         co_return false;
     qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
