@@ -1,5 +1,6 @@
 #include "features/cart/providers/midtrans/mid_trans_payment_page.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
@@ -140,13 +141,10 @@ QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
         co_return;
     }
     m_checking = true;
-    QPointer<MidTransPaymentPage> self(this);
     const auto makePayment = m_makePayment;
     bool again = true;
     while (again) {
-        const Result<Json> answer = co_await midtrans_api::checkTransaction(orderId);
-        if (!self)
-            co_return;
+        const Result<Json> answer = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
         m_recheck = false;
         if (answer && midtrans_api::isPaid(*answer)) {
             m_reported = true;
