@@ -141,6 +141,9 @@ QString Theme::styleSheet() const
     // Raised buttons draw their text in the fill colour, as the theme defines; screens that want
     // another foreground style their own buttons.
     return QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit { border: none; }\n"
+                          // Buttons show keyboard focus by the ring of their tap feedback; the
+                          // style's own dotted frame would draw a second one inside it.
+                          "QPushButton, QToolButton { outline: none; }\n"
                           "QPushButton[raised=\"true\"] { background-color: %1; color: %2; border: none;"
                           " border-radius: 4px; padding: 8px 16px; }\n"
                           // The highlighted entry of a drop-down list: white on the theme colour,

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -35,6 +36,46 @@ protected:
 
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
 
+    // The keyboard belongs to what lies over the barrier: the focus moves in when it shows (unless
+    // the content already holds it), Tab cycles inside, and the focus goes back when it hides.
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused))
+            return;
+        m_returnFocus = focused;
+        setFocus(Qt::OtherFocusReason);
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget *focused = QApplication::focusWidget();
+        const bool ownsFocus = !focused || focused == this || isAncestorOf(focused);
+        // A popup's reason keeps the focus mark the widget had before.
+        if (ownsFocus && m_returnFocus && m_returnFocus->isVisible())
+            m_returnFocus->setFocus(Qt::PopupFocusReason);
+        QWidget::hideEvent(event);
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *start = QApplication::focusWidget();
+        if (!start || (start != this && !isAncestorOf(start)))
+            start = this;
+        QWidget *candidate = start;
+        do {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (candidate != this && isAncestorOf(candidate) && candidate->isVisible() &&
+                candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) &&
+                !candidate->focusProxy()) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        } while (candidate != start);
+        return true;
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
         // Taps that the content's own children ignore arrive here too: only the barrier dismisses.
@@ -48,6 +89,7 @@ private:
     QColor m_color;
     bool m_dismissible;
     std::function<void()> m_dismiss;
+    QPointer<QWidget> m_returnFocus;
 };
 
 // A dialog or a bottom sheet: its content over a barrier that covers the pages beneath.

@@ -71,71 +71,90 @@ private:
     Answer ok(const QString &message, const Json &data = nullptr) const;
     Answer refuse(int status, const QString &message) const;
 
+    // Shared by the route groups (fake_store.cpp).
     Json *userById(int id);
     Json *userByToken(const QByteArray &authorization);
     Json *itemById(int id);
     Json *attemptById(int id);
     QString issueToken(int userId);
     void registerFiles(const Json &value, const QString &label);
-
-    Json card(const Json &item) const;
-    Json studentCard(const Json &item, int userId) const;
-    Json details(const Json &item) const;
-    Json quizOfId(int quizId) const;
-    Json attemptResult(const Json &attempt) const;
     bool enrolled(const Json &item, int userId) const;
     void enrol(Json &item, int userId, const Json &price, const std::string &tracking);
-    Json *pendingOrder(int userId);
-    void completeOrder(Json &order);
-    Json addressCard(const Json &address) const;
-    void removeCartItems(int userId, const QSet<int> &courseIds);
-    // The class and the BigBlueButton meeting of that id; both null when unknown.
-    std::pair<Json *, const Json *> bbbMeeting(const QString &meetingId);
-    qsizetype courseCount(const Json &categoryId) const;
-    Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
-    Answer listing(Context &c);
-    Answer popular(Context &c);
-    Answer studentList(Context &c);
-    Answer itemDetails(Context &c);
 
+    // routes/site.cpp
     Answer settings(Context &c);
-    Answer login(Context &c);
-    Answer signup(Context &c);
-    Answer profile(Context &c);
-    Answer logout(Context &c);
     Answer getLang(Context &c);
     Answer setLang(Context &c);
     Answer languages(Context &c);
     Answer countries(Context &c);
     Answer states(Context &c);
     Answer cities(Context &c);
+
+    // routes/account.cpp
+    Answer login(Context &c);
+    Answer signup(Context &c);
+    Answer profile(Context &c);
+    Answer logout(Context &c);
     Answer updateProfile(Context &c);
     Answer deleteAccount(Context &c);
     Answer changePassword(Context &c);
+
+    // routes/catalogue.cpp
+    Json card(const Json &item) const;
+    Json details(const Json &item) const;
+    qsizetype courseCount(const Json &categoryId) const;
+    Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
     Answer topCategories(Context &c);
     Answer categories(Context &c);
     Answer levels(Context &c);
+    Answer listing(Context &c);
+    Answer popular(Context &c);
     Answer filterCourse(Context &c);
+    Answer itemDetails(Context &c);
     Answer lessonQuizDetails(Context &c);
+    Answer submitReview(Context &c);
+
+    // routes/learning.cpp
+    Json studentCard(const Json &item, int userId) const;
+    Answer studentList(Context &c);
+    Answer comment(Context &c);
+
+    // routes/cart.cpp
+    void removeCartItems(int userId, const QSet<int> &courseIds);
+    Json addressCard(const Json &address) const;
+    Json *pendingOrder(int userId);
+    void completeOrder(Json &order);
     Answer addToCart(Context &c);
     Answer removeFromCart(Context &c);
     Answer cartList(Context &c);
     Answer applyCoupon(Context &c);
     Answer buyNow(Context &c);
-    Answer submitReview(Context &c);
+    Answer billingAddresses(Context &c);
+    Answer makeOrder(Context &c);
+
+    // routes/payments.cpp
     Answer paymentGateways(Context &c);
     Answer paytmOrder(Context &c);
+    Answer makePayment(Context &c);
+    Answer makeOrderSsl(Context &c);
+    // The SSLCommerz payment page of a pending order and the pages it returns to.
+    std::optional<Answer> paymentPage(const QString &path);
+
+    // routes/quizzes.cpp
+    Json quizOfId(int quizId) const;
+    Json attemptResult(const Json &attempt) const;
     Answer quizStart(Context &c);
     Answer quizSingleSubmit(Context &c);
     Answer quizFinalSubmit(Context &c);
     Answer quizResultPreview(Context &c);
     Answer quizResult(Context &c);
-    Answer comment(Context &c);
+
+    // routes/live_classes.cpp
+    // The class and the BigBlueButton meeting of that id; both null when unknown.
+    std::pair<Json *, const Json *> bbbMeeting(const QString &meetingId);
     Answer bbbStartUrl(Context &c);
-    Answer billingAddresses(Context &c);
-    Answer makeOrder(Context &c);
-    Answer makePayment(Context &c);
-    Answer makeOrderSsl(Context &c);
+    // The page that joins a running meeting.
+    std::optional<Answer> liveClassPage(const QString &path, const QString &query);
 
     mutable std::mutex mutex_;
     QString rootUrl_;

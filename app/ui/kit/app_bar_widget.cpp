@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,7 +109,9 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_search->setAttribute(Qt::WA_InputMethodEnabled, !goToSearch);
         m_search->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
         if (goToSearch) {
-            m_search->setFocusPolicy(Qt::NoFocus);
+            // Only the keyboard focuses it (Enter or Space then opens the search); a click opens
+            // the search at once.
+            m_search->setFocusPolicy(Qt::TabFocus);
             m_search->setCursor(Qt::PointingHandCursor);
         }
         m_search->installEventFilter(this);
@@ -167,6 +170,17 @@ void AppBarWidget::updateHeight()
     setFixedHeight(sizeHint().height());
 }
 
+void AppBarWidget::restyleSearchRow()
+{
+    // The field's focus marks the whole row: a read-only field shows no cursor.
+    const Theme &theme = Themes::current();
+    m_searchRow->setStyleSheet(
+        QStringLiteral("QFrame#searchRow { background-color: %1; border-radius: 5px; border: %2; }")
+            .arg(theme.canvasColor.name(QColor::HexArgb),
+                 m_search->hasFocus() ? QStringLiteral("2px solid ") + theme.primaryColor.name()
+                                      : QStringLiteral("none")));
+}
+
 void AppBarWidget::restyle()
 {
     const Theme &theme = Themes::current();
@@ -185,9 +199,7 @@ void AppBarWidget::restyle()
         QPalette p = m_search->palette();
         p.setColor(QPalette::PlaceholderText, theme.hintColor);
         m_search->setPalette(p);
-        m_searchRow->setStyleSheet(
-            QStringLiteral("QFrame#searchRow { background-color: %1; border-radius: 5px; }")
-                .arg(theme.canvasColor.name(QColor::HexArgb)));
+        restyleSearchRow();
         m_searchIcon->setPixmap(icon_pixmaps::glyph(QChar(0xf002), 22, theme.hintColor).pixmap(22, 22));
         m_searchIcon->setAlignment(Qt::AlignCenter);
     }
@@ -255,6 +267,15 @@ bool AppBarWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_searchRow && event->type() == QEvent::Resize) {
         placeFilterButton();
         return false;
+    }
+    if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        restyleSearchRow();
+    if (watched == m_search && goToSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            openAllCourses();
+            return true;
+        }
     }
     if ((watched == m_search || watched == m_searchRow) && goToSearch &&
         event->type() == QEvent::MouseButtonRelease &&

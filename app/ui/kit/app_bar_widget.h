@@ -53,6 +53,7 @@ private:
     void onFilterTapped();
     void placeFilterButton();
     void restyle();
+    void restyleSearchRow();
     void retranslate();
     void updateHeight();
 

@@ -3,7 +3,9 @@
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "ui/kit/page_storage.h"
+#include "ui/kit/tap_feedback.h"
 
+#include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,26 +52,41 @@ private:
     QColor m_fill = Qt::transparent;
 };
 
-// The header: runs onTap on a click inside it.
-class Header : public Surface {
+// The header: a button that runs onTap, filled like a surface.
+class Header : public QAbstractButton {
 public:
     Header(int radius, std::function<void()> onTap, QWidget *parent)
-        : Surface(radius, parent)
-        , m_onTap(std::move(onTap))
+        : QAbstractButton(parent)
+        , m_radius(radius)
     {
         setObjectName(QStringLiteral("expansionHeader"));
-        setCursor(Qt::PointingHandCursor);
+        // A button's roles would pass to the title inside, which would then draw in ButtonText.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        TapFeedback::attach(this)->setShape(radius);
+        connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+    }
+
+    void setFill(const QColor &color)
+    {
+        m_fill = color;
+        update();
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     }
 
 private:
-    std::function<void()> m_onTap;
+    int m_radius;
+    QColor m_fill = Qt::transparent;
 };
 
 // The downward chevron, turned by a fraction of a full turn.
@@ -302,7 +319,7 @@ void CustomExpansionTileCard::applyHeaderStyle()
 {
     const Theme &theme = Themes::current();
     static_cast<Surface *>(m_surface)->setFill(theme.cardColor);
-    static_cast<Surface *>(m_header)->setFill(m_isExpanded ? theme.primaryColor : QColor(Qt::transparent));
+    static_cast<Header *>(m_header)->setFill(m_isExpanded ? theme.primaryColor : QColor(Qt::transparent));
     TextRole role = theme.titleMedium;
     role.pixelSize = 13;
     m_titleContent->setFont(role.font());

@@ -1,5 +1,7 @@
 #include "ui/kit/custom_text.h"
 
+#include "ui/kit/link_button.h"
+
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "core/i18n/translations.h"
@@ -177,6 +179,7 @@ QWidget *CustomText::sellAllText(QWidget *parent)
         });
     label->setWordWrap(false);
     label->setContentsMargins(0, 3, 0, 0);
+    markLinkText(label);
     layout->addWidget(label);
 
     // The arrow points to the end side: right, or left when the screens are mirrored.

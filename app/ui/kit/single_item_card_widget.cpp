@@ -8,9 +8,9 @@
 #include "ui/network_image.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/shadow.h"
+#include "ui/kit/tap_feedback.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -84,7 +84,7 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
                                            const std::optional<QString> &subTitle,
                                            std::function<void()> onTap, double price, double discountPrice,
                                            QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , showPrice(showPrice)
     , image(image)
     , title(title)
@@ -95,7 +95,18 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
 {
     setObjectName(QStringLiteral("singleItemCard"));
     setFixedWidth(cardWidth);
-    setCursor(Qt::PointingHandCursor);
+    // A button's roles would pass to the labels inside, which would then draw in ButtonText.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setAccessibleName(title);
+    if (this->onTap) {
+        TapFeedback::attach(this)->setShape(radius, QMargins(0, 0, 0, spaceBelow));
+        connect(this, &QAbstractButton::clicked, this, [this] { this->onTap(); });
+    } else {
+        // Nothing to open: out of the tab chain.
+        setFocusPolicy(Qt::NoFocus);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, spaceBelow);
@@ -163,13 +174,6 @@ QString SingleItemCardWidget::priceText(double value)
     return json::textOf(Json(value));
 }
 
-void SingleItemCardWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
-        onTap();
-    QWidget::mouseReleaseEvent(event);
-}
-
 void SingleItemCardWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -181,7 +185,7 @@ void SingleItemCardWidget::paintEvent(QPaintEvent *)
 
 void SingleItemCardWidget::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
     if (m_badge)
         m_badge->move(m_picture->width() - m_badge->width(), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 #include <functional>
 #include <optional>
 
@@ -8,8 +8,9 @@ class NetworkImageWidget;
 class StyledLabel;
 
 // The card of one course, class or quiz: picture with an optional price badge, title and
-// instructor line. 174 px wide; the holding grid or list sets its height.
-class SingleItemCardWidget : public QWidget {
+// instructor line. 174 px wide; the holding grid or list sets its height. A button: onTap runs on
+// a click, Enter or Space.
+class SingleItemCardWidget : public QAbstractButton {
     Q_OBJECT
 public:
     SingleItemCardWidget(bool showPrice, const QString &image, const QString &title,
@@ -39,7 +40,6 @@ public:
     StyledLabel *titleLabel() const { return m_title; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -40,10 +40,21 @@ void StyledLabel::setMaxLines(int lines, Qt::TextElideMode elideMode)
     update();
 }
 
+void StyledLabel::setUnderline(bool underline)
+{
+    if (m_underline == underline)
+        return;
+    m_underline = underline;
+    restyle();
+}
+
 void StyledLabel::restyle()
 {
     const TextStyle style = textStyle();
-    setFont(style.font);
+    QFont font = style.font;
+    if (m_underline)
+        font.setUnderline(true);
+    setFont(font);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, style.color);
     p.setColor(QPalette::Text, style.color);

@@ -28,6 +28,9 @@ public:
     int maxLines() const { return m_maxLines; }
 
     TextStyle textStyle() const { return m_style(Themes::current()); }
+    // Underlines the text over what the style says (a link under the pointer); kept through
+    // theme changes.
+    void setUnderline(bool underline);
 
     // Texts come from other users and can be megabytes long; laying out all of it again on every
     // size and paint freezes the window. The label keeps a bounded prefix, cut with an ellipsis:
@@ -55,4 +58,5 @@ private:
     int m_maxLines = 0;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     QString m_fullText;
+    bool m_underline = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Clickable areas that draw their own hover tint and keyboard focus ring, and rounded boxes in the
-// running theme's colours.
+// Clickable areas (with the tap feedback's hover tint, focus ring and Enter) and rounded boxes in
+// the running theme's colours.
 
 #include "config/themes.h"
 
@@ -19,11 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QWidget *m_feedback = nullptr;
 };
 
 // A button of rounded fill with a shadow under it, holding its content in its layout.

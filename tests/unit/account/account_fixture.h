@@ -35,15 +35,6 @@ public:
         m_navigator->rootStack()->push(new QWidget); // what the account screens open over
     }
 
-    // Signs the student in through the store alone and makes the app-wide controllers.
-    DashboardController *signIn()
-    {
-        const QString token = issueStudentToken();
-        KeyValueStore::defaultStore().write(QStringLiteral("token"), token);
-        KeyValueStore::preferences().write(QStringLiteral("token"), token);
-        return startControllers();
-    }
-
     Navigator &navigator() { return *m_navigator; }
     QWidget &host() { return m_host; }
 
@@ -65,16 +56,6 @@ public:
         return false;
     }
 
-    QList<fake::RecordedRequest> requestsTo(const QString &path)
-    {
-        QList<fake::RecordedRequest> matching;
-        for (const fake::RecordedRequest &request : backend().requests()) {
-            if (request.path == path)
-                matching << request;
-        }
-        return matching;
-    }
-
     static QString noticeText(const QString &message) { return CustomSnackBar::noticeMessage(message); }
 
     static void click(QPushButton *button)
@@ -83,14 +64,7 @@ public:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // QCoro::waitFor for results that have no empty state.
-    template <class T> static T awaited(QCoro::Task<T> task)
-    {
-        const auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> {
-            co_return co_await std::move(inner);
-        };
-        return *QCoro::waitFor(wrapped(std::move(task)));
-    }
+    template <class T> static T awaited(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
 
     // Waits until done() holds, for at most five seconds.
     static bool waitUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }

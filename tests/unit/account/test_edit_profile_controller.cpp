@@ -73,7 +73,7 @@ private:
         return controller;
     }
 
-    AccountFixture m_fixture;
+    ControllerFixture m_fixture;
 };
 
 void TestEditProfileController::loadFollowsTheProfilesPlace_data()

@@ -79,29 +79,7 @@ public:
         return payment;
     }
 
-    QString tokenFor(const QString &email)
-    {
-        if (email == QString::fromLatin1(fake::studentEmail))
-            return issueStudentToken();
-        Json body = Json::object();
-        body["email"] = email.toStdString();
-        body["password"] = fake::studentPassword;
-        const HttpReply reply = QCoro::waitFor(
-            http().post(QUrl(app_config::baseUrl() + QStringLiteral("/login")), app_config::header(), body));
-        const Result<Json> answer = reply.json();
-        return answer ? QString::fromStdString((*answer)["data"]["access_token"].get<std::string>()) : QString();
-    }
+    QString tokenFor(const QString &email) { return issueToken(email); }
 
-    // The multipart fields of the last request to path, as "name=value".
-    QStringList fieldsOf(const QString &path) const
-    {
-        QStringList out;
-        if (const auto request = lastRequestTo(path)) {
-            for (const fake::FormField &field : request->fields)
-                out << field.name + u'=' + QString::fromUtf8(field.value);
-        }
-        return out;
-    }
-
-    int countOf(const QString &path) const { return int(requestedPaths().count(path)); }
+    int countOf(const QString &path) const { return requestCount(path); }
 };

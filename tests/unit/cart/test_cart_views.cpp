@@ -25,25 +25,6 @@ namespace {
 const QString amelEmail = u"amel@marvessa.test"_s;     // two saved addresses
 const QString yacineEmail = u"yacine@marvessa.test"_s; // none
 
-QString tokenFor(const QString &email)
-{
-    Json body = Json::object();
-    body["email"] = email.toStdString();
-    body["password"] = fake::studentPassword;
-    const HttpReply reply = QCoro::waitFor(
-        http().post(QUrl(app_config::baseUrl() + u"/login"_s), app_config::header(), body));
-    const Result<Json> answer = reply.json();
-    return answer ? QString::fromStdString((*answer)["data"]["access_token"].get<std::string>()) : QString();
-}
-
-QStringList fieldsOf(const fake::RecordedRequest &request)
-{
-    QStringList out;
-    for (const fake::FormField &field : request.fields)
-        out << field.name + u'=' + QString::fromUtf8(field.value);
-    return out;
-}
-
 } // namespace
 
 class TestCartViews : public QObject {
@@ -70,7 +51,7 @@ private:
     // The shell signed in as email with the Cart tab shown and loaded.
     CartPage *openCart(const QString &email = QString::fromLatin1(fake::studentEmail))
     {
-        const QString token = tokenFor(email);
+        const QString token = m_fx.issueToken(email);
         SessionToken::write(token);
         MainNavigationPage *shell = m_fx.openShell();
         m_shell = shell;
@@ -241,7 +222,7 @@ void TestCartViews::secondSavedAddressIsSent()
     m_fx.backend().clearRequests();
     checkout->orderButton()->click();
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/make-order"_s).has_value());
-    QCOMPARE(fieldsOf(*m_fx.lastRequestTo(u"/api/make-order"_s)),
+    QCOMPARE(m_fx.fieldsOf(u"/api/make-order"_s),
              (QStringList{u"tracking_id=TRKAMEL0001"_s, u"billing_address=previous"_s, u"old_billing=3"_s}));
 }
 
@@ -265,7 +246,7 @@ void TestCartViews::newAddressFormChecksItsFields()
     typeInto(checkout->findChild<QLineEdit *>(u"addressField"_s), u" "_s);
     checkout->orderButton()->click();
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/make-order"_s).has_value());
-    const QStringList fields = fieldsOf(*m_fx.lastRequestTo(u"/api/make-order"_s));
+    const QStringList fields = m_fx.fieldsOf(u"/api/make-order"_s);
     QVERIFY(fields.contains(u"country=1"_s));
     QVERIFY(fields.contains(u"state=1"_s));
     QVERIFY(fields.contains(u"city=1"_s));
@@ -355,7 +336,7 @@ void TestCartViews::paidOrderReachesThePaymentScreen()
 void TestCartViews::freeOrderLandsOnTheDashboard()
 {
     // A cart holding one free course only.
-    const QString token = tokenFor(QString::fromLatin1(fake::studentEmail));
+    const QString token = m_fx.issueStudentToken();
     for (const char *id : {"1", "2"})
         QCoro::waitFor(http().get(QUrl(app_config::baseUrl() + u"/remove-to-cart/"_s + QLatin1String(id)),
                                   app_config::header(token)));

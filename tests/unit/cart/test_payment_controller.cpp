@@ -5,8 +5,6 @@
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
 
-#include <QPushButton>
-
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -374,8 +372,8 @@ void TestPaymentController::reportAnswers()
     QFETCH(QString, notice);
     if (!notice.isEmpty()) {
         QTRY_COMPARE(m_fixture.noticeTitle(), notice);
-        QWidget *action = NoticeHost::instance()->currentWidget()->findChild<QWidget *>(u"noticeAction"_s);
-        QCOMPARE(action != nullptr, kept);
+        const std::optional<Notice> shown = m_fixture.recordedNotices().current();
+        QCOMPARE(shown && shown->action && !shown->actionLabel.isEmpty(), kept);
     }
     QCOMPARE(m_clock.delays().size(), accepted ? 1 : 0);
     QCOMPARE(m_fixture.requestedPaths().contains(u"/api/cart-list"_s), accepted);
@@ -434,14 +432,14 @@ void TestPaymentController::retryResendsTheReport()
         {.path = u"/api/make-payment/Wallet"_s, .failure = fake::RouteOverride::Failure::DroppedConnection});
     m_payment->makePayment(u"Wallet"_s, Json{{"amount", 89.0}});
     QTRY_COMPARE(m_fixture.noticeTitle(), u"Failed"_s);
-    auto *retry = NoticeHost::instance()->currentWidget()->findChild<QPushButton *>(u"noticeAction"_s);
-    QVERIFY(retry);
-    QCOMPARE(retry->text(), u"Retry"_s);
+    const std::optional<Notice> failed = m_fixture.recordedNotices().current();
+    QVERIFY(failed && failed->action);
+    QCOMPARE(failed->actionLabel, u"Retry"_s);
 
     m_fixture.backend().clearOverrides();
     m_fixture.settle();
     m_fixture.backend().clearRequests();
-    retry->click();
+    QVERIFY(m_fixture.recordedNotices().runAction());
     QTRY_VERIFY(m_payment->pendingReports().all().isEmpty());
     QCOMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 1);
     // A resent report does not step back: the pages it would close are long gone.

@@ -29,19 +29,6 @@ QString translated(const QString &english)
     return app_config::stctrl()->translated(english);
 }
 
-// True once no request of the client is running, so that no answer can reach a controller that
-// a later test has released.
-bool waitIdle()
-{
-    return QTest::qWaitFor(
-        [] {
-            const auto replies = http().manager().findChildren<QNetworkReply *>();
-            return std::none_of(replies.cbegin(), replies.cend(),
-                                [](QNetworkReply *r) { return r->isRunning(); });
-        },
-        10000);
-}
-
 // An answer the fake gives in place of its own on method and path.
 fake::RouteOverride answering(QByteArray method, QString path, int status, QByteArray body)
 {

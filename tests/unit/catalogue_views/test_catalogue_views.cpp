@@ -42,22 +42,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename T = QWidget> QList<T *> visibleChildren(QWidget *root, const QString &name)
-{
-    QList<T *> found;
-    for (T *child : root->findChildren<T *>(name)) {
-        if (child->isVisible())
-            found << child;
-    }
-    return found;
-}
-
-template <typename T = QWidget> T *visibleChild(QWidget *root, const QString &name)
-{
-    const QList<T *> found = visibleChildren<T>(root, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 void click(QWidget *widget)
 {
     QVERIFY(widget);
@@ -412,7 +396,7 @@ private slots:
 
         click(cards.at(0));
         QVERIFY(f.navigator()->isBusy());
-        QVERIFY(visibleChild(&f.window(), u"defaultLoadingWidget"_s));
+        QVERIFY(ShellFixture::shown(&f.window(), u"defaultLoadingWidget"_s));
         // A second tap while the first course loads is ignored, even when it gets through.
         cards.at(1)->onTap();
         click(cards.at(1));
@@ -447,8 +431,8 @@ private slots:
         click(tiles.at(0));
         auto *category = qobject_cast<CourseCategoryPage *>(rootTop());
         QVERIFY(category);
-        QVERIFY(visibleChild(category, u"categoryLoading"_s));
-        QTRY_VERIFY(visibleChild(category, u"categoryGrid"_s));
+        QVERIFY(ShellFixture::shown(category, u"categoryLoading"_s));
+        QTRY_VERIFY(ShellFixture::shown(category, u"categoryGrid"_s));
         // Deliberately once per opening, not once per rebuild: a window being resized rebuilds the
         // page many times a second, and each would otherwise send the same request again.
         f.window().resize(1100, 700);
@@ -476,7 +460,7 @@ private slots:
         click(tiles.at(1));
         category = qobject_cast<CourseCategoryPage *>(rootTop());
         QTRY_COMPARE(f.noticeTitle(), u"Error"_s);
-        QTRY_VERIFY(visibleChild(category, u"categoryGrid"_s));
+        QTRY_VERIFY(ShellFixture::shown(category, u"categoryGrid"_s));
         QCOMPARE(cardTitles(category), firstTitles);
 
         // A category without courses.
@@ -485,8 +469,8 @@ private slots:
             {.method = "GET", .path = u"/api/get-all-courses"_s, .body = R"({"success":true,"data":[]})"_ba});
         click(tiles.at(1));
         category = qobject_cast<CourseCategoryPage *>(rootTop());
-        QTRY_VERIFY(visibleChild(category, u"categoryEmpty"_s));
-        QCOMPARE(visibleChild<QLabel>(category, u"categoryEmpty"_s)->text(), u"No Data Available"_s);
+        QTRY_VERIFY(ShellFixture::shown(category, u"categoryEmpty"_s));
+        QCOMPARE(ShellFixture::shown<QLabel>(category, u"categoryEmpty"_s)->text(), u"No Data Available"_s);
     }
 
     void allCoursesSearch_data()
@@ -768,7 +752,7 @@ private slots:
         } else if (screen == u"category") {
             click(page->findChild<QWidget *>(u"categoryTile"_s));
             shown = rootTop();
-            QTRY_VERIFY(visibleChild(shown, u"categoryGrid"_s));
+            QTRY_VERIFY(ShellFixture::shown(shown, u"categoryGrid"_s));
         }
         f.settle();
         auto *search = shown->findChild<QLineEdit *>(u"searchField"_s);
@@ -933,7 +917,7 @@ private slots:
         Themes::apply(ThemeMode::Light);
 
         click(page->findChild<QWidget *>(u"categoryTile"_s));
-        QTRY_VERIFY(visibleChild(rootTop(), u"categoryGrid"_s));
+        QTRY_VERIFY(ShellFixture::shown(rootTop(), u"categoryGrid"_s));
         QTest::qWait(800);
         f.screenshot(u"category_page"_s);
         f.navigator()->pop();

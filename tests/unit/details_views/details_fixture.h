@@ -7,6 +7,8 @@
 #include "unit/shell/shell_fixture.h"
 
 #include "config/main_globals.h"
+#include "core/json/reader.h"
+#include "models/course/course_main.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
@@ -16,6 +18,19 @@
 
 #include <QAbstractButton>
 #include <QTest>
+
+// A course record decoded from the JSON text of a test's own; a fixture that does not decode ends
+// the test program.
+inline CourseMain courseFrom(const QByteArray &json)
+{
+    const Decoded<Json> parsed = json::parse(json);
+    if (!parsed)
+        qFatal("fixture JSON does not parse");
+    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
+    if (!course)
+        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
+    return *course;
+}
 
 class DetailsFixture : public ShellFixture {
 public:
@@ -66,16 +81,6 @@ public:
 
     DashboardController *dashboard() const { return m_dashboard; }
 
-    // The first visible widget of type T named name under root.
-    template <class T = QWidget> static T *shown(const QWidget *root, const QString &name)
-    {
-        for (T *child : root->findChildren<T *>(name)) {
-            if (child->isVisible())
-                return child;
-        }
-        return nullptr;
-    }
-
     // The texts of the labels inside widget, in layout order.
     static QStringList textsIn(const QWidget *widget)
     {
@@ -103,15 +108,7 @@ public:
     }
 
     // Keeps a picture of the window when DETAILS_SCREENSHOTS names a folder.
-    void picture(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("DETAILS_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(600); // pictures arrive and animations settle
-        window().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    void picture(const QString &name) { support::screenshot(window(), "DETAILS_SCREENSHOTS", name, 600); }
 
 private:
     DashboardController *m_dashboard = nullptr;

@@ -28,17 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CourseMain courseFrom(const QByteArray &json)
-{
-    const Decoded<Json> parsed = json::parse(json);
-    if (!parsed)
-        qFatal("fixture JSON does not parse");
-    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
-    if (!course)
-        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
-    return *course;
-}
-
 // The description tab's floating button, or null when it shows none.
 QAbstractButton *actionButton(CourseDetailsPage *page)
 {

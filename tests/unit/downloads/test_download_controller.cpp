@@ -36,7 +36,7 @@ private:
         QCoro::waitFor(controller()->downloadFile(serverPath, name, id));
     }
 
-    DownloadsFixture m_fixture;
+    DownloadControllerFixture m_fixture;
 };
 
 void TestDownloadController::savesAndOpens_data()
@@ -86,7 +86,7 @@ void TestDownloadController::savesAndOpens()
         for (const QList<QVariant> &update : progress)
             QCOMPARE(update.first().toInt(), 100);
     }
-    QVERIFY(!m_fixture.notices()->isShowing());
+    QVERIFY(!m_fixture.noticeShowing());
 }
 
 void TestDownloadController::secondTapOpensWithoutRequest()

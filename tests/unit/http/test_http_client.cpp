@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "config/build_settings.h"
 #include "core/http/http_client.h"
+#include "support/client_settings.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -123,12 +124,8 @@ void TestHttpClient::initTestCase()
     m_otherOrigin.routes().Get("/api/ok", json("{}"));
     m_otherOrigin.start();
 
-    // Must come before the first read of the settings.
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    writeFile(
-        settings,
-        QStringLiteral(R"({"root_url": "%1/", "api_key": "QWERTYUIOP"})").arg(m_server.origin()).toUtf8());
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(
+        m_dir.path(), {{u"root_url"_s, m_server.origin() + u"/"_s}, {u"api_key"_s, u"QWERTYUIOP"_s}}));
 }
 
 void TestHttpClient::settingsOverride()

@@ -3,14 +3,13 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "fake_backend/fake_backend.h"
+#include "support/client_settings.h"
 #include "ui/network_image.h"
 
 #include <QCoroTask>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,14 +59,8 @@ void TestMisbehavingServer::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString root = m_backend.start();
     QVERIFY2(!root.isEmpty(), qPrintable(m_backend.lastError()));
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{u"root_url"_s, root},
-                                         {u"api_key"_s, QString::fromLatin1(m_backend.apiKey())}})
-                   .toJson());
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(
+        m_dir.path(), {{u"root_url"_s, root}, {u"api_key"_s, QString::fromLatin1(m_backend.apiKey())}}));
 }
 
 void TestMisbehavingServer::init()

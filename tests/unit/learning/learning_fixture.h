@@ -7,46 +7,15 @@
 #include "unit/details_views/details_fixture.h"
 
 #include "features/learning/controllers/my_course_controller.h"
+#include "support/engine_stand_ins.h"
 
 #include <engine/service.h>
-#include <engine/services/document_opener.h>
-#include <engine/services/permissions.h>
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
-
-// Grants or refuses the storage permission, answering later as the desktop does.
-class FakePermissions : public engine::Permissions {
-public:
-    engine::PermissionStatus answer = engine::PermissionStatus::Granted;
-    int requests = 0;
-
-    void request(engine::Permission, std::function<void(engine::PermissionStatus)> done) override
-    {
-        ++requests;
-        QTimer::singleShot(0, [done, a = answer] { done(a); });
-    }
-    void status(engine::Permission, std::function<void(engine::PermissionStatus)> done) override
-    {
-        QTimer::singleShot(0, [done, a = answer] { done(a); });
-    }
-};
-
-// Records the files it is asked to open and says they opened.
-class RecordingOpener : public engine::DocumentOpener {
-public:
-    QStringList opened;
-
-    void open(const QString &path, std::function<void(const engine::OpenOutcome &)> done) override
-    {
-        opened << path;
-        QTimer::singleShot(0, [done] { done({engine::OpenResult::Done, {}}); });
-    }
-};
 
 class LearningFixture : public DetailsFixture {
 public:

@@ -28,17 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CourseMain courseFrom(const QByteArray &json)
-{
-    const Decoded<Json> parsed = json::parse(json);
-    if (!parsed)
-        qFatal("fixture JSON does not parse");
-    const Decoded<CourseMain> course = CourseMain::fromJson(*parsed);
-    if (!course)
-        qFatal("fixture course does not decode: %s", qPrintable(course.error().toString()));
-    return *course;
-}
-
 QWidget *rowTitled(QWidget *page, const QString &title)
 {
     for (QWidget *row : page->findChildren<QWidget *>(u"lessonRow"_s)) {

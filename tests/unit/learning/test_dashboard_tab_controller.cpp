@@ -16,17 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitIdle()
-{
-    return QTest::qWaitFor(
-        [] {
-            const auto replies = http().manager().findChildren<QNetworkReply *>();
-            return std::none_of(replies.cbegin(), replies.cend(),
-                                [](QNetworkReply *r) { return r->isRunning(); });
-        },
-        10000);
-}
-
 template <class T> QList<int> idsOf(const QList<T> &items)
 {
     QList<int> ids;
@@ -63,10 +52,7 @@ private slots:
         QVERIFY(waitIdle());
         m_fixture.reset();
         m_fixture.startControllers();
-        const QString token = m_fixture.issueStudentToken();
-        QVERIFY(!token.isEmpty());
-        KeyValueStore::defaultStore().write(u"token"_s, token);
-        KeyValueStore::preferences().write(u"token"_s, token);
+        m_fixture.storeStudentToken();
         m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-courses"_s, .status = 200,
                                            .body = myCourses});
         m_fixture.backend().overrideRoute({.method = "GET", .path = u"/api/my-classes"_s, .status = 200,

@@ -15,13 +15,6 @@ namespace {
 
 const QString domPath = u"/uploads/lessons/dom-reference.pdf"_s;
 
-QString noticeMessage(NoticeHost *notices)
-{
-    QWidget *notice = notices->currentWidget();
-    auto *label = notice ? notice->findChild<QLabel *>(u"noticeMessage"_s) : nullptr;
-    return label && notices->isShowing() ? label->text() : QString();
-}
-
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -160,7 +153,7 @@ void TestPdfView::savesIntoDownloadsAndOpens()
     QVERIFY(waitShown(page));
     DetailsFixture::tap(page->downloadButton());
     const QString target = QDir(m_fx.downloads()).filePath(u"Unit 1_2.pdf"_s);
-    QTRY_COMPARE(noticeMessage(m_fx.notices()), u"Download complete: "_s + target);
+    QTRY_COMPARE(m_fx.noticeMessage(), u"Download complete: "_s + target);
     QVERIFY(m_fx.notices()->currentWidget()->geometry().center().y() > m_fx.window().height() / 2);
     QCOMPARE(m_fx.downloadedFiles(), QStringList{u"Unit 1_2.pdf"_s});
     QVERIFY(contentOf(target).startsWith("%PDF"));
@@ -196,7 +189,7 @@ void TestPdfView::failedSaveKeepsTheEarlierCopy()
     m_fx.backend().overrideRoute(route);
 
     DetailsFixture::tap(page->downloadButton());
-    QTRY_VERIFY(noticeMessage(m_fx.notices()).startsWith(u"Failed to download: "_s));
+    QTRY_VERIFY(m_fx.noticeMessage().startsWith(u"Failed to download: "_s));
     QCOMPARE(contentOf(target), QByteArray("the earlier copy"));
     // No temporary file is left beside it.
     QCOMPARE(m_fx.downloadedFiles(), QStringList{u"Saved before.pdf"_s});
@@ -210,7 +203,7 @@ void TestPdfView::refusedPermissionSavesNothing()
     m_fx.quiet();
     m_fx.permissions().answer = engine::PermissionStatus::Denied;
     DetailsFixture::tap(page->downloadButton());
-    QTRY_COMPARE(noticeMessage(m_fx.notices()), u"Permission denied"_s);
+    QTRY_COMPARE(m_fx.noticeMessage(), u"Permission denied"_s);
     m_fx.settle();
     QCOMPARE(m_fx.requestCount(domPath), 0);
     QVERIFY(m_fx.downloadedFiles().isEmpty());
@@ -228,7 +221,7 @@ void TestPdfView::saveAfterClosingSaysNothing()
     m_fx.navigator()->back();
     QTRY_COMPARE_WITH_TIMEOUT(m_fx.downloadedFiles(), QStringList{u"Closed early.pdf"_s}, 5000);
     QTest::qWait(200);
-    QVERIFY(noticeMessage(m_fx.notices()).isEmpty());
+    QVERIFY(m_fx.noticeMessage().isEmpty());
     QVERIFY(m_fx.opener().opened.isEmpty());
     m_fx.settle();
     QCOMPARE(m_fx.requestCount(domPath), 2); // the view's load and one save

@@ -3,6 +3,7 @@
 // tests/unit/live_classes/test_meeting_web_view.cpp runs them with one).
 
 #include "unit/details_views/details_fixture.h"
+#include "support/engine_stand_ins.h"
 
 #include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
@@ -16,7 +17,6 @@
 #include "ui/notice_host.h"
 
 #include <engine/service.h>
-#include <engine/services/url_launcher.h>
 #include <engine/services/web_view.h>
 
 #include <QCheckBox>
@@ -30,25 +30,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeLauncher : public engine::UrlLauncher {
-public:
-    bool canOpen = false;
-    QList<QUrl> asked;
-    QList<QUrl> launched;
-
-    void canLaunch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        asked << url;
-        QTimer::singleShot(0, [done, can = canOpen] { done(can); });
-    }
-    void launch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        launched << url;
-        if (done)
-            QTimer::singleShot(0, [done] { done(true); });
-    }
-};
 
 // A browser that loads every page at once and remembers the addresses.
 class FakeWebView : public engine::WebView {
@@ -155,7 +136,6 @@ private:
     void signInAsLiveStudent();
     MyClassDetailsPage *openClass(int id, schedule::Clock clock = {});
     live_class::LiveMeeting bbbMeeting(const QString &id) const;
-    QString noticeMessage() const;
     QWidget *top() const { return m_fx.rootTop(); }
 
     DetailsFixture m_fx;
@@ -170,6 +150,7 @@ void TestLiveClasses::initTestCase()
 void TestLiveClasses::init()
 {
     m_launcher = std::make_shared<FakeLauncher>();
+    m_launcher->canOpen = false;
     engine::ServiceRegistry::instance().publish(engine::UrlLauncher::identifier, m_launcher);
     engine::ServiceRegistry::instance().publish(engine::WebViewFactory::identifier,
                                                 std::make_shared<FakeWebViewFactory>());
@@ -214,13 +195,6 @@ live_class::LiveMeeting TestLiveClasses::bbbMeeting(const QString &id) const
             .meetingId = id,
             .password = {},
             .topic = {}};
-}
-
-QString TestLiveClasses::noticeMessage() const
-{
-    QWidget *notice = m_fx.notices()->currentWidget();
-    auto *label = notice ? notice->findChild<QLabel *>(u"noticeMessage"_s) : nullptr;
-    return label ? label->text() : QString();
 }
 
 void TestLiveClasses::pageShowsSpinnerThenTheTabs()
@@ -387,9 +361,9 @@ void TestLiveClasses::bigBlueButtonAnswers()
     }
     QCOMPARE(m_fx.noticeTitle(), notice);
     if (notice == u"Waiting"_s)
-        QCOMPARE(noticeMessage(), u"The Live Class haven't started yet"_s);
+        QCOMPARE(m_fx.noticeMessage(), u"The Live Class haven't started yet"_s);
     else if (notice == u"Error"_s)
-        QCOMPARE(noticeMessage(), u"Unable to start live class"_s);
+        QCOMPARE(m_fx.noticeMessage(), u"Unable to start live class"_s);
 }
 
 void TestLiveClasses::bigBlueButtonNameIsOnePathSegment()

@@ -4,7 +4,6 @@
 // over real HTTP, in a window with the application's navigator and notices. Web views come from
 // the real web-view plug-in.
 
-#include "core/notices/notice.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "features/cart/views/payment_screen.h"
 #include "plugins/registration.h"
@@ -14,43 +13,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-// Keeps every notice shown while it is installed, and passes it on to the window's notices.
-class RecordedNotices : public NoticeSink {
-public:
-    explicit RecordedNotices(NoticeSink *next)
-        : m_next(next)
-    {
-        notices::install(this);
-    }
-    ~RecordedNotices() override { notices::uninstall(this); }
-
-    void show(const Notice &notice) override
-    {
-        shown.append(notice);
-        if (m_next)
-            m_next->show(notice);
-    }
-    bool isShowing() const override { return m_next && m_next->isShowing(); }
-    void close() override
-    {
-        if (m_next)
-            m_next->close();
-    }
-
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const Notice &n : shown)
-            out << n.title;
-        return out;
-    }
-
-    QList<Notice> shown;
-
-private:
-    NoticeSink *m_next;
-};
 
 // The payment controller's fields as the screen reads them, and what was reported.
 struct FakePaymentController {
@@ -112,9 +74,7 @@ public:
 
     void reset()
     {
-        m_recorded.reset();
         m_shell.reset();
-        m_recorded = std::make_unique<RecordedNotices>(m_shell.notices());
         // The shell's place: the back step never closes the last page.
         auto *base = new QWidget;
         base->setObjectName(QStringLiteral("basePage"));
@@ -158,37 +118,24 @@ public:
         return ready && view;
     }
 
-    // Keeps a picture of the window when PAYMENT_SCREENSHOTS names a folder (or /tmp/payments).
+    // Keeps a picture of the window when PAYMENT_SCREENSHOTS names a folder.
     void screenshot(const QString &name)
     {
-        QString folder = qEnvironmentVariable("PAYMENT_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(400);
-        m_shell.window().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        support::screenshot(m_shell.window(), "PAYMENT_SCREENSHOTS", name, 400);
     }
 
     ShellFixture &shell() { return m_shell; }
     Navigator *navigator() const { return m_shell.navigator(); }
     fake::FakeBackend &backend() { return m_shell.backend(); }
-    RecordedNotices &notices() { return *m_recorded; }
+    // Every notice the window showed since reset().
+    RecordedNotices &notices() { return m_shell.recordedNotices(); }
 
     std::optional<fake::RecordedRequest> lastRequestTo(const QString &path) const
     {
         return m_shell.lastRequestTo(path);
     }
-    QList<fake::RecordedRequest> requestsTo(const QString &path)
-    {
-        QList<fake::RecordedRequest> out;
-        for (const fake::RecordedRequest &r : backend().requests()) {
-            if (r.path == path)
-                out << r;
-        }
-        return out;
-    }
+    QList<fake::RecordedRequest> requestsTo(const QString &path) const { return m_shell.requestsTo(path); }
 
 private:
     ShellFixture m_shell;
-    std::unique_ptr<RecordedNotices> m_recorded;
 };

@@ -5,14 +5,12 @@
 
 #include "engine/services/media_engine.h"
 #include "fake_backend/fake_backend.h"
+#include "support/client_settings.h"
 #include "plugins/registration.h"
 #include "ui/navigator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
@@ -46,13 +44,8 @@ void TestPlayerPlayback::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString root = m_backend.start();
     QVERIFY2(!root.isEmpty(), qPrintable(m_backend.lastError()));
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{u"root_url"_s, root}, {u"yt_dlp_program"_s, u"" FAKE_YT_DLP ""_s}})
-                   .toJson());
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(
+        m_dir.path(), {{u"root_url"_s, root}, {u"yt_dlp_program"_s, u"" FAKE_YT_DLP ""_s}}));
 
     for (const auto &[name, entry] : {std::pair{"media_engine", &MediaEnginePluginRegisterWithRegistrar},
                                       std::pair{"video_surface", &VideoSurfacePluginRegisterWithRegistrar},

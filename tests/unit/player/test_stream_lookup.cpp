@@ -4,11 +4,11 @@
 
 #include "fake_backend/external/video_media.h"
 #include "fake_backend/fake_backend.h"
+#include "support/client_settings.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -47,13 +47,8 @@ void TestStreamLookup::initTestCase()
     QVERIFY(m_dir.isValid());
     m_root = m_backend.start();
     QVERIFY2(!m_root.isEmpty(), qPrintable(m_backend.lastError()));
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{u"root_url"_s, m_root}, {u"yt_dlp_program"_s, u"" FAKE_YT_DLP ""_s}})
-                   .toJson());
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(
+        m_dir.path(), {{u"root_url"_s, m_root}, {u"yt_dlp_program"_s, u"" FAKE_YT_DLP ""_s}}));
     qputenv("FAKE_YT_DLP_LOG", m_dir.filePath(u"runs.log"_s).toUtf8());
     qputenv("FAKE_YT_DLP_PID_FILE", m_dir.filePath(u"pid"_s).toUtf8());
 }

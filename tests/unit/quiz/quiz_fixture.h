@@ -1,7 +1,9 @@
 #pragma once
 
-// The quiz controllers against the fake backend, with a clock the test moves by hand.
+// The quiz controllers against the fake backend, with a clock the test moves by hand, and the
+// seeded quizzes they take.
 
+#include "support/fake_clock.h"
 #include "unit/controllers/controller_fixture.h"
 #include "core/obtain_controller.h"
 #include "core/storage/session_token.h"
@@ -9,12 +11,6 @@
 #include "features/quiz/controllers/quiz_controller.h"
 
 #include <QSignalSpy>
-
-class FakeClock final : public MonotonicClock {
-public:
-    qint64 nowMs() const override { return now; }
-    qint64 now = 1000;
-};
 
 struct QuizSeeds {
     // Whole quiz, 10 minutes, three multiple-choice questions, verdicts and review on.

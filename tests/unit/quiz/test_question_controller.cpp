@@ -12,8 +12,7 @@ private slots:
     void init()
     {
         m_fixture.reset();
-        SessionToken::write(m_fixture.issueStudentToken());
-        m_fixture.startControllers();
+        m_fixture.signIn();
         obtainController<QuizController>();
         m_fixture.settle();
         m_clock = std::make_shared<FakeClock>();

@@ -37,8 +37,7 @@ private slots:
     void init()
     {
         m_fixture.reset();
-        SessionToken::write(m_fixture.issueStudentToken());
-        m_fixture.startControllers();
+        m_fixture.signIn();
         m_quiz = obtainController<QuizController>();
         // The first list load starts with the controller.
         QTRY_VERIFY(!m_quiz->isLoading());

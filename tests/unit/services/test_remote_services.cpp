@@ -1,18 +1,17 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/storage/key_value_store.h"
-#include "ui/notice_host.h"
 #include "services/remote_services.h"
+#include "support/await_task.h"
+#include "support/client_settings.h"
+#include "support/recording_notice_sink.h"
 
 #include <fake_backend.h>
 
 #include <QCoroTask>
-#include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -31,20 +30,9 @@ struct Call {
 };
 using Run = std::function<Call()>;
 
-// QCoro::waitFor needs a default-constructible value, which a Result is not.
-template <class T> QCoro::Task<std::optional<T>> optionalOf(QCoro::Task<T> task)
-{
-    co_return co_await std::move(task);
-}
-
-template <class T> T finished(QCoro::Task<T> &&task)
-{
-    return *QCoro::waitFor(optionalOf(std::move(task)));
-}
-
 template <class T, class D> Call call(QCoro::Task<Result<T>> &&task, D digest)
 {
-    const Result<T> result = finished(std::move(task));
+    const Result<T> result = awaitTask(std::move(task));
     return {result.outcome(), result.isOk() ? digest(*result) : result.message()};
 }
 
@@ -108,13 +96,6 @@ struct Endpoint {
     Outcome droppedConnection; // no answer at all
 };
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 // Compact JSON text, so that two bodies compare whatever their spacing.
 QString jsonOf(const QByteArray &text)
 {
@@ -157,8 +138,7 @@ private:
 
     QTemporaryDir m_dir;
     fake::FakeBackend m_fake;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<NoticeHost> m_notices;
+    std::unique_ptr<RecordingNoticeSink> m_notices;
     QString m_token;
 };
 
@@ -235,7 +215,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
          R"({"type":"M","assign_id":1,"quiz_test_id":5,"ans":[2]})",
          [=, this] {
-             const Result<QuizStartModel> started = finished(RemoteServices::startQuiz(21, 1, token()));
+             const Result<QuizStartModel> started = awaitTask(RemoteServices::startQuiz(21, 1, token()));
              if (!started)
                  return Call{started.outcome(), started.message()};
              m_fake.clearRequests();
@@ -291,26 +271,18 @@ void TestRemoteServices::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString root = m_fake.start();
     QVERIFY2(!root.isEmpty(), qPrintable(m_fake.lastError()));
-    // Must come before the first read of the settings.
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    writeFile(settings, Json{{"root_url", root.toStdString()},
-                             {"api_key", m_fake.apiKey().toStdString()},
-                             {"zoom_host", "zoom.test"}}
-                            .dump()
-                            .c_str());
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(m_dir.path(), {{u"root_url"_s, root},
+                                                        {u"api_key"_s, QString::fromLatin1(m_fake.apiKey())},
+                                                        {u"zoom_host"_s, u"zoom.test"_s}}));
     KeyValueStore::openStores(m_dir.filePath(u"stores"_s));
 
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(800, 600);
-    m_window->show();
-    m_notices = std::make_unique<NoticeHost>(m_window.get());
+    m_notices = std::make_unique<RecordingNoticeSink>();
 }
 
 void TestRemoteServices::init()
 {
     m_fake.reset();
-    m_notices->close();
+    m_notices->clear();
     const HttpReply reply =
         QCoro::waitFor(http().post(QUrl(app_config::baseUrl() + u"/login"_s), app_config::header(),
                                    Json{{"email", fake::studentEmail}, {"password", fake::studentPassword}}));
@@ -525,27 +497,24 @@ void TestRemoteServices::notices()
         m_fake.overrideRoute({.method = e.method, .path = e.path, .status = status, .body = answer});
     QCOMPARE(e.run().outcome, expected);
 
-    QWidget *notice = m_notices->currentWidget();
+    const std::optional<Notice> notice = m_notices->current();
     if (title.isEmpty()) {
         QVERIFY(!notice);
         return;
     }
     QVERIFY(notice);
-    const auto *titleLabel = notice->findChild<QLabel *>(u"noticeTitle"_s);
-    const auto *messageLabel = notice->findChild<QLabel *>(u"noticeMessage"_s);
-    QCOMPARE(titleLabel->text(), title);
-    QCOMPARE(messageLabel->text(), message);
-    QCOMPARE(titleLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QVERIFY(notice->geometry().top() > m_window->height() / 2);
-    const QImage picture = notice->grab().toImage();
-    QCOMPARE(picture.pixelColor(3, picture.height() / 2), background);
+    QCOMPARE(notice->title, title);
+    QCOMPARE(notice->message, message);
+    QCOMPARE(notice->textColor, QColor(Qt::white));
+    QCOMPARE(notice->position, Notice::Position::Bottom);
+    QCOMPARE(notice->background, background);
 }
 
 void TestRemoteServices::payTmNeedsAStoredToken()
 {
     QVERIFY(KeyValueStore::defaultStore().remove(u"token"_s));
     const Result<QString> result =
-        finished(RemoteServices::getPayTMTxnToken(u"150.0"_s, u"TRKSARA0001"_s, u"2"_s));
+        awaitTask(RemoteServices::getPayTMTxnToken(u"150.0"_s, u"TRKSARA0001"_s, u"2"_s));
     QVERIFY(result.isError());
     QVERIFY(m_fake.requests().isEmpty());
 }
@@ -598,7 +567,7 @@ void TestRemoteServices::cartList()
     if (!missingDetails.isEmpty())
         m_fake.overrideRoute({.method = "GET", .path = missingDetails, .status = 404});
 
-    const Result<QList<CartList>> items = finished(RemoteServices::getCartList(m_token));
+    const Result<QList<CartList>> items = awaitTask(RemoteServices::getCartList(m_token));
     QCOMPARE(items.outcome(), expected);
 
     QStringList sentPaths;
@@ -633,7 +602,7 @@ void TestRemoteServices::remoteCartRemoveQuotesTheMessage()
 
     m_fake.overrideRoute(
         {.method = "GET", .path = u"/api/remove-to-cart/1"_s, .status = 200, .body = answer});
-    const Result<QString> removed = finished(RemoteServices::remoteCartRemove(m_token, 1));
+    const Result<QString> removed = awaitTask(RemoteServices::remoteCartRemove(m_token, 1));
     QVERIFY(removed);
     QCOMPARE(*removed, result);
 }
@@ -686,21 +655,21 @@ void TestRemoteServices::seededDataDecodes()
         return out;
     };
 
-    const auto courses = finished(RemoteServices::fetchallCourse());
-    const auto classes = finished(RemoteServices::fetchAllClass());
-    const auto quizzes = finished(RemoteServices::fetchAllQuizzes());
+    const auto courses = awaitTask(RemoteServices::fetchallCourse());
+    const auto classes = awaitTask(RemoteServices::fetchAllClass());
+    const auto quizzes = awaitTask(RemoteServices::fetchAllQuizzes());
     QVERIFY(courses && classes && quizzes);
-    check(u"popular classes"_s, finished(RemoteServices::fetchPopularClasses()));
-    check(u"popular courses"_s, finished(RemoteServices::fetchpopularCat()));
-    check(u"top categories"_s, finished(RemoteServices::fetchTopCat()));
-    check(u"payment methods"_s, finished(RemoteServices::getPaymentList()));
-    check(u"profile"_s, finished(RemoteServices::getProfile(m_token)));
-    check(u"my courses"_s, finished(RemoteServices::fetchMyCourse(m_token)));
-    check(u"my classes"_s, finished(RemoteServices::fetchAllMyClass(m_token)));
-    check(u"my quizzes"_s, finished(RemoteServices::fetchAllMyQuizzes(m_token)));
-    check(u"cart"_s, finished(RemoteServices::getCartList(m_token)));
-    check(u"quiz result"_s, finished(RemoteServices::getQuizResult(21, 1, m_token)));
-    check(u"result preview"_s, finished(RemoteServices::questionResult(1, m_token)));
+    check(u"popular classes"_s, awaitTask(RemoteServices::fetchPopularClasses()));
+    check(u"popular courses"_s, awaitTask(RemoteServices::fetchpopularCat()));
+    check(u"top categories"_s, awaitTask(RemoteServices::fetchTopCat()));
+    check(u"payment methods"_s, awaitTask(RemoteServices::getPaymentList()));
+    check(u"profile"_s, awaitTask(RemoteServices::getProfile(m_token)));
+    check(u"my courses"_s, awaitTask(RemoteServices::fetchMyCourse(m_token)));
+    check(u"my classes"_s, awaitTask(RemoteServices::fetchAllMyClass(m_token)));
+    check(u"my quizzes"_s, awaitTask(RemoteServices::fetchAllMyQuizzes(m_token)));
+    check(u"cart"_s, awaitTask(RemoteServices::getCartList(m_token)));
+    check(u"quiz result"_s, awaitTask(RemoteServices::getQuizResult(21, 1, m_token)));
+    check(u"result preview"_s, awaitTask(RemoteServices::questionResult(1, m_token)));
 
     int lessonQuizzes = 0;
     const auto checkDetails = [&](const QString &kind, const Result<CourseMain> &details) {
@@ -712,16 +681,16 @@ void TestRemoteServices::seededDataDecodes()
                 ++lessonQuizzes;
                 const qint64 quizId = lesson.quizId->get<qint64>();
                 check(u"lesson quiz %1"_s.arg(quizId),
-                      finished(RemoteServices::getLessonQuizDetails(quizId)));
+                      awaitTask(RemoteServices::getLessonQuizDetails(quizId)));
             }
         }
     };
     for (int id : ids(*courses))
-        checkDetails(u"course %1"_s.arg(id), finished(RemoteServices::getCourseDetails(id)));
+        checkDetails(u"course %1"_s.arg(id), awaitTask(RemoteServices::getCourseDetails(id)));
     for (int id : ids(*classes))
-        checkDetails(u"class %1"_s.arg(id), finished(RemoteServices::getClassDetails(id)));
+        checkDetails(u"class %1"_s.arg(id), awaitTask(RemoteServices::getClassDetails(id)));
     for (int id : ids(*quizzes))
-        checkDetails(u"quiz %1"_s.arg(id), finished(RemoteServices::getQuizDetails(id)));
+        checkDetails(u"quiz %1"_s.arg(id), awaitTask(RemoteServices::getQuizDetails(id)));
 
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     QVERIFY(lessonQuizzes > 0);

@@ -1,26 +1,18 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
+#include "support/await_task.h"
+#include "support/client_settings.h"
 
 #include <fake_backend.h>
 
-#include <QCoroTask>
-#include <QFile>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// QCoro::waitFor needs a default-constructible value, which a Result is not.
-template <class T> QCoro::Task<std::optional<T>> optionalOf(QCoro::Task<T> task)
-{
-    co_return co_await std::move(task);
-}
 
 fake::FakeBackend::Config httpsConfig()
 {
@@ -50,18 +42,13 @@ void TestRemoteServicesTls::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString root = m_fake.start();
     QVERIFY2(root.startsWith(u"https://"), qPrintable(m_fake.lastError()));
-    const QString settings = m_dir.filePath(u"settings.json"_s);
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        Json{{"root_url", root.toStdString()}, {"api_key", m_fake.apiKey().toStdString()}}.dump().c_str());
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(
+        m_dir.path(), {{u"root_url"_s, root}, {u"api_key"_s, QString::fromLatin1(m_fake.apiKey())}}));
 }
 
 void TestRemoteServicesTls::verifiesTheServerCertificate()
 {
-    const auto courses = [] { return *QCoro::waitFor(optionalOf(RemoteServices::fetchallCourse())); };
+    const auto courses = [] { return awaitTask(RemoteServices::fetchallCourse()); };
 
     const Result<QList<Course>> untrusted = courses();
     QVERIFY(untrusted.isError());

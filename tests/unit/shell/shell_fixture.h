@@ -1,7 +1,7 @@
 #pragma once
 
 // The navigation shell and the account forms against the in-process fake backend over real HTTP
-// (set up as for the controllers' tests), with the pages in a window of their own that carries the
+// (support/backend_fixture.h), with the pages in a window of their own that carries the
 // application's navigator and notices.
 
 #include "config/app_config.h"
@@ -16,6 +16,7 @@
 #include "ui/notice_host.h"
 #include "fake_backend/fake_backend.h"
 #include "unit/controllers/controller_fixture.h"
+#include "support/screenshots.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "features/shell/views/main_navigation_page.h"
 #include "features/shell/views/my_app.h"
@@ -30,12 +31,12 @@
 
 #include <memory>
 
-class ShellFixture {
+class ShellFixture : public BackendFixture {
 public:
     // Once per test program, before anything reads the settings.
     void start()
     {
-        m_base.start();
+        BackendFixture::start();
         QVERIFY(m_cache.isValid());
         qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
         app_fonts::loadApplicationFonts(QStringLiteral(VELMORA_ASSETS_DIR));
@@ -49,28 +50,22 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(&m_window));
     }
 
-    // Before each test: no pages, no controllers, no token, the light theme, seeded data.
+    // Before each test: no pages, no controllers, no token, the light theme, seeded data; the
+    // window's notices are recorded as they show.
     void reset()
     {
-        m_base.settle();
+        settle();
         m_navigator.reset();
+        recordNoticesFor(nullptr);
         m_notices.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_base.reset();
+        BackendFixture::reset();
         KeyValueStore::defaultStore().remove(QStringLiteral("isDarkMode"));
         Themes::apply(ThemeMode::Light);
         ConnectivityMonitor::instance().report(QNetworkInformation::Reachability::Online);
         m_notices = std::make_unique<NoticeHost>(&m_window);
+        recordNoticesFor(m_notices.get());
         m_navigator = std::make_unique<Navigator>(&m_window, m_notices.get());
-    }
-
-    // Signs the student in the way an earlier run would have left it: a token in both stores.
-    void storeStudentToken(const char *email = fake::studentEmail, const char *password = fake::studentPassword)
-    {
-        const QString token = m_base.issueStudentToken(email, password);
-        QVERIFY(!token.isEmpty());
-        KeyValueStore::defaultStore().write(QStringLiteral("token"), token);
-        KeyValueStore::preferences().write(QStringLiteral("token"), token);
     }
 
     // The shell as the splash screen hands over to it, once its first loads are over.
@@ -86,14 +81,6 @@ public:
         return shell;
     }
 
-    void settle() { m_base.settle(); }
-
-    int requestCount(const QString &path) const { return int(m_base.requestedPaths().count(path)); }
-    std::optional<fake::RecordedRequest> lastRequestTo(const QString &path) const
-    {
-        return m_base.lastRequestTo(path);
-    }
-
     // Serves the translation map as the given language.
     void serveLanguage(const QByteArray &code, const QByteArray &map)
     {
@@ -105,32 +92,35 @@ public:
                                          R"(},"message":"Getting language"})"});
     }
 
-    QString noticeTitle() const
-    {
-        QWidget *notice = m_notices->currentWidget();
-        auto *label = notice ? notice->findChild<QLabel *>(QStringLiteral("noticeTitle")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    // The texts of the notice the window shows.
+    QString noticeTitle() const { return noticeLabel("noticeTitle"); }
+    QString noticeMessage() const { return noticeLabel("noticeMessage"); }
 
     // Keeps a picture of the window when SHELL_SCREENSHOTS names a folder.
-    void screenshot(const QString &name)
+    void screenshot(const QString &name) { support::screenshot(m_window, "SHELL_SCREENSHOTS", name); }
+
+    // The first visible widget of type T named name under root.
+    template <class T = QWidget> static T *shown(const QWidget *root, const QString &name)
     {
-        const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(300); // animations and pictures settle
-        m_window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        for (T *child : root->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
     }
 
     QWidget &window() { return m_window; }
     Navigator *navigator() const { return m_navigator.get(); }
     NoticeHost *notices() const { return m_notices.get(); }
-    fake::FakeBackend &backend() { return m_base.backend(); }
 
 private:
-    // The backend, the settings, the stores and the request log.
-    ControllerFixture m_base;
+    QString noticeLabel(const char *name) const
+    {
+        QWidget *notice = m_notices->currentWidget();
+        auto *label = notice ? notice->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+        return label ? label->text() : QString();
+    }
+
     QTemporaryDir m_cache;
     QWidget m_window;
     std::unique_ptr<NoticeHost> m_notices;

@@ -38,15 +38,6 @@ QStringList tabKinds(MainNavigationPage *shell)
 const QStringList guestTabs{u"homePage"_s, u"signIn"_s, u"signIn"_s, u"signIn"_s};
 const QStringList studentTabs{u"homePage"_s, u"cartPage"_s, u"courseAndClass"_s, u"homePage"_s};
 
-template <typename T> T *visibleChild(QWidget *root, const QString &name)
-{
-    for (T *child : root->findChildren<T *>(name)) {
-        if (child->isVisible())
-            return child;
-    }
-    return nullptr;
-}
-
 QString rowTitle(QWidget *root, const QString &name)
 {
     auto *row = root->findChild<DrawerListItem *>(name);

@@ -9,6 +9,7 @@
 #include "engine/services/permissions.h"
 #include "engine/services/secure_storage.h"
 #include "fake_backend.h"
+#include "support/client_settings.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,14 +25,9 @@ namespace fakes {
 inline bool startBackendForClient(fake::FakeBackend &backend, const QString &folder)
 {
     const QString root = backend.start();
-    QFile settings(folder + QStringLiteral("/settings.json"));
-    if (root.isEmpty() || !settings.open(QIODevice::WriteOnly))
-        return false;
-    settings.write(QStringLiteral(R"({"root_url": "%1", "api_key": "%2"})")
-                       .arg(root, QString::fromUtf8(backend.apiKey()))
-                       .toUtf8());
-    qputenv("VELMORA_SETTINGS", QFile::encodeName(settings.fileName()));
-    return true;
+    return !root.isEmpty() &&
+           support::writeClientSettings(folder, {{QStringLiteral("root_url"), root},
+                                                 {QStringLiteral("api_key"), QString::fromUtf8(backend.apiKey())}});
 }
 
 template <class T> std::shared_ptr<T> publish()

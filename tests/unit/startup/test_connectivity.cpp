@@ -44,6 +44,7 @@ private slots:
     void reachability_data();
     void reachability();
     void overlay();
+    void overlayOfflineAtStart();
     void permissions_data();
     void permissions();
     void permissionsWithoutTheFacility();
@@ -159,6 +160,35 @@ void TestConnectivity::overlay()
     QTest::qWait(1500);
     QCOMPARE(overlay->text(), u"Retrying"_s);
     QVERIFY(overlay->isVisible());
+    report(Reachability::Online);
+}
+
+void TestConnectivity::overlayOfflineAtStart()
+{
+    // The application is made before its window gives it a size, as at start-up: the bar that
+    // comes up then must still end at the top centre of the window.
+    report(Reachability::Disconnected);
+    RestartApp root(new MyApp);
+    auto *app = qobject_cast<MyApp *>(root.child());
+    ConnectivityOverlay *overlay = app->connectivityOverlay();
+    QCOMPARE(overlay->isHidden(), false);
+    root.resize(1280, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QCOMPARE(app->width(), 1280);
+    QTRY_COMPARE(overlay->y(), 12);
+    QCOMPARE(overlay->x(), (1280 - overlay->width()) / 2);
+    QCOMPARE(overlay->text(), u"Retrying"_s);
+
+    // A resize while it slides in retargets the slide.
+    report(Reachability::Online);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), 3000);
+    report(Reachability::Disconnected);
+    root.resize(900, 700);
+    QTRY_COMPARE(overlay->y(), 12);
+    QCOMPARE(overlay->x(), (900 - overlay->width()) / 2);
+    if (const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS"); !folder.isEmpty())
+        root.grab().save(folder + u"/retrying.png"_s);
     report(Reachability::Online);
 }
 

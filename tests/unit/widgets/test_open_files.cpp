@@ -4,10 +4,10 @@
 #include "session/site_controller.h"
 #include "ui/notice_host.h"
 #include "core/files/open_files.h"
+#include "support/engine_stand_ins.h"
 
 #include <engine/service.h>
 #include <engine/services/document_opener.h>
-#include <engine/services/url_launcher.h>
 
 #include <QCoroTask>
 #include <QLabel>
@@ -30,25 +30,6 @@ public:
         opened << path;
         if (outcome)
             QTimer::singleShot(0, [done, o = *outcome] { done(o); });
-    }
-};
-
-class FakeLauncher : public engine::UrlLauncher {
-public:
-    bool canOpen = true;
-    QList<QUrl> asked;
-    QList<QUrl> launched;
-
-    void canLaunch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        asked << url;
-        QTimer::singleShot(0, [done, can = canOpen] { done(can); });
-    }
-    void launch(const QUrl &url, std::function<void(bool)> done) override
-    {
-        launched << url;
-        if (done)
-            QTimer::singleShot(0, [done] { done(true); });
     }
 };
 

@@ -8,8 +8,8 @@
 #include "core/storage/key_value_store.h"
 #include "ui/network_image.h"
 #include "core/notices/custom_snack_bar.h"
+#include "support/client_settings.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,12 +18,9 @@ namespace widget_test {
 inline void prepare(const QTemporaryDir &dir, const QByteArray &rootUrl = "http://127.0.0.1:1")
 {
     QVERIFY(dir.isValid());
-    const QString settings = dir.filePath(QStringLiteral("settings.json"));
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"root_url": ")" + rootUrl + R"(", "api_key": "test-api-key", "currency_text": "USD"})");
-    file.close();
-    qputenv("VELMORA_SETTINGS", settings.toUtf8());
+    QVERIFY(support::writeClientSettings(dir.path(), {{QStringLiteral("root_url"), QString::fromUtf8(rootUrl)},
+                                                      {QStringLiteral("api_key"), QStringLiteral("test-api-key")},
+                                                      {QStringLiteral("currency_text"), QStringLiteral("USD")}}));
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     KeyValueStore::openStores(dir.filePath(QStringLiteral("stores")));
     app_fonts::loadApplicationFonts(QStringLiteral(VELMORA_ASSETS_DIR));

@@ -4,7 +4,6 @@
 #include "ui/kit/connection_checker_widget.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -25,23 +24,6 @@ StyledLabel::Resolver titleMediumAt(int pixelSize)
 }
 
 } // namespace
-
-TapText::TapText(const QString &text, Resolver style, QWidget *parent)
-    : StyledLabel(text, std::move(style), parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TapText::mousePressEvent(QMouseEvent *event)
-{
-    m_tap.press(event);
-}
-
-void TapText::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_tap.release(event, this))
-        emit clicked();
-}
 
 LoadingSwitch::LoadingSwitch(const Rx<bool> &loading, QWidget *content, QWidget *parent)
     : QStackedWidget(parent)
@@ -99,10 +81,10 @@ Form build(const QList<QWidget *> &rows, const QString &buttonName, const QStrin
     restyle();
     layout->addWidget(button);
 
-    auto *link = new TapText(QString(), titleMediumAt(16));
+    auto *link = new LinkButton(QString(), 16);
     link->setObjectName(linkName);
     link->setAlignment(Qt::AlignCenter);
-    layout->addWidget(link);
+    layout->addWidget(link, 0, Qt::AlignHCenter);
     layout->addStretch();
 
     auto *list = new QScrollArea;

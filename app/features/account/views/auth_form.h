@@ -4,29 +4,12 @@
 
 #include "core/rx.h"
 #include "ui/kit/styled_label.h"
-#include "ui/kit/tap_tracker.h"
+#include "ui/kit/link_button.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
 
 class QScrollArea;
-
-// A text that runs clicked() when tapped, like a link.
-class TapText : public StyledLabel {
-    Q_OBJECT
-public:
-    TapText(const QString &text, Resolver style, QWidget *parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    TapTracker m_tap;
-};
 
 // Shows its content, or only a small centred activity indicator while loading is true.
 class LoadingSwitch : public QStackedWidget {
@@ -43,7 +26,7 @@ struct Form {
     QScrollArea *list;
     StyledLabel *heading;
     QPushButton *button;
-    TapText *link;
+    LinkButton *link;
 };
 
 // A form as one vertically scrolling list, top to bottom: the picture (70 x 70), the heading (the

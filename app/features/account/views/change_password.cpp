@@ -1,5 +1,7 @@
 #include "features/account/views/change_password.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "features/account/controllers/change_password_controller.h"
@@ -77,6 +79,8 @@ ChangePassword::ChangePassword(QWidget *parent)
     m_update =
         account_widgets::filledButton(tr(u"Update Password"_s), u"updatePasswordButton"_s, QColor(), 5);
     connect(m_update, &QPushButton::clicked, this, &ChangePassword::submit);
+    for (AuthTextField *field : {m_oldPassword, m_newPassword, m_confirmPassword})
+        submitOnEnter(field->lineEdit(), m_update);
     rows->addWidget(m_update);
     m_cancel = account_widgets::cancelButton(tr(u"Cancel"_s));
     connect(m_cancel, &QPushButton::clicked, this, [this] { account_widgets::closePage(this); });

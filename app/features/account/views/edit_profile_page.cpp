@@ -1,5 +1,7 @@
 #include "features/account/views/edit_profile_page.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "config/app_config.h"
 #include "features/account/controllers/edit_profile_controller.h"
 #include "session/site_controller.h"
@@ -202,6 +204,8 @@ EditProfile::EditProfile(QWidget *parent)
             m_controller->updateProfile();
     });
     rows->addWidget(m_update, 0, Qt::AlignHCenter);
+    for (CustomTextField *field : {m_name, m_email, m_phone})
+        submitOnEnter(field, m_update);
     m_cancel = account_widgets::cancelButton(tr(u"Cancel"_s));
     connect(m_cancel, &QPushButton::clicked, this, [this] { account_widgets::closePage(this); });
     rows->addWidget(m_cancel, 0, Qt::AlignHCenter);

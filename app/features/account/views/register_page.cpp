@@ -1,5 +1,7 @@
 #include "features/account/views/register_page.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "config/app_config.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
@@ -51,7 +53,9 @@ RegisterPage::RegisterPage(QWidget *parent)
     layout->addWidget(m_loading);
 
     connect(m_button, &QPushButton::clicked, this, [d] { signUp(d); });
-    connect(m_link, &TapText::clicked, this, [d] { d->showRegisterScreen(); });
+    for (AuthTextField *field : {m_name, m_email, m_password, m_confirmPassword})
+        submitOnEnter(field->lineEdit(), m_button);
+    connect(m_link, &LinkButton::clicked, this, [d] { d->showRegisterScreen(); });
     observe(this, {&d->obscureRegisterPassword},
             [this] { m_password->setObscureText(m_dashboard->obscureRegisterPassword()); });
     observe(this, {&d->obscureRegisterConfirmPassword},
@@ -74,7 +78,7 @@ void RegisterPage::retranslate()
     m_password->setHintText(site->translated(u"Password"_s));
     m_confirmPassword->setHintText(site->translated(u"Confirm Password"_s));
     m_button->setText(site->translated(u"Register"_s));
-    m_link->setText(site->translated(u"Already have an account? Login now"_s));
+    m_link->setLinkText(site->translated(u"Already have an account? Login now"_s));
 }
 
 // Static: a successful sign-up may rebuild the screens, so nothing of the page is touched once

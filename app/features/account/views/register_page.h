@@ -8,7 +8,7 @@ class DashboardController;
 class LoadingSwitch;
 class QPushButton;
 class StyledLabel;
-class TapText;
+class LinkButton;
 
 // The register form, shown by the sign-in page in place of its own form. Its texts and flags are
 // the DashboardController's; the page only draws them and forwards taps.
@@ -22,7 +22,7 @@ public:
     AuthTextField *passwordField() const { return m_password; }
     AuthTextField *confirmPasswordField() const { return m_confirmPassword; }
     QPushButton *registerButton() const { return m_button; }
-    TapText *loginLink() const { return m_link; }
+    LinkButton *loginLink() const { return m_link; }
     bool isShowingIndicator() const;
 
 private:
@@ -37,5 +37,5 @@ private:
     AuthTextField *m_password;
     AuthTextField *m_confirmPassword;
     QPushButton *m_button;
-    TapText *m_link;
+    LinkButton *m_link;
 };

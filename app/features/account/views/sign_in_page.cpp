@@ -1,5 +1,7 @@
 #include "features/account/views/sign_in_page.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "session/dashboard_controller.h"
@@ -79,10 +81,10 @@ SignInPage::SignInPage(QWidget *parent)
         d->obscureLoginPassword.set(true);
         signIn(d);
     });
-    connect(m_link, &TapText::clicked, this, [d] { d->showRegisterScreen(); });
+    connect(m_link, &LinkButton::clicked, this, [d] { d->showRegisterScreen(); });
     // Enter in either field submits the form, as the button does.
     for (AuthTextField *field : {m_email, m_password})
-        connect(field->lineEdit(), &QLineEdit::returnPressed, m_button, &QPushButton::click);
+        submitOnEnter(field->lineEdit(), m_button);
 
     const auto showForm = [this] { m_body->setCurrentIndex(m_dashboard->showRegister() ? 1 : 0); };
     observe(this, {&d->showRegister}, showForm);
@@ -113,7 +115,7 @@ void SignInPage::retranslate()
     m_email->setHintText(site->translated(u"Enter Your Email"_s));
     m_password->setHintText(site->translated(u"Password"_s));
     m_button->setText(site->translated(u"Sign In"_s));
-    m_link->setText(site->translated(u"Don't have an Account? Register now"_s));
+    m_link->setLinkText(site->translated(u"Don't have an Account? Register now"_s));
 }
 
 // Static: a successful sign-in replaces this page on its tab, so nothing of the page is touched

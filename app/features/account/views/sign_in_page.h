@@ -12,7 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class RegisterPage;
 class StyledLabel;
-class TapText;
+class LinkButton;
 
 // A guest's page on the "Cart", "Dashboard" and "Account" tabs: the sign-in form, or the register
 // form in its place. Every text, flag and action is the DashboardController's, so all tabs that
@@ -27,7 +27,7 @@ public:
     AuthTextField *passwordField() const { return m_password; }
     QLabel *loginMessage() const { return m_message; }
     QPushButton *signInButton() const { return m_button; }
-    TapText *registerLink() const { return m_link; }
+    LinkButton *registerLink() const { return m_link; }
     RegisterPage *registerPage() const { return m_register; }
     // What the body shows now.
     bool isShowingRegister() const;
@@ -46,6 +46,6 @@ private:
     AuthTextField *m_password;
     QLabel *m_message;
     QPushButton *m_button;
-    TapText *m_link;
+    LinkButton *m_link;
     RegisterPage *m_register;
 };

@@ -14,8 +14,9 @@
 #include "ui/kit/styled_label.h"
 #include "features/catalogue/views/course_opening.h"
 #include "features/catalogue/views/filter_drawer.h"
-#include "ui/kit/tap_tracker.h"
+#include "ui/kit/tap_feedback.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,14 +38,20 @@ QString allClassTitle()
     return app_config::stctrl()->translated(u"All Class"_s);
 }
 
-class ClassCard : public QWidget {
+class ClassCard : public QAbstractButton {
 public:
     ClassCard(const Course &entry, std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
     {
         setObjectName(u"classCard"_s);
         setFixedWidth(cardWidth);
-        setCursor(Qt::PointingHandCursor);
+        // A button's roles would pass to the labels inside, which would then draw in ButtonText.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        setAccessibleName(entry.title);
+        TapFeedback::attach(this);
+        if (onTap)
+            connect(this, &QAbstractButton::clicked, this, std::move(onTap));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 8);
         layout->setSpacing(0);
@@ -89,16 +96,6 @@ protected:
         painter.setBrush(Themes::current().cardColor);
         painter.drawRoundedRect(QRectF(rect()), 5, 5);
     }
-    void mousePressEvent(QMouseEvent *event) override { m_tracker.press(event); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (m_tracker.release(event, this) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    TapTracker m_tracker;
 };
 
 // A thin strip along the end edge: dragging from it towards the middle opens the drawer.

@@ -2,6 +2,7 @@
 
 #include "config/styles.h"
 #include "config/themes.h"
+#include "ui/kit/tap_feedback.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -19,8 +20,8 @@ public:
     {
         setText(label);
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        TapFeedback::attach(this)->setShape(0);
         observe(this, {&Themes::mode()}, [this] { update(); });
     }
 
@@ -64,7 +65,12 @@ DetailsTabBar::DetailsTabBar(const QStringList &labels, Rx<int> *selected, const
         auto *button = new DetailsTabButton(labels.at(i), this);
         button->setObjectName(objectNames.value(i));
         row->addWidget(button, 1);
-        connect(button, &QAbstractButton::clicked, this, [selected, i] { selected->set(i); });
+        // A click (or Enter) on the selected tab leaves the selection as it is, but would have
+        // unchecked the button.
+        connect(button, &QAbstractButton::clicked, this, [selected, i, button] {
+            selected->set(i);
+            button->setChecked(true);
+        });
     }
     const auto select = [this, selected] {
         for (int i = 0; QAbstractButton *button = tab(i); ++i)

@@ -1,5 +1,7 @@
 #include "features/catalogue/views/home_page.h"
 
+#include "ui/kit/link_button.h"
+
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "features/catalogue/controllers/home_controller.h"
@@ -292,6 +294,7 @@ QWidget *HomePage::headingRow(StyledLabel *&heading, const QString &seeAllName,
     layout->addWidget(heading, 1);
     auto *link = tapArea(CustomText::sellAllText(), std::move(onSeeAll));
     link->setObjectName(seeAllName);
+    underlineLinkTextOnHover(link);
     layout->addWidget(link);
     return row;
 }

@@ -1,6 +1,8 @@
 #include "core/i18n/translations.h"
 #include "features/catalogue/views/review_widget.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "core/storage/session_token.h"
 #include "ui/kit/tap_area.h"
 #include "ui/kit/themed_text.h"
@@ -338,6 +340,7 @@ ReviewSheet::ReviewSheet(const Options &options, Rx<QString> &text, Submit submi
     sendText->setAlignment(Qt::AlignCenter);
     sendRow->addWidget(sendText);
     connect(send, &QAbstractButton::clicked, this, &ReviewSheet::submit);
+    submitOnCtrlEnter(m_field, [this] { ReviewSheet::submit(); });
     column->addWidget(send, 0, Qt::AlignHCenter);
     column->addStretch();
     scroll->setWidget(content);

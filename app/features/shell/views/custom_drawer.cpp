@@ -8,6 +8,7 @@
 #include "services/theme_service.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/styled_label.h"
+#include "ui/kit/tap_feedback.h"
 #include "features/account/views/account_widgets.h"
 #include "features/account/views/change_password.h"
 #include "features/account/views/edit_profile_page.h"
@@ -54,12 +55,16 @@ DrawerListItem *DrawerListItem::withAsset(const QString &icon, const QString &ti
 }
 
 DrawerListItem::DrawerListItem(IconPainter icon, const QString &title, bool showArrow, QWidget *parent)
-    : QFrame(parent)
+    : QAbstractButton(parent)
     , m_iconPainter(std::move(icon))
     , m_icon(new QLabel(this))
     , m_title(account_widgets::roleLabel(title, &Theme::titleSmall, this))
 {
-    setCursor(Qt::PointingHandCursor);
+    // A button's roles would pass to the labels inside, which would then draw in ButtonText.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setAccessibleName(title);
+    TapFeedback::attach(this)->setShape(4);
     setMinimumHeight(52);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
@@ -102,17 +107,6 @@ void DrawerListItem::restyle()
         shadowColor.setAlpha(60);
     shadow->setColor(shadowColor);
     update();
-}
-
-void DrawerListItem::mousePressEvent(QMouseEvent *event)
-{
-    m_tap.press(event);
-}
-
-void DrawerListItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_tap.release(event, this))
-        emit clicked();
 }
 
 void DrawerListItem::paintEvent(QPaintEvent *)

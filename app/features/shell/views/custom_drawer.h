@@ -1,9 +1,7 @@
 #pragma once
 
 #include "config/themes.h"
-#include "ui/kit/tap_tracker.h"
-
-#include <QFrame>
+#include <QAbstractButton>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -18,7 +16,7 @@ class StyledLabel;
 
 // One row of the side drawer: a card holding the icon in the theme's primary colour, the title
 // and, at the end, a forward arrow.
-class DrawerListItem : public QFrame {
+class DrawerListItem : public QAbstractButton {
     Q_OBJECT
 public:
     // Draws the row's icon for a theme.
@@ -31,12 +29,7 @@ public:
     QString title() const;
     bool hasArrow() const { return m_arrow != nullptr; }
 
-signals:
-    void clicked();
-
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -46,7 +39,6 @@ private:
     QLabel *m_icon;
     StyledLabel *m_title;
     QLabel *m_arrow = nullptr;
-    TapTracker m_tap;
 };
 
 // The signed-in student's picture in a white circle: an asset while the profile loads or when it

@@ -9,6 +9,7 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "config/styles.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/tap_feedback.h"
 #include "features/account/views/sign_in_page.h"
 #include "features/shell/views/custom_drawer.h"
 #include "features/catalogue/views/home_page.h"
@@ -58,9 +59,8 @@ BottomBarButton::BottomBarButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_animation(new QVariantAnimation(this))
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    TapFeedback::attach(this)->setShape(8);
     m_animation->setDuration(animationMs);
     m_animation->setEasingCurve(easeCurve());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -188,12 +188,19 @@ QPoint ConnectivityOverlay::shownPosition() const
 
 bool ConnectivityOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize && isVisible() && !m_leaving) {
-        m_animation->stop();
-        move(shownPosition());
+    // The bar may come up before the application has its window's size (offline at start): it
+    // follows every resize, also while the application is still hidden or the bar slides in.
+    if (watched == parent() && event->type() == QEvent::Resize && !isHidden() && !m_leaving) {
+        const QPoint shown = shownPosition();
+        if (m_animation->state() == QAbstractAnimation::Running) {
+            m_moveAnimation->setStartValue(QPoint(shown.x(), m_moveAnimation->startValue().toPoint().y()));
+            m_moveAnimation->setEndValue(shown);
+        } else {
+            move(shown);
+        }
     }
     // Pages and notices made later must not cover the bar.
-    if (watched == parent() && event->type() == QEvent::ChildAdded && isVisible())
+    if (watched == parent() && event->type() == QEvent::ChildAdded && !isHidden())
         raise();
     return false;
 }

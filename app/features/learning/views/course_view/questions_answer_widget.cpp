@@ -1,5 +1,7 @@
 #include "features/learning/views/course_view/questions_answer_widget.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/obtain_controller.h"
@@ -279,6 +281,7 @@ InputBar *inputBar(MyCourseController *courses, double w)
         courses->submitComment(id, text);
     });
     row->addWidget(send, 0, Qt::AlignVCenter);
+    submitOnCtrlEnter(field, [send] { send->click(); });
     return bar;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/kit/refresh_scroll_area.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
 
+#include "ui/kit/tap_feedback.h"
+
 #include "config/styles.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -75,13 +77,19 @@ void CompletionBar::paintEvent(QPaintEvent *)
 // ---- MyCourseCard -----------------------------------------------------------------------------
 
 MyCourseCard::MyCourseCard(const MyCourseModel &course, Form form, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_form(form)
     , m_picture(new NetworkImageWidget(this))
 {
     setObjectName(form == Form::List ? u"myCourseCard"_s : u"myCourseSearchCard"_s);
     setFixedWidth(form == Form::List ? cardWidth : searchCardWidth);
-    setCursor(Qt::PointingHandCursor);
+    // A button's roles would pass to the labels inside, which would then draw in ButtonText.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setAccessibleName(course.title);
+    TapFeedback::attach(this)->setShape(radius, QMargins(0, 0, 0, form == Form::Search ? searchMarginBelow : 0));
+    connect(this, &QAbstractButton::clicked, this, &MyCourseCard::tapped);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, form == Form::Search ? searchMarginBelow : 0);
@@ -147,13 +155,6 @@ MyCourseCard::MyCourseCard(const MyCourseModel &course, Form form, QWidget *pare
 QString MyCourseCard::completeText(int percentage)
 {
     return QString::number(clampedPercentage(percentage)) + u"% "_s + i18n::translated(u"Complete"_s);
-}
-
-void MyCourseCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void MyCourseCard::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "models/course/my_list_models.h"
 
 #include <QCoroTask>
+#include <QAbstractButton>
 #include <QWidget>
 
 class CourseClassQuizTabController;
@@ -31,7 +32,7 @@ private:
 // One of the student's courses: picture, title, instructor, completion bar and "N% Complete".
 // The search form has a smaller picture, a divider over a thicker bar in the application's
 // colour, and a margin below.
-class MyCourseCard : public QWidget {
+class MyCourseCard : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Form { List, Search };
@@ -52,7 +53,6 @@ signals:
     void tapped();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "features/learning/views/dashboard_tab/quiz_details/question_answer_widget.h"
 
+#include "ui/kit/form_keys.h"
+
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -129,23 +131,6 @@ protected:
     }
 };
 
-// Ctrl+Enter sends; Enter alone breaks the line, as in any multi-line field.
-class CommentField : public QPlainTextEdit {
-public:
-    std::function<void()> onSend;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            event->modifiers().testFlag(Qt::ControlModifier) && onSend) {
-            onSend();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-};
-
 } // namespace
 
 namespace quiz_details {
@@ -212,10 +197,9 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
         own->setUrl(QString());
     line->addWidget(own);
 
-    auto *field = new CommentField;
+    auto *field = new QPlainTextEdit;
     field->setObjectName(u"quizCommentField"_s);
     field->setPlaceholderText(i18n::translated(u"Add Comment"_s));
-    field->setTabChangesFocus(true);
     field->setMinimumWidth(qRound(50 * widthUnit));
     // One line at first, growing with the text up to ten lines or 15 % of the width.
     const int tallest = qMax(60, qRound(15 * widthUnit));
@@ -254,7 +238,7 @@ QWidget *questionAnswerWidget(QuizController *quiz, double widthUnit)
     auto *send = new SendButton;
     send->setObjectName(u"quizCommentSend"_s);
     const auto sendComment = [quiz] { quiz_details::sendComment(quiz); };
-    field->onSend = sendComment;
+    submitOnCtrlEnter(field, sendComment);
     QObject::connect(send, &QAbstractButton::clicked, send, sendComment);
     line->addWidget(send);
 
