@@ -26,7 +26,8 @@ namespace detail {
 
 // Ends a coroutine suspended at an await without running the rest of its body: it takes the
 // value a bare co_return gives, resumes its awaiters, and is destroyed once its Task is gone,
-// exactly as after a real co_return.
+// exactly as after a real co_return. It runs QCoro's own final-suspend step (qcoro 0.8), so the
+// rule that whichever of the Task and the finished frame goes last frees the frame still holds.
 template <class T> void endWithoutResuming(std::coroutine_handle<QCoro::detail::TaskPromise<T>> coroutine)
 {
     auto &promise = coroutine.promise();

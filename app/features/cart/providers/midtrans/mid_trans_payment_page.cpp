@@ -113,15 +113,14 @@ Json MidTransPaymentPage::transactionBody() const
 
 QCoro::Task<> MidTransPaymentPage::_createPayment()
 {
-    QPointer<MidTransPaymentPage> self(this);
     if (midtrans_api::tokenServer().isEmpty()) {
         payment_kit::showNotConfigured(u"Midtrans"_s);
         payment_kit::popIfOnTop(this);
         co_return;
     }
     const Json body = transactionBody();
-    const Result<QString> redirect = co_await midtrans_api::createTransaction(body);
-    if (!self || !redirect)
+    const Result<QString> redirect = co_await async::whileAlive(this, midtrans_api::createTransaction(body));
+    if (!redirect)
         co_return;
     const QUrl page(*redirect);
     if (page.scheme() != u"https" && page.scheme() != u"http")

@@ -486,11 +486,9 @@ QCoro::Task<> PDFViewPage::_downloadPdf()
             qInfo().noquote() << u"Download progress: "_s +
                                      QString::number(std::lround(100.0 * received / total)) + u'%';
     };
-    const DownloadOutcome outcome =
-        co_await downloadToFile(documentAddress(url), target, std::make_shared<CancelToken>(), progress);
     // A page closed meanwhile keeps the saved file but says nothing and opens nothing.
-    if (!self)
-        co_return;
+    const DownloadOutcome outcome = co_await async::whileAlive(
+        this, downloadToFile(documentAddress(url), target, std::make_shared<CancelToken>(), progress));
     done();
     if (!outcome.saved()) {
         const QString reason = outcome.kind == DownloadOutcome::Kind::HttpStatus
