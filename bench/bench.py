@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Start-up, list, picture-cache and video-player figures of velmora against the fake backend, as one table.
+"""Start-up, list, picture-cache, video, download and decode figures of velmora, as one table.
 
 Runs everything under its own Xvfb: each start-up figure is the median of several runs (after one
 warm-up run that is not counted), measured beside a minimal Qt Widgets program in the same run.
@@ -27,10 +27,13 @@ import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 GENERATOR = ROOT / "tools" / "fake_data" / "generate_catalogue.py"
+DETAILS_GENERATOR = ROOT / "tools" / "fake_data" / "generate_course_details.py"
 CLOSE_SCRIPT = ROOT / "tests" / "host" / "x11_close.py"
 
 # Targets the figures are held against.
-FIRST_FRAME_FACTOR = 1.5
+# Against the minimal window with shared OpenGL contexts: the floor of any Qt program that embeds
+# the web engine (the web-view plug-in asks for them when it loads).
+FIRST_FRAME_FACTOR = 1.3
 VIDEO_FIRST_FRAME_FACTOR = 1.5
 VIDEO_DRIFT_MS = 80
 VIDEO_DRIFT_SECONDS = 30
@@ -45,6 +48,12 @@ DOWNLOAD_FACTOR = 0.9
 DOWNLOAD_MEMORY_SLACK_MB = 16
 ARCHIVE_MB = 200
 ARCHIVE_FILES = 2000
+# Decoding a course-details answer of this size: parse and model against parse alone, and the
+# memory the whole decode adds against the answer's size.
+DECODE_MB = 5
+DECODE_COURSE = 9001
+DECODE_FACTOR = 1.5
+DECODE_MEMORY_FACTOR = 4.0
 
 # Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
 SHELL = "mainNavigationPage"
@@ -323,6 +332,8 @@ class Bench:
     def velmora_start_run(self, backend):
         with self.velmora(self.fresh_home(), backend) as (program, automation):
             figures = {}
+            figures["loading"], _ = program.wait_for(r"^engine: loading ")
+            figures["entry"], _ = program.wait_for(r"^engine: entry arguments")
             figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
             figures["shown"], _ = program.wait_for(r"^host: window shown")
             figures["shell"] = automation.shown_at(SHELL) - program.started
@@ -349,19 +360,26 @@ class Bench:
         def median(runs, key):
             return statistics.median(r[key] for r in runs)
 
-        minimal_frame = median(minimal, "frame")
+        reference = median(minimal_gl, "frame")
         shown = median(velmora, "shown")
-        self.row("Minimal Qt program: first frame", ms(minimal_frame))
+        self.row("Minimal Qt program: first frame", ms(median(minimal, "frame")))
         self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
         self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
         self.row("Minimal Qt program with shared OpenGL contexts: first frame", ms(median(minimal_gl, "frame")))
         self.row("Minimal Qt program with shared OpenGL contexts: peak memory",
                  f"{median(minimal_gl, 'memory'):.0f} MB")
         self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
-        self.row("velmora: window shown with its first frame", ms(shown),
-                 f"<= {FIRST_FRAME_FACTOR} x minimal = {ms(minimal_frame * FIRST_FRAME_FACTOR)}",
-                 shown <= minimal_frame * FIRST_FRAME_FACTOR)
-        self.row("velmora: ratio to the minimal program", f"{shown / minimal_frame:.2f} x")
+        self.row("velmora: window shown with its first frame, against the minimal program with shared "
+                 "OpenGL contexts", f"{ms(shown)} ({shown / reference:.2f}x)",
+                 f"<= {FIRST_FRAME_FACTOR}x = {ms(reference * FIRST_FRAME_FACTOR)}",
+                 shown <= reference * FIRST_FRAME_FACTOR)
+        # Where velmora's time to its first frame goes, from its trace lines.
+        loading, entry, frame = (median(velmora, key) for key in ("loading", "entry", "frame"))
+        self.row("velmora: start to loading data/app.so (Qt with shared OpenGL contexts, plug-in libraries, "
+                 "window)", ms(loading))
+        self.row("velmora: loading data/app.so and the libraries it needs", ms(entry - loading))
+        self.row("velmora: application entry to first frame (start-up sequence, splash)", ms(frame - entry))
+        self.row("velmora: first frame to window shown", ms(shown - frame))
         self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)
@@ -578,6 +596,46 @@ class Bench:
                     seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
                 archive.writestr(f"week-{n % 20:02d}/part-{n % 7}/file-{n:05d}.txt", b"".join(parts)[:size])
 
+    def decode(self):
+        """A course-details answer of DECODE_MB as the fake backend sends it: parsing alone against
+        parsing and building the model, and the peak memory each adds, in fresh processes."""
+        tool = self.bin_dir / "decode_bench"
+        if not tool.exists():
+            raise BenchError(f"{tool} is missing (build the decode_bench target)")
+        data = self.work / "large-details"
+        subprocess.run([sys.executable, str(DETAILS_GENERATOR), "--out", str(data), "--size-mb", str(DECODE_MB),
+                        "--id", str(DECODE_COURSE)], check=True)
+        backend = self.backend(data, "decode")
+        answer = self.work / "course-details.json"
+        try:
+            with urllib.request.urlopen(f"{backend.root}/api/get-course-details/{DECODE_COURSE}", timeout=30) as reply:
+                answer.write_bytes(reply.read())
+        finally:
+            backend.stop()
+        size_mb = answer.stat().st_size / (1024 * 1024)
+
+        def run(*arguments):
+            done = subprocess.run([str(tool), *arguments], capture_output=True, text=True, timeout=300)
+            if done.returncode != 0:
+                raise BenchError(f"decode_bench {arguments[0]} failed: {done.stderr.strip() or done.stdout.strip()}")
+            return json.loads(done.stdout.strip().splitlines()[-1])
+
+        # Each pass takes well under a second: more of them than of the start-up runs.
+        passes = max(11, 2 * self.runs + 1)
+        times = run("time", str(answer), str(passes))
+        parse_ms, decode_ms = statistics.median(times["parse_ms"]), statistics.median(times["decode_ms"])
+        peaks = {what: statistics.median(run("memory", what, str(answer))["peak_added_kb"] / 1024
+                                         for _ in range(3))
+                 for what in ("parse", "decode")}
+        ratio = decode_ms / parse_ms
+        self.row(f"Decode a {size_mb:.1f} MB course-details answer: parse alone / parse and model",
+                 f"{parse_ms:.0f} ms / {decode_ms:.0f} ms")
+        self.row("Decode: parse and model / parse alone", f"{ratio:.2f}x", f"<= {DECODE_FACTOR}x",
+                 ratio <= DECODE_FACTOR)
+        self.row("Decode: peak memory added, parse alone / parse and model",
+                 f"{peaks['parse']:.0f} / {peaks['decode']:.0f} MB ({peaks['decode'] / size_mb:.1f}x the answer)",
+                 f"<= {DECODE_MEMORY_FACTOR:.0f}x the answer", peaks["decode"] <= DECODE_MEMORY_FACTOR * size_mb)
+
     # ---- report --------------------------------------------------------------------------------
 
     def video(self):
@@ -608,7 +666,7 @@ class Bench:
         bare_ms, player_ms = statistics.median(bare), statistics.median(player)
         limit = VIDEO_FIRST_FRAME_FACTOR * bare_ms
         self.row("Video lesson: open to first frame (bare QMediaPlayer)", f"{bare_ms:.0f} ms")
-        self.row("Video lesson: open to first frame (player)", f"{player_ms:.0f} ms",
+        self.row("Video lesson: open to first frame (player)", f"{player_ms:.0f} ms ({player_ms / bare_ms:.2f}x)",
                  f"<= {VIDEO_FIRST_FRAME_FACTOR}x bare ({limit:.0f} ms)", player_ms <= limit)
         drift = figures["drift"]
         self.row(f"Video lesson: audio drift over {VIDEO_DRIFT_SECONDS} s (max; median {drift['median_ms']:.0f}, "
@@ -631,19 +689,22 @@ class Bench:
             print("Note: " + note)
 
 
+# The parts of the table, in its order; each is a method of Bench.
+PARTS = ("startup", "lists", "pictures", "video", "downloads", "decode")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin-dir", type=pathlib.Path, required=True, help="the build's bin folder")
     parser.add_argument("--minimal", type=pathlib.Path, required=True, help="the minimal Qt Widgets program")
     parser.add_argument("--artifacts", type=pathlib.Path, required=True, help="folder for logs and pictures")
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each figure (default 5)")
-    parser.add_argument("--only", choices=("startup", "lists", "pictures", "video", "downloads"), action="append",
-                        help="run only these parts (repeatable)")
+    parser.add_argument("--only", choices=PARTS, action="append", help="run only these parts (repeatable)")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
 
-    parts = arguments.only or ["startup", "lists", "pictures", "video", "downloads"]
+    parts = [part for part in PARTS if part in (arguments.only or PARTS)]
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(arguments, pathlib.Path(work))
         try:

@@ -26,10 +26,14 @@ sed -n 's/^fake-backend listening on /Fake backend: /p' "$work/backend.out"
 # The settings the fake writes point the video lookup, the meeting pages and every payment
 # service at its own stand-ins, so each feature is reachable by hand.
 cat <<'EOF'
-Sign in with student@marvessa.test / student123: enrolled courses, quizzes, a class, a saved
-address, a cart and a wallet of 250. yacine@marvessa.test / student123 follows a live Zoom, Jitsi
-and BigBlueButton class. Coupons: SAVE10, WELCOME5. The fake Stripe takes 4242 4242 4242 4242
-(3-D Secure: 4000 0025 0000 3155; declined: 4000 0000 0000 9995). README.md lists the rest.
+Sign in with student@marvessa.test / student123: enrolled courses (course 1 has a video, a PDF,
+a quiz lesson and files to download), quizzes, a live Zoom class, a saved address, a cart and a
+wallet of 250. yacine@marvessa.test / student123 follows a live Zoom, Jitsi and BigBlueButton
+class. Coupons: SAVE10, WELCOME5. "UI Design Principles" (Design category) has no price: ordered
+alone through the cart, its order is free. Payment methods: Wallet, Stripe, PayPal, RazorPay,
+PayTM, PayStack, Instamojo, Midtrans, SSLCommerz. The fake Stripe takes 4242 4242 4242 4242
+(3-D Secure: 4000 0025 0000 3155; declined: 4000 0000 0000 9995), expiry 12/34, any CVC.
+README.md lists the rest.
 EOF
 
 # The web engine's sandbox refuses to start as root; an ordinary user keeps it.

@@ -1,6 +1,7 @@
 #include "ui/automation.h"
 
 #include "engine/app_api.h"
+#include "engine/services/web_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,6 +20,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QTextEdit>
 #include <QTimer>
@@ -60,21 +63,67 @@ QList<QWidget *> allWidgets()
     return widgets;
 }
 
-// Visible widgets first, each group in tree order.
-QList<QWidget *> widgetsNamed(const QString &name)
+// A password field answers with what it shows, never with the password.
+QString textOf(QWidget *widget)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return line->displayText();
+    for (const char *property : {"plainText", "text", "currentText"}) {
+        const QVariant value = widget->property(property);
+        if (value.isValid() && value.canConvert<QString>())
+            return value.toString();
+    }
+    return QString();
+}
+
+// Whether the widget or one of the labels, buttons and fields inside it shows the text; a widget
+// that paints its own text counts by its accessible name.
+bool shows(QWidget *widget, const QString &text)
+{
+    if (textOf(widget).contains(text) || widget->accessibleName().contains(text))
+        return true;
+    const QList<QWidget *> inside = widget->findChildren<QWidget *>();
+    return std::any_of(inside.begin(), inside.end(), [&](QWidget *child) {
+        if (!child->isVisibleTo(widget))
+            return false;
+        const bool showsText = qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) ||
+                               qobject_cast<QLineEdit *>(child);
+        return (showsText && textOf(child).contains(text)) || child->accessibleName().contains(text);
+    });
+}
+
+// Visible widgets first, each group in tree order; with containing, only those showing that text.
+QList<QWidget *> widgetsNamed(const QString &name, const QString &containing = {})
 {
     QList<QWidget *> visible, hidden;
     for (QWidget *widget : allWidgets()) {
-        if (widget->objectName() == name)
+        if (widget->objectName() == name && (containing.isEmpty() || shows(widget, containing)))
             (widget->isVisible() ? visible : hidden).append(widget);
     }
     return visible + hidden;
 }
 
-QWidget *visibleWidgetNamed(const QString &name)
+QWidget *visibleWidgetNamed(const QString &name, const QString &containing = {})
 {
-    const QList<QWidget *> found = widgetsNamed(name);
+    const QList<QWidget *> found = widgetsNamed(name, containing);
     return !found.isEmpty() && found.first()->isVisible() ? found.first() : nullptr;
+}
+
+QString containingOf(const QJsonObject &request)
+{
+    return request.value(QStringLiteral("containing")).toString();
+}
+
+// The browser view of a page: the widget itself or the first one inside it.
+engine::WebView *webViewIn(QWidget *widget)
+{
+    if (auto *view = dynamic_cast<engine::WebView *>(widget))
+        return view;
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        if (auto *view = dynamic_cast<engine::WebView *>(child))
+            return view;
+    }
+    return nullptr;
 }
 
 // The window a user would be looking at.
@@ -148,7 +197,8 @@ private:
             {QStringLiteral("type"), &Session::type}, {QStringLiteral("text"), &Session::text},
             {QStringLiteral("wait"), &Session::wait}, {QStringLiteral("grab"), &Session::grab},
             {QStringLiteral("list"), &Session::list}, {QStringLiteral("back"), &Session::back},
-            {QStringLiteral("open"), &Session::open},
+            {QStringLiteral("open"), &Session::open}, {QStringLiteral("property"), &Session::property},
+            {QStringLiteral("page"), &Session::page},
         };
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -160,6 +210,7 @@ private:
         if (!handler)
             return finish(refusal(QStringLiteral("unknown command \"%1\"").arg(command)));
         m_busy = true;
+        ++m_serial;
         (this->*handler)(request);
     }
 
@@ -181,10 +232,13 @@ private:
             finish(refusal(QStringLiteral("\"name\" missing")));
             return nullptr;
         }
-        const QList<QWidget *> found = widgetsNamed(name);
+        const QString containing = containingOf(request);
+        const QList<QWidget *> found = widgetsNamed(name, containing);
         QString problem;
         if (found.isEmpty())
-            problem = QStringLiteral("no widget named %1");
+            problem = containing.isEmpty()
+                          ? QStringLiteral("no widget named %1")
+                          : QStringLiteral("no widget named %1 showing \"%2\"").arg(u"%1", containing);
         else if (mustBeUsable && !found.first()->isVisible())
             problem = QStringLiteral("%1 is not visible");
         else if (mustBeUsable && !found.first()->isEnabled())
@@ -199,7 +253,7 @@ private:
     void find(const QJsonObject &request)
     {
         const QString name = request.value(QStringLiteral("name")).toString();
-        const QList<QWidget *> found = widgetsNamed(name);
+        const QList<QWidget *> found = widgetsNamed(name, containingOf(request));
         if (name.isEmpty() || found.isEmpty())
             return finish(success({{QStringLiteral("found"), false}}));
         QWidget *widget = found.first();
@@ -223,6 +277,11 @@ private:
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             button->click();
             return finish(success());
+        }
+        // A user scrolls a row into view before tapping it.
+        for (QWidget *outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(outer); scroll && scroll->widget())
+                scroll->ensureWidgetVisible(widget, 0, 0);
         }
         // Delivered through the window, so the press lands on whatever lies on top at that
         // point, exactly as a user's would.
@@ -278,19 +337,6 @@ private:
         finish(success({{QStringLiteral("text"), textOf(widget)}}));
     }
 
-    // A password field answers with what it shows, never with the password.
-    static QString textOf(QWidget *widget)
-    {
-        if (auto *line = qobject_cast<QLineEdit *>(widget))
-            return line->displayText();
-        for (const char *property : {"plainText", "text", "currentText"}) {
-            const QVariant value = widget->property(property);
-            if (value.isValid() && value.canConvert<QString>())
-                return value.toString();
-        }
-        return QString();
-    }
-
     void text(const QJsonObject &request)
     {
         QWidget *widget = target(request, false);
@@ -306,6 +352,7 @@ private:
     void wait(const QJsonObject &request)
     {
         m_waitName = request.value(QStringLiteral("name")).toString();
+        m_waitContaining = containingOf(request);
         if (m_waitName.isEmpty())
             return finish(refusal(QStringLiteral("\"name\" missing")));
         m_waitMs =
@@ -318,7 +365,7 @@ private:
 
     void checkWait()
     {
-        if (visibleWidgetNamed(m_waitName)) {
+        if (visibleWidgetNamed(m_waitName, m_waitContaining)) {
             m_waitTimer.stop();
             finish(success());
         } else if (m_deadline.hasExpired()) {
@@ -371,6 +418,51 @@ private:
         finish(success());
     }
 
+    // A read-only look at a property the widget publishes for tests (a player's position).
+    void property(const QJsonObject &request)
+    {
+        QWidget *widget = target(request, false);
+        if (!widget)
+            return;
+        const QString name = request.value(QStringLiteral("property")).toString();
+        const QVariant value = name.isEmpty() ? QVariant() : widget->property(qPrintable(name));
+        if (!value.isValid())
+            return finish(
+                refusal(QStringLiteral("%1 has no property \"%2\"").arg(widget->objectName(), name)));
+        finish(success({{QStringLiteral("value"), QJsonValue::fromVariant(value)}}));
+    }
+
+    // The address of the browser view in the widget and, with "script", what the script gives
+    // in its page: how a test reads and follows the pages of the fake's outside services.
+    void page(const QJsonObject &request)
+    {
+        QWidget *widget = target(request, true);
+        if (!widget)
+            return;
+        engine::WebView *view = webViewIn(widget);
+        if (!view)
+            return finish(refusal(QStringLiteral("%1 shows no web page").arg(widget->objectName())));
+        QJsonObject answer{{QStringLiteral("url"), view->url().toString()}};
+        const QString script = request.value(QStringLiteral("script")).toString();
+        if (script.isEmpty())
+            return finish(success(answer));
+        QPointer<Session> self(this);
+        const quint64 serial = m_serial;
+        const auto pending = [self, serial] { return self && self->m_busy && self->m_serial == serial; };
+        view->runJavaScript(script, [self, pending, answer](const QVariant &result) mutable {
+            if (!pending())
+                return;
+            answer.insert(QStringLiteral("result"), QJsonValue::fromVariant(result));
+            self->finish(success(answer));
+        });
+        // The engine drops the result of a script whose page goes away or navigates; the
+        // answer must come all the same, and a late result must not answer a later command.
+        QTimer::singleShot(defaultWaitMs, this, [self, pending] {
+            if (pending())
+                self->finish(refusal(QStringLiteral("the page gave no result")));
+        });
+    }
+
     void open(const QJsonObject &request)
     {
         const QString name = request.value(QStringLiteral("screen")).toString();
@@ -384,9 +476,11 @@ private:
     QLocalSocket *m_socket;
     QByteArray m_buffer;
     bool m_busy = false;
+    quint64 m_serial = 0; // counts the commands run, so a late timer knows its own
     QTimer m_waitTimer;
     QDeadlineTimer m_deadline;
     QString m_waitName;
+    QString m_waitContaining;
     int m_waitMs = 0;
 };
 

@@ -16,7 +16,12 @@
 //   {"cmd":"back"}                    the user's back action (the Esc key)
 //   {"cmd":"open","screen":S,...}     opens screen S as its feature registered it; the other
 //                                     members are its arguments
-// Of several widgets with one name, a visible one is used before a hidden one.
+//   {"cmd":"property","name":N,"property":P}  the value of the widget's Qt property P
+//   {"cmd":"page","name":N[,"script":S]}      the address of the web page in N and, with S, the
+//                                     result of running the script S in that page
+// Of several widgets with one name, a visible one is used before a hidden one. find, click,
+// type, text, wait, property and page take "containing": only widgets that show that text
+// themselves or in a label, button or field inside them count.
 
 #include <QJsonObject>
 #include <QString>

@@ -169,6 +169,7 @@ bool Engine::start(View *v)
         return false;
     }
     const QString code = resolve(programDir, project.codePath);
+    trace(QStringLiteral("loading %1").arg(code));
     // Never unloaded: Qt keeps pointers into the library's meta-objects until the process ends.
     m_library = dlopen(QFile::encodeName(code).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m_library) {

@@ -46,14 +46,26 @@ QJsonObject AutomationClient::call(const QJsonObject &request, int timeoutMs)
                              : failed(QStringLiteral("not JSON: ") + QString::fromUtf8(line));
 }
 
-QJsonObject AutomationClient::find(const QString &name)
+namespace {
+
+QJsonObject named(const char *command, const QString &name, const QString &containing)
 {
-    return call({{"cmd", "find"}, {"name", name}});
+    QJsonObject request{{"cmd", command}, {"name", name}};
+    if (!containing.isEmpty())
+        request.insert("containing", containing);
+    return request;
 }
 
-QJsonObject AutomationClient::click(const QString &name)
+} // namespace
+
+QJsonObject AutomationClient::find(const QString &name, const QString &containing)
 {
-    return call({{"cmd", "click"}, {"name", name}});
+    return call(named("find", name, containing));
+}
+
+QJsonObject AutomationClient::click(const QString &name, const QString &containing)
+{
+    return call(named("click", name, containing));
 }
 
 QJsonObject AutomationClient::type(const QString &name, const QString &text)
@@ -66,9 +78,25 @@ QString AutomationClient::text(const QString &name)
     return call({{"cmd", "text"}, {"name", name}}).value(u"text").toString();
 }
 
-QJsonObject AutomationClient::wait(const QString &name, int timeoutMs)
+QJsonObject AutomationClient::wait(const QString &name, int timeoutMs, const QString &containing)
 {
-    return call({{"cmd", "wait"}, {"name", name}, {"timeout", timeoutMs}}, timeoutMs + 5000);
+    QJsonObject request = named("wait", name, containing);
+    request.insert("timeout", timeoutMs);
+    return call(request, timeoutMs + 5000);
+}
+
+QJsonValue AutomationClient::property(const QString &name, const QString &property)
+{
+    const QJsonObject answer = call({{"cmd", "property"}, {"name", name}, {"property", property}});
+    return answer.value(u"ok").toBool() ? answer.value(u"value") : QJsonValue(QJsonValue::Undefined);
+}
+
+QJsonObject AutomationClient::page(const QString &name, const QString &script)
+{
+    QJsonObject request{{"cmd", "page"}, {"name", name}};
+    if (!script.isEmpty())
+        request.insert("script", script);
+    return call(request);
 }
 
 bool AutomationClient::waitHidden(const QString &name, int timeoutMs)

@@ -19,16 +19,24 @@ public:
     // as {"ok": false, "error": ...} too.
     QJsonObject call(const QJsonObject &request, int timeoutMs = 15000);
 
-    QJsonObject find(const QString &name);
+    // containing, when given, narrows a name to the widgets that show that text.
+    QJsonObject find(const QString &name, const QString &containing = {});
     // Whether a widget of that name exists, shown or not.
     bool exists(const QString &name) { return find(name).value(u"found").toBool(); }
-    bool isVisible(const QString &name) { return find(name).value(u"visible").toBool(); }
-    QJsonObject click(const QString &name);
+    bool isVisible(const QString &name, const QString &containing = {})
+    {
+        return find(name, containing).value(u"visible").toBool();
+    }
+    QJsonObject click(const QString &name, const QString &containing = {});
     QJsonObject type(const QString &name, const QString &text);
     QString text(const QString &name);
-    QJsonObject wait(const QString &name, int timeoutMs = 10000);
+    QJsonObject wait(const QString &name, int timeoutMs = 10000, const QString &containing = {});
     // Polls until no widget of that name is visible.
     bool waitHidden(const QString &name, int timeoutMs = 10000);
+    // The widget's Qt property; an invalid value when it has none.
+    QJsonValue property(const QString &name, const QString &property);
+    // The address of the web page shown in the widget and, with a script, its result there.
+    QJsonObject page(const QString &name, const QString &script = {});
     QJsonObject grab(const QString &path);
     QStringList visibleNames();
     QJsonObject back();

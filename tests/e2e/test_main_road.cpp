@@ -210,8 +210,14 @@ private slots:
     void addSameCourseToCart();
     void cartCheckoutWithNewAddress();
     void walletPaysTheOrder();
+    void freeCourseThroughTheCart();
+    void stripeWithThreeDSecure();
     void enrolledCourseFromDashboard();
-    void quizToItsSummary();
+    void videoLessonPlays();
+    void pdfLessonShowsAndSaves();
+    void quizLessonToSummaryAndResults();
+    void courseFilesDownloadAndUnpack();
+    void liveClassJoinedAndRated();
     void signOutFromDrawer();
     void closingTheWindowEndsTheProgram();
     void cleanupTestCase();
@@ -224,6 +230,20 @@ private:
     void markStep() { m_mark = requests().size(); }
     void screenshot(const QString &name);
     QString windowId();
+    // Waits until the widget is shown and has stopped moving (an opening card or sheet).
+    bool settled(const QString &name, const QString &containing = {});
+    // The ids of a list of the signed-in student's, straight from the backend.
+    QStringList idsOf(const QString &path);
+    // Opens a course of the catalogue from a category tile of the home page.
+    bool openCourseOfCategory(const QString &category, const QString &title);
+    // The Cart tab through the checkout with the saved address to the order's answer.
+    bool orderWithSavedAddress();
+    // Leaves pages with the back action until the widget is gone.
+    bool backUntilHidden(const QString &name, int attempts = 3);
+    // The payment reports kept for sending again: -1 when none was ever kept.
+    int pendingReports();
+    // Steers one of the fake's routes (a delay, say) for the rest of the run.
+    bool overrideRoute(const QJsonObject &route);
 
     QTemporaryDir m_home;
     Child m_xvfb;
@@ -243,6 +263,8 @@ private:
     bool m_inCart = false;
     bool m_ordered = false;
     bool m_paid = false;
+    bool m_courseOpen = false;
+    int m_orders = 0;
 };
 
 namespace {
@@ -290,6 +312,8 @@ void TestMainRoad::initTestCase()
     env.remove("DBUS_SESSION_BUS_ADDRESS"); // never the developer's own credential store
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Under Xvfb a web view beside a video surface needs the software scene graph.
+    env.insert("QT_QUICK_BACKEND", "software");
     env.insert("VELMORA_ENGINE_TRACE", "1");
     env.insert("VELMORA_SETTINGS", settings);
     const QString socket = m_home.filePath("automation.sock");
@@ -416,7 +440,8 @@ void TestMainRoad::videoLessonFromCurriculum()
 
     // The stand-in lookup names the fake's media: a picture stream and, later, its sound.
     const QList<Request> log = requestsOfStep({"GET /media/video-*", "GET /media/audio-*"});
-    QVERIFY2(std::any_of(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/media/audio-"); }),
+    QVERIFY2(std::any_of(log.begin(), log.end(),
+                         [](const Request &r) { return r.path.startsWith("/media/audio-"); }),
              qPrintable(describe(log)));
     screenshot("04b-video-lesson");
 
@@ -542,7 +567,9 @@ void TestMainRoad::cartCheckoutWithNewAddress()
     const qsizetype order = indexOf(log, "POST", "/api/make-order");
     QVERIFY2(order >= 0, qPrintable(describe(log)));
     QCOMPARE(log[order].header("Authorization"), "Bearer " + m_token);
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }), 1);
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }),
+        1);
 
     // The cart holds paid courses: the order goes on to the payment-method screen.
     REQUIRE_SCREEN(names.paymentScreen);
@@ -567,7 +594,8 @@ void TestMainRoad::walletPaysTheOrder()
     QTest::qWait(300);
     screenshot("13-dashboard-after-payment");
     const QList<Request> log = requestsOfStep({"POST /api/make-payment/Wallet", "GET /api/my-courses"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
              1);
     const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Wallet");
     QVERIFY2(paid >= 0, qPrintable(describe(log)));
@@ -585,7 +613,104 @@ void TestMainRoad::walletPaysTheOrder()
     for (const QJsonValue &course : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
         ids << QString::number(course["id"].toInt());
     QVERIFY2(ids.contains(m_courseId), qPrintable(ids.join(u',')));
+    // Kept before it was sent, the accepted report is no longer kept: it is never sent again.
+    QVERIFY(QTest::qWaitFor([&] { return pendingReports() == 0; }, screenMs));
     m_paid = true;
+}
+
+void TestMainRoad::freeCourseThroughTheCart()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_SCREEN(names.homeTab);
+    VERIFY_OK(m_client.click(names.homeTab));
+    markStep();
+    // Course 5 has no price: it is not "free" to the catalogue, so it goes through the cart, and
+    // a cart that costs nothing makes a free order.
+    QVERIFY(openCourseOfCategory("Design", "UI Design Principles"));
+    VERIFY_OK(m_client.wait(names.enrollCourseButton, screenMs));
+    VERIFY_OK(m_client.click(names.enrollCourseButton));
+    VERIFY_OK(m_client.wait(names.viewCartButton, screenMs));
+    QList<Request> log = requestsOfStep({"GET /api/add-to-cart/5"});
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/add-to-cart/5"; }),
+             1);
+    QVERIFY(backUntilHidden(names.courseDetailsPage));
+    QVERIFY(backUntilHidden("courseCategoryPage"));
+
+    QVERIFY(orderWithSavedAddress());
+    // No payment: the checkout closes, the Dashboard tab shows the course with "Done".
+    QVERIFY(m_client.waitHidden(names.checkoutPage, screenMs));
+    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs, "UI Design Principles"));
+    QVERIFY(!m_client.isVisible(names.paymentScreen));
+    QTest::qWait(300);
+    screenshot("17-free-order-on-dashboard");
+    log = requestsOfStep({"POST /api/make-order", "GET /api/my-courses"});
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/make-order"; }),
+        1);
+    QVERIFY2(!anyStartsWith(log, "POST", "/api/make-payment/"), qPrintable(describe(log)));
+    QVERIFY2(idsOf("/api/my-courses").contains("5"), "course 5 is not among the student's courses");
+}
+
+void TestMainRoad::stripeWithThreeDSecure()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_SCREEN(names.homeTab);
+    VERIFY_OK(m_client.click(names.homeTab));
+    QVERIFY(openCourseOfCategory("Design", "Figma from Scratch"));
+    VERIFY_OK(m_client.wait(names.enrollCourseButton, screenMs));
+    VERIFY_OK(m_client.click(names.enrollCourseButton));
+    VERIFY_OK(m_client.wait(names.viewCartButton, screenMs));
+    QVERIFY(backUntilHidden(names.courseDetailsPage));
+    QVERIFY(backUntilHidden("courseCategoryPage"));
+    markStep();
+    QVERIFY(orderWithSavedAddress());
+    REQUIRE_SCREEN(names.paymentScreen);
+
+    // Stripe's card form, then its 3-D Secure page in the payment window.
+    QVERIFY(settled(names.paymentMethodTile, "Stripe"));
+    VERIFY_OK(m_client.click(names.paymentMethodTile, "Stripe"));
+    VERIFY_OK(m_client.click(names.paymentContinueButton));
+    REQUIRE_SCREEN(QStringLiteral("stripePaymentScreen"));
+    const QList<QPair<QString, QString>> card = {{"cardNumberField", "4000 0025 0000 3155"},
+                                                 {"cardExpiryField", "12/34"},
+                                                 {"cardCvcField", "123"},
+                                                 {"cardPostalField", "16000"}};
+    for (const auto &[field, text] : card)
+        VERIFY_OK(m_client.type(field, text));
+    screenshot("18-stripe-card");
+    VERIFY_OK(m_client.click(QStringLiteral("stripeContinue")));
+    REQUIRE_SCREEN(QStringLiteral("redirectWebView"));
+    const QString readyLink = "document.readyState == 'complete' && !!document.getElementById('complete')";
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QJsonObject page = m_client.page("redirectWebView", readyLink);
+                     return page.value("url").toString().contains("/stripe/3ds/") &&
+                            page.value("result").toBool();
+                 },
+                 screenMs),
+             qPrintable(m_client.page("redirectWebView").value("url").toString()));
+    screenshot("19-stripe-3d-secure");
+    VERIFY_OK(m_client.page("redirectWebView",
+                            "setTimeout(() => document.getElementById('complete').click(), 0); true"));
+
+    // Authenticated, the payment is reported once and the student lands on the Dashboard tab.
+    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+    QVERIFY(m_client.waitHidden(QStringLiteral("stripePaymentScreen"), screenMs));
+    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs, "Figma from Scratch"));
+    screenshot("20-dashboard-after-stripe");
+    const QList<Request> log =
+        requestsOfStep({"GET /stripe/3ds/*", "POST /api/make-payment/Stripe", "GET /api/my-courses"});
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path.startsWith("/api/make-payment/"); }),
+             1);
+    QVERIFY2(anyStartsWith(log, "GET", "/stripe/3ds/"), qPrintable(describe(log)));
+    const qsizetype paid = indexOf(log, "POST", "/api/make-payment/Stripe");
+    QVERIFY2(paid >= 0, qPrintable(describe(log)));
+    QCOMPARE(log[paid].header("Authorization"), "Bearer " + m_token);
+    QVERIFY2(idsOf("/api/my-courses").contains("6"), "course 6 is not among the student's courses");
+    QVERIFY(QTest::qWaitFor([&] { return pendingReports() == 0; }, screenMs));
 }
 
 void TestMainRoad::enrolledCourseFromDashboard()
@@ -595,36 +720,129 @@ void TestMainRoad::enrolledCourseFromDashboard()
     markStep();
     VERIFY_OK(m_client.click(names.dashboardTab));
     REQUIRE_SCREEN(names.dashboard);
-    // The seeded student follows two courses.
-    VERIFY_OK(m_client.wait(names.myCourseCard, screenMs));
-    screenshot("13b-dashboard");
-    VERIFY_OK(m_client.click(names.myCourseCard));
+    // Course 1 of the seeded student holds a video, a PDF and a quiz lesson and the course files.
+    QVERIFY(settled(names.myCourseCard, "Modern Web Development"));
+    screenshot("21-dashboard");
+    VERIFY_OK(m_client.click(names.myCourseCard, "Modern Web Development"));
     REQUIRE_SCREEN(names.myCourseView);
     VERIFY_OK(m_client.wait(names.curriculum, screenMs));
     VERIFY_OK(m_client.wait(names.chapterCard, screenMs));
     QTest::qWait(300);
-    screenshot("14-enrolled-course");
-    const QList<Request> log = requestsOfStep({"GET /api/my-courses"});
+    screenshot("22-enrolled-course");
+    const QList<Request> log = requestsOfStep({"GET /api/my-courses", "GET /api/get-course-details/1"});
     for (const Request &r : log) {
         if (r.path == "/api/my-courses")
             QCOMPARE(r.header("Authorization"), "Bearer " + m_token);
     }
-
-    for (int attempt = 0; attempt < 3 && !m_client.waitHidden(names.myCourseView, 300); ++attempt)
-        VERIFY_OK(m_client.back());
-    QVERIFY(m_client.waitHidden(names.myCourseView, screenMs));
-    VERIFY_OK(m_client.wait(names.dashboard, screenMs));
+    m_courseOpen = true;
 }
 
-void TestMainRoad::quizToItsSummary()
+void TestMainRoad::videoLessonPlays()
 {
-    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_STEP(m_courseOpen, "enrolled course");
+    VERIFY_OK(m_client.click(QStringLiteral("expansionHeader"), "Getting started"));
+    QVERIFY(settled(QStringLiteral("lessonRow"), "Welcome to the course"));
     markStep();
-    // Quiz 21 of the fake: the whole quiz in ten minutes, three questions, verdicts shown.
-    VERIFY_OK(m_client.call(QJsonObject{{"cmd", "open"}, {"screen", "quiz"}, {"id", 21}}));
+    VERIFY_OK(m_client.click(QStringLiteral("lessonRow"), "Welcome to the course"));
+    REQUIRE_SCREEN(QStringLiteral("yqPlayer"));
+
+    // The player is left whatever happens, so that the lessons after it find the course.
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("yqPlayer")); });
+
+    // Frames arrive: the media's position moves on, until the end of the fake's short video.
+    const auto position = [&] { return m_client.property("yqPlayer", "playbackPosition").toInteger(); };
+    const auto playing = [&] {
+        const qint64 from = position();
+        return QTest::qWaitFor(
+            [&] {
+                const qint64 now = position();
+                const qint64 length = m_client.property("yqPlayer", "playbackDuration").toInteger();
+                return now > from + 300 || (from > 0 && length > 0 && now >= length - 700);
+            },
+            screenMs);
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return position() > 0; }, screenMs), "the video never played");
+    QVERIFY2(playing(), "the video does not move on");
+    screenshot("23-video-playing");
+    const int firstQuality = m_client.property("yqPlayer", "qualityHeight").toInt();
+    QVERIFY(firstQuality > 0);
+
+    // A faster speed reaches the player.
+    VERIFY_OK(m_client.click(QStringLiteral("playerSettingsButton")));
+    QVERIFY(settled(QStringLiteral("speedSettingRow")));
+    VERIFY_OK(m_client.click(QStringLiteral("speedSettingRow")));
+    QVERIFY(settled(QStringLiteral("speedRow"), "1.5"));
+    VERIFY_OK(m_client.click(QStringLiteral("speedRow"), "1.5"));
+    QVERIFY(QTest::qWaitFor([&] { return m_client.property("yqPlayer", "playbackRate").toDouble() == 1.5; },
+                            screenMs));
+    QVERIFY2(playing(), "the video does not move on at 1.5x");
+
+    // Another quality: the player opens the other stream where it was, at the chosen speed.
+    VERIFY_OK(m_client.click(QStringLiteral("playerSettingsButton")));
+    QVERIFY(settled(QStringLiteral("qualitySettingRow")));
+    VERIFY_OK(m_client.click(QStringLiteral("qualitySettingRow")));
+    QVERIFY(settled(QStringLiteral("qualityRow")));
+    const int otherHeight = firstQuality == 240 ? 480 : 240;
+    VERIFY_OK(m_client.click(QStringLiteral("qualityRow"), QString::number(otherHeight) + u'p'));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_client.property("yqPlayer", "qualityHeight").toInt() == otherHeight; }, screenMs));
+    QVERIFY2(QTest::qWaitFor([&] { return position() > 0; }, screenMs), "the new quality never played");
+    QVERIFY2(playing(), "the new quality does not move on");
+    QCOMPARE(m_client.property("yqPlayer", "playbackRate").toDouble(), 1.5);
+    screenshot("24-video-quality-speed");
+    const QList<Request> log = requestsOfStep({"GET /media/video-*", "GET /media/audio-*"});
+    QVERIFY2(anyStartsWith(log, "GET", "/media/video-"), qPrintable(describe(log)));
+
+    QVERIFY(backUntilHidden(QStringLiteral("yqPlayer")));
+    VERIFY_OK(m_client.wait(names.myCourseView, screenMs));
+}
+
+void TestMainRoad::pdfLessonShowsAndSaves()
+{
+    REQUIRE_STEP(m_courseOpen, "enrolled course");
+    REQUIRE_SCREEN(names.myCourseView);
+    QVERIFY(settled(QStringLiteral("lessonRow"), "HTML cheat sheet"));
+    markStep();
+    VERIFY_OK(m_client.click(QStringLiteral("lessonRow"), "HTML cheat sheet"));
+    REQUIRE_SCREEN(QStringLiteral("pdfViewPage"));
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("pdfViewPage")); });
+    VERIFY_OK(m_client.wait(QStringLiteral("pdfView"), screenMs));
+    QTest::qWait(300);
+    screenshot("25-pdf-lesson");
+    (void)requestsOfStep({"GET /uploads/lessons/html-cheat-sheet.pdf"});
+
+    // Saved under its title in the Downloads folder of the student's home.
+    const QString saved = m_home.filePath("home/Downloads/HTML cheat sheet.pdf");
+    QFile::remove(saved);
+    VERIFY_OK(m_client.click(QStringLiteral("pdfDownloadButton")));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return QFileInfo(saved).size() > 0; }, screenMs),
+        qPrintable(
+            QDir(m_home.filePath("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',')));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(backUntilHidden(QStringLiteral("pdfViewPage")));
+    VERIFY_OK(m_client.wait(names.myCourseView, screenMs));
+}
+
+void TestMainRoad::quizLessonToSummaryAndResults()
+{
+    REQUIRE_STEP(m_courseOpen, "enrolled course");
+    REQUIRE_SCREEN(names.myCourseView);
+    VERIFY_OK(m_client.click(QStringLiteral("expansionHeader"), "Styling with CSS"));
+    if (!settled(QStringLiteral("lessonRow"), "JavaScript Check-up")) {
+        screenshot("26-quiz-lesson-missing");
+        QFAIL("the quiz lesson is not listed");
+    }
+    markStep();
+    VERIFY_OK(m_client.click(QStringLiteral("lessonRow"), "JavaScript Check-up"));
+    VERIFY_OK(m_client.wait(QStringLiteral("startQuizDialog"), screenMs));
+    screenshot("26-quiz-lesson-start");
+    VERIFY_OK(m_client.click(QStringLiteral("startQuizButton")));
     REQUIRE_SCREEN(names.quizPage);
     VERIFY_OK(m_client.wait(names.optionRow, screenMs));
-    screenshot("15-quiz");
+    screenshot("27-quiz");
     QList<Request> log = requestsOfStep({"POST /api/quiz-start/*"});
     QVERIFY2(anyStartsWith(log, "POST", "/api/quiz-start/"), qPrintable(describe(log)));
 
@@ -633,21 +851,133 @@ void TestMainRoad::quizToItsSummary()
     log = requestsOfStep({"POST /api/quiz-single-submit"});
     QVERIFY2(indexOf(log, "POST", "/api/quiz-single-submit") >= 0, qPrintable(describe(log)));
 
-    // Leaving submits what was answered and shows the summary.
+    // Leaving submits what was answered and shows the summary, then the results.
     VERIFY_OK(m_client.click(names.quizBackButton));
     VERIFY_OK(m_client.wait(names.leaveQuizYes, screenMs));
     VERIFY_OK(m_client.click(names.leaveQuizYes));
     VERIFY_OK(m_client.wait(names.quizSummary, screenMs));
     QTest::qWait(300);
-    screenshot("16-quiz-summary");
+    screenshot("28-quiz-summary");
     log = requestsOfStep({"POST /api/quiz-final-submit"});
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const Request &r) { return r.path == "/api/quiz-final-submit"; }),
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/quiz-final-submit"; }),
              1);
+    VERIFY_OK(m_client.wait(QStringLiteral("showResultsButton"), screenMs));
+    VERIFY_OK(m_client.click(QStringLiteral("showResultsButton")));
+    VERIFY_OK(m_client.wait(QStringLiteral("quizResultScreen"), screenMs));
+    QTest::qWait(300);
+    screenshot("29-quiz-results");
 
-    // The back action closes the summary together with the quiz page.
+    // Back from the results to the summary; the back action there closes it with the quiz page.
+    VERIFY_OK(m_client.back());
+    QVERIFY(m_client.waitHidden(QStringLiteral("quizResultScreen"), screenMs));
+    VERIFY_OK(m_client.wait(names.quizSummary, screenMs));
     VERIFY_OK(m_client.back());
     QVERIFY(m_client.waitHidden(names.quizSummary, screenMs));
     QVERIFY(m_client.waitHidden(names.quizPage, screenMs));
+    VERIFY_OK(m_client.wait(names.myCourseView, screenMs));
+}
+
+void TestMainRoad::courseFilesDownloadAndUnpack()
+{
+    REQUIRE_STEP(m_courseOpen, "enrolled course");
+    REQUIRE_SCREEN(names.myCourseView);
+    VERIFY_OK(m_client.click(QStringLiteral("myFilesTab")));
+    REQUIRE_SCREEN(QStringLiteral("Tab2"));
+    QVERIFY(settled(QStringLiteral("fileRow"), "Project starter"));
+    screenshot("30-course-files");
+    // The archive's answer waits a moment, so that the progress dialog is seen for sure.
+    QVERIFY(overrideRoute({{"path", "/uploads/files/web-project-starter.zip"}, {"delay_ms", 1500}}));
+    markStep();
+    VERIFY_OK(m_client.click(QStringLiteral("fileRow"), "Project starter"));
+    VERIFY_OK(m_client.wait(QStringLiteral("downloadAlertDialog"), screenMs));
+    VERIFY_OK(m_client.click(QStringLiteral("downloadYes")));
+    VERIFY_OK(m_client.wait(QStringLiteral("progressDialog"), screenMs));
+    screenshot("31-download-progress");
+
+    // Downloaded, the archive waits in the downloads folder; a tap unpacks it beside itself.
+    REQUIRE_SCREEN(QStringLiteral("downloadsFolder"));
+    const auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("downloadsFolder"), 4); });
+    QVERIFY(m_client.waitHidden(QStringLiteral("progressDialog"), screenMs));
+    QVERIFY(settled(QStringLiteral("myFilesItem"), "Project starter.zip"));
+    QTest::qWait(300);
+    screenshot("32-downloads-folder");
+    const QList<Request> log = requestsOfStep({"GET /uploads/files/web-project-starter.zip"});
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(),
+                      [](const Request &r) { return r.path == "/uploads/files/web-project-starter.zip"; }),
+        1);
+    VERIFY_OK(m_client.click(QStringLiteral("myFilesItem"), "Project starter.zip"));
+    QVERIFY2(settled(QStringLiteral("folderArrow")), "no unpacked folder listed");
+    screenshot("33-unpacked");
+    QDirIterator unpacked(m_home.filePath("xdg_data_home"), {"*Project starter"}, QDir::Dirs,
+                          QDirIterator::Subdirectories);
+    QVERIFY2(unpacked.hasNext(), "the archive was not unpacked on disk");
+
+    // The unpacked folder opens on a page of its own, over the first.
+    VERIFY_OK(m_client.click(QStringLiteral("folderArrow")));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_client.find(QStringLiteral("downloadsFolder")).value("count").toInt() == 1 &&
+                   !m_client.isVisible(QStringLiteral("myFilesItem"), "Project starter.zip");
+        },
+        screenMs));
+    QVERIFY(settled(QStringLiteral("myFilesItem")));
+    screenshot("34-unpacked-folder");
+    QVERIFY(backUntilHidden(QStringLiteral("downloadsFolder"), 4));
+    VERIFY_OK(m_client.wait(names.myCourseView, screenMs));
+    QVERIFY(backUntilHidden(names.myCourseView));
+}
+
+void TestMainRoad::liveClassJoinedAndRated()
+{
+    REQUIRE_STEP(!m_token.isEmpty(), "sign-in");
+    REQUIRE_SCREEN(names.dashboardTab);
+    VERIFY_OK(m_client.click(names.dashboardTab));
+    REQUIRE_SCREEN(names.dashboard);
+    VERIFY_OK(m_client.click(QStringLiteral("myClassesTab")));
+    // The seeded student follows class 11, whose Zoom meeting runs now.
+    QVERIFY(settled(QStringLiteral("myClassCardFrame"), "Building a Portfolio Site"));
+    VERIFY_OK(m_client.click(QStringLiteral("myClassCardFrame"), "Building a Portfolio Site"));
+    REQUIRE_SCREEN(QStringLiteral("myClassDetailsPage"));
+    QVERIFY(settled(QStringLiteral("liveMeetingRow")));
+    screenshot("35-live-class");
+    markStep();
+    VERIFY_OK(m_client.click(QStringLiteral("liveMeetingRow")));
+
+    // No Zoom application here: the meeting's web client opens in the window.
+    REQUIRE_SCREEN(QStringLiteral("zoomLaunchMeeting"));
+    auto leave = qScopeGuard([this] { (void)backUntilHidden(QStringLiteral("zoomLaunchMeeting")); });
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QJsonObject page = m_client.page("zoomLaunchMeeting", "document.readyState");
+                     return page.value("url").toString().contains("/wc/") &&
+                            page.value("result").toString() == "complete";
+                 },
+                 screenMs),
+             qPrintable(m_client.page("zoomLaunchMeeting").value("url").toString()));
+    QTest::qWait(300);
+    screenshot("36-meeting-page");
+    QList<Request> log = requestsOfStep({"GET /wc/*"});
+    QVERIFY2(anyStartsWith(log, "GET", "/wc/"), qPrintable(describe(log)));
+    leave.dismiss();
+    QVERIFY(backUntilHidden(QStringLiteral("zoomLaunchMeeting")));
+    VERIFY_OK(m_client.wait(QStringLiteral("myClassDetailsPage"), screenMs));
+
+    // The class rated from its Reviews tab: one review reaches the backend.
+    VERIFY_OK(m_client.click(QStringLiteral("reviewsTab")));
+    QVERIFY(settled(QStringLiteral("rateRow")));
+    VERIFY_OK(m_client.click(QStringLiteral("rateRow")));
+    QVERIFY(settled(QStringLiteral("reviewSheet")));
+    VERIFY_OK(m_client.type(QStringLiteral("reviewField"), QStringLiteral("Clear and well paced.")));
+    screenshot("37-class-review");
+    VERIFY_OK(m_client.click(QStringLiteral("submitReviewButton")));
+    QVERIFY(m_client.waitHidden(QStringLiteral("reviewSheet"), screenMs));
+    log = requestsOfStep({"POST /api/submit-review"});
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [](const Request &r) { return r.path == "/api/submit-review"; }),
+             1);
+    QVERIFY(backUntilHidden(QStringLiteral("myClassDetailsPage")));
     VERIFY_OK(m_client.wait(names.shell, screenMs));
 }
 
@@ -752,6 +1082,92 @@ QList<Request> TestMainRoad::requestsOfStep(const QStringList &expected)
         5000);
     m_mark += log.size();
     return log;
+}
+
+bool TestMainRoad::settled(const QString &name, const QString &containing)
+{
+    if (!m_client.wait(name, screenMs, containing).value(u"ok").toBool())
+        return false;
+    QJsonValue last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const QJsonValue box = m_client.find(name, containing).value(u"geometry");
+            still = box == last ? still + 1 : 0;
+            last = box;
+            return still >= 2;
+        },
+        screenMs);
+}
+
+QStringList TestMainRoad::idsOf(const QString &path)
+{
+    QNetworkRequest mine(QUrl(m_rootUrl + path));
+    mine.setRawHeader("Authorization", ("Bearer " + m_token).toUtf8());
+    mine.setRawHeader("ApiKey", m_apiKey.toUtf8());
+    mine.setRawHeader("Accept", "application/json");
+    std::unique_ptr<QNetworkReply> reply(m_network.get(mine));
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    QStringList ids;
+    for (const QJsonValue &item : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
+        ids << QString::number(item["id"].toInt());
+    return ids;
+}
+
+int TestMainRoad::pendingReports()
+{
+    QDirIterator found(m_home.path(), {"pending_payment_reports.json"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return -1;
+    QFile file(found.next());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QJsonDocument kept = QJsonDocument::fromJson(file.readAll());
+    return kept.isObject() ? int(kept.object().size()) : -2;
+}
+
+bool TestMainRoad::overrideRoute(const QJsonObject &route)
+{
+    QNetworkRequest request(QUrl(m_rootUrl + "/__control/route"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(m_network.post(request, QJsonDocument(route).toJson()));
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+bool TestMainRoad::openCourseOfCategory(const QString &category, const QString &title)
+{
+    if (!settled("categoryTile", category) || !m_client.click("categoryTile", category).value(u"ok").toBool())
+        return false;
+    if (!m_client.wait("courseCategoryPage", screenMs).value(u"ok").toBool() ||
+        !settled(names.courseCard, title) || !m_client.click(names.courseCard, title).value(u"ok").toBool())
+        return false;
+    return m_client.wait(names.courseDetailsPage, screenMs).value(u"ok").toBool();
+}
+
+bool TestMainRoad::orderWithSavedAddress()
+{
+    if (!m_client.click(names.cartTab).value(u"ok").toBool() ||
+        !m_client.wait(names.cartPage, screenMs).value(u"ok").toBool() || !settled(names.checkoutButton) ||
+        !m_client.click(names.checkoutButton).value(u"ok").toBool() ||
+        !m_client.wait(names.checkoutPage, screenMs).value(u"ok").toBool())
+        return false;
+    // The first saved address is chosen from the start.
+    if (!settled("savedAddressRadio") || !settled("proceedToPaymentButton"))
+        return false;
+    screenshot(QStringLiteral("checkout-saved-address-%1").arg(++m_orders));
+    return m_client.click("proceedToPaymentButton").value(u"ok").toBool();
+}
+
+bool TestMainRoad::backUntilHidden(const QString &name, int attempts)
+{
+    // A notice may still show: a back action then closes only the notice.
+    for (int attempt = 0; attempt < attempts && !m_client.waitHidden(name, 400); ++attempt) {
+        if (!m_client.back().value(u"ok").toBool())
+            return false;
+    }
+    return m_client.waitHidden(name, screenMs);
 }
 
 void TestMainRoad::screenshot(const QString &name)

@@ -2,7 +2,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +54,99 @@ bool nestingWithin(QByteArrayView text, int limit)
     }
     return true;
 }
+
+// Builds the document bottom-up: the members of an open object or list wait on shared stacks,
+// and each container is made once, at its exact size, when it closes. The library's own builder
+// grows every object's member list as keys arrive, and the buffers it leaves behind fragment the
+// heap: a 5 MB answer took twice the memory its document holds. The result is the same document,
+// a repeated key included (its last value, in its first place).
+class DocumentBuilder {
+public:
+    // The document, once the parser has accepted the whole text.
+    std::optional<Json> take()
+    {
+        if (m_values.size() != 1 || !m_open.empty())
+            return std::nullopt;
+        return std::move(m_values.back());
+    }
+
+    bool null() { return push(Json(nullptr)); }
+    bool boolean(bool value) { return push(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return push(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return push(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t &) { return push(Json(value)); }
+    // A copy, not a move: the parser's buffer keeps its capacity and the copy is exactly sized.
+    bool string(Json::string_t &value) { return push(Json(value)); }
+    bool binary(Json::binary_t &value) { return push(Json(std::move(value))); }
+    bool key(Json::string_t &value)
+    {
+        m_keys.push_back(value);
+        return true;
+    }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+
+    bool end_object()
+    {
+        const Open open = m_open.back();
+        m_open.pop_back();
+        Json object(Json::value_t::object);
+        auto &members = object.get_ref<Json::object_t &>();
+        members.reserve(m_values.size() - open.values);
+        for (std::size_t i = open.values, k = open.keys; i < m_values.size(); ++i, ++k) {
+            std::string &name = m_keys[k];
+            const auto same = std::find_if(members.begin(), members.end(),
+                                           [&](const auto &member) { return member.first == name; });
+            if (same != members.end())
+                same->second = std::move(m_values[i]);
+            else
+                members.emplace_back(std::move(name), std::move(m_values[i]));
+        }
+        m_keys.resize(open.keys);
+        m_values.resize(open.values);
+        return push(std::move(object));
+    }
+
+    bool end_array()
+    {
+        const Open open = m_open.back();
+        m_open.pop_back();
+        Json list(Json::value_t::array);
+        auto &elements = list.get_ref<Json::array_t &>();
+        elements.reserve(m_values.size() - open.values);
+        std::move(m_values.begin() + std::ptrdiff_t(open.values), m_values.end(),
+                  std::back_inserter(elements));
+        m_values.resize(open.values);
+        return push(std::move(list));
+    }
+
+    // Thrown as the library's own builder throws it, so that messages stay the library's.
+    template <class Exception> bool parse_error(std::size_t, const std::string &, const Exception &error)
+    {
+        throw error;
+    }
+
+private:
+    struct Open {
+        std::size_t values;
+        std::size_t keys;
+    };
+
+    bool push(Json &&value)
+    {
+        m_values.push_back(std::move(value));
+        return true;
+    }
+    bool open()
+    {
+        m_open.push_back({m_values.size(), m_keys.size()});
+        return true;
+    }
+
+    std::vector<Json> m_values;
+    std::vector<std::string> m_keys;
+    std::vector<Open> m_open;
+};
 
 } // namespace
 
@@ -149,7 +246,13 @@ Decoded<Json> parse(QByteArrayView text)
     if (!nestingWithin(text, maxNesting))
         return DecodeError{Path(), QStringLiteral("JSON nested deeper than %1 levels").arg(maxNesting)};
     try {
-        return Json::parse(text.begin(), text.end());
+        DocumentBuilder builder;
+        std::optional<Json> document;
+        if (Json::sax_parse(text.begin(), text.end(), &builder))
+            document = builder.take();
+        if (!document)
+            return DecodeError{Path(), QStringLiteral("incomplete JSON")};
+        return std::move(*document);
     } catch (const Json::parse_error &e) {
         QString message = QString::fromUtf8(e.what());
         // Drop the library's "[json.exception.parse_error.101] " tag.

@@ -1,9 +1,9 @@
 // The automation socket driven from the same process: widgets found by name, real clicks and
 // typing, waits, pictures, the back action, and the protocol's refusals.
 
+#include "e2e/automation_client.h"
 #include "ui/automation.h"
 #include "ui/navigator.h"
-#include "e2e/automation_client.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -39,6 +39,8 @@ private slots:
     void initTestCase();
     void listensOnlyWhenAsked();
     void findPrefersVisibleWidgets();
+    void containingPicksAmongNamesakes();
+    void propertyReadsWhatAWidgetPublishes();
     void clickPressesWhereTheUserWould();
     void clickRefusesWhatAUserCannotReach_data();
     void clickRefusesWhatAUserCannotReach();
@@ -104,6 +106,46 @@ void TestAutomationHook::findPrefersVisibleWidgets()
     QCOMPARE(m_client.find("twin").value("visible").toBool(), false);
     delete hidden;
     delete shown;
+}
+
+void TestAutomationHook::containingPicksAmongNamesakes()
+{
+    // Two cards of one name, told apart by the title inside them, as course cards are.
+    auto *first = named<Card>(&m_window, "tile");
+    first->setGeometry(0, 0, 100, 40);
+    named<QLabel>(first, "tileTitle")->setText("Wallet");
+    auto *second = named<Card>(&m_window, "tile");
+    second->setGeometry(0, 50, 100, 40);
+    auto *title = named<QLabel>(second, "tileTitle");
+    title->setText("Stripe");
+    first->show();
+    second->show();
+
+    QCOMPARE(m_client.find("tile", "Stripe").value("geometry").toArray(), (QJsonArray{0, 50, 100, 40}));
+    QVERIFY(m_client.click("tile", "Stripe").value("ok").toBool());
+    QCOMPARE(second->presses, 1);
+    QCOMPARE(first->presses, 0);
+    QCOMPARE(m_client.click("tile", "PayPal").value("error").toString(),
+             "no widget named tile showing \"PayPal\"");
+    // A hidden label does not count, and waiting follows the text.
+    title->hide();
+    QCOMPARE(m_client.find("tile", "Stripe").value("found").toBool(), false);
+    QTimer::singleShot(100, title, [title] { title->show(); });
+    QVERIFY(m_client.wait("tile", 2000, "Stripe").value("ok").toBool());
+    delete first;
+    delete second;
+}
+
+void TestAutomationHook::propertyReadsWhatAWidgetPublishes()
+{
+    auto *slider = named<QSlider>(&m_window, "slider");
+    slider->setValue(42);
+    QCOMPARE(m_client.property("slider", "value").toInt(), 42);
+    QVERIFY(m_client.property("slider", "noSuchProperty").isUndefined());
+    // A widget without a web page says so instead of hanging.
+    slider->show();
+    QCOMPARE(m_client.page("slider").value("error").toString(), "slider shows no web page");
+    delete slider;
 }
 
 void TestAutomationHook::clickPressesWhereTheUserWould()

@@ -112,9 +112,11 @@ void TestCourseDetails::actionButtonPerCase_data()
     QTest::addColumn<int>("course");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("price");
-    // The student is enrolled in course 1 and has course 3 in the cart; 5 is free, 4 and 6 paid.
+    // The student is enrolled in course 1 and has course 3 in the cart; 10 is free, 4 and 6 paid;
+    // 5 has no price, which is not a price of 0: it goes through the cart.
     QTest::newRow("enrolled: none") << true << 1 << QString() << QString();
-    QTest::newRow("free: enrol") << true << 5 << u"enrollButton"_s << QString();
+    QTest::newRow("free: enrol") << true << 10 << u"enrollButton"_s << QString();
+    QTest::newRow("no price: add to cart") << true << 5 << u"enrollCourseButton"_s << QString();
     QTest::newRow("in cart: view it") << true << 3 << u"viewCartButton"_s << QString();
     QTest::newRow("paid: add to cart") << true << 6 << u"enrollCourseButton"_s << u"35 $"_s;
     QTest::newRow("guest, discounted") << false << 4 << u"enrollCourseButton"_s << u"99.5 $"_s;
@@ -203,7 +205,7 @@ void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront()
 {
     QFETCH(bool, stillInFront);
     m_fx.openShellAs(true);
-    CourseDetailsPage *page = m_fx.openCourse(5);
+    CourseDetailsPage *page = m_fx.openCourse(10);
     m_fx.quiet();
 
     DetailsFixture::tap(actionButton(page));

@@ -19,6 +19,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
 class FakeLauncher : public engine::UrlLauncher {
 public:
     QList<QUrl> asked;
@@ -123,10 +137,14 @@ void TestMeetingWebView::meetingPage()
     QCOMPARE(web->webView()->url(), before);
     QCOMPARE(m_launcher->asked.size(), 1);
 
-    // The next page shows the bar again while it loads.
+    // The next page shows the bar again while it loads, however briefly: a local page can load
+    // between two looks, so the bar's appearances are counted.
+    ShowCounter barShows;
+    bar->installEventFilter(&barShows);
     web->webView()->load(QUrl(m_fake.rootUrl() + u"/wc/124/join?pwd=y"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() || web->progress() < 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(barShows.shows > 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(web->progress(), 1.0, 20000);
+    bar->removeEventFilter(&barShows);
 
     const QString folder = qEnvironmentVariable("LIVE_CLASS_SCREENSHOTS");
     if (!folder.isEmpty()) {

@@ -354,6 +354,60 @@ private slots:
         QVERIFY(!json::parse("[" + atLimit + "]").ok());
     }
 
+    // The parser builds its document itself (each container once, at its size): the result and
+    // the error messages must be exactly the library's own.
+    void parseMatchesTheLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("nested") << QByteArray(
+            R"({"b":1,"a":[{"z":null,"y":[true,false,[]],"x":{}},[[{"k":"v"}]]],"c":{"d":{"e":"f"}}})");
+        QTest::newRow("repeated key keeps its first place and last value")
+            << QByteArray(R"({"a":1,"b":2,"a":{"c":[3]},"d":4,"b":"x"})");
+        QTest::newRow("repeated key inside a list")
+            << QByteArray(R"([{"k":1,"k":2},{"k":[1],"j":0,"k":{}}])");
+        QTest::newRow("numbers") << QByteArray(
+            R"([0,-0,45,45.0,-12,18446744073709551615,-9223372036854775808,1e3,2.5E-3,0.1])");
+        QTest::newRow("number out of range") << QByteArray("[1e400]");
+        // Escapes in an ordinary literal: moc misreads backslashes inside raw strings.
+        QTest::newRow("texts") << QByteArray(
+            "[\"\",\"\\u00e9\\u0627\\ud83d\\ude00\",\"a\\\"b\\\\c\\/\\n\",\"دورة\"]");
+        QTest::newRow("long texts and keys") << QByteArray(R"({"K":"V","Kk":[]})")
+                                                    .replace('K', QByteArray(40, 'k'))
+                                                    .replace('V', QByteArray(500, 'v'));
+        QTest::newRow("scalar at the top") << QByteArray(" 12 ");
+        QTest::newRow("empty object at the top") << QByteArray("{}");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated object") << QByteArray(R"({"a":[1,2)");
+        QTest::newRow("missing value") << QByteArray(R"({"a":})");
+        QTest::newRow("trailing comma") << QByteArray(R"([1,2,])");
+        QTest::newRow("text after the document") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("control character in a text") << QByteArray("[\"a\x01\"]");
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xc3\x28\"]");
+        QTest::newRow("bad escape") << QByteArray("[\"\\x\"]");
+    }
+    void parseMatchesTheLibrary()
+    {
+        QFETCH(QByteArray, text);
+        const Decoded<Json> ours = json::parse(text);
+        Json theirs;
+        QString theirError;
+        try {
+            theirs = Json::parse(text.begin(), text.end());
+        } catch (const Json::parse_error &e) {
+            theirError = QString::fromUtf8(e.what()).section(u"] "_s, 1);
+        } catch (const Json::exception &e) {
+            theirError = QString::fromUtf8(e.what()); // a number out of range keeps its tag
+        }
+        if (theirError.isEmpty()) {
+            QVERIFY2(ours.ok(), qPrintable(ours.ok() ? QString() : ours.error().toString()));
+            QCOMPARE(QString::fromStdString(ours->dump()), QString::fromStdString(theirs.dump()));
+            QVERIFY(*ours == theirs);
+        } else {
+            QVERIFY(!ours.ok());
+            QCOMPARE(ours.error().message, theirError);
+        }
+    }
+
     void topLevelLists()
     {
         const auto items = json::decodeListText(QByteArray(R"([{"n":1},{"n":2}])"), &Child::fromJson);

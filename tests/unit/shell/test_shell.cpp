@@ -6,6 +6,7 @@
 #include "features/account/views/auth_text_field.h"
 #include "features/account/views/sign_in_page.h"
 #include "features/shell/views/custom_drawer.h"
+#include "features/shell/views/splash_screen.h"
 #include "features/catalogue/views/all_course_view.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private slots:
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
     void arabicTranslatesWithoutMirroring();
+    void splashPaintsThePictureReadAhead();
 
 private:
     void clickTab(MainNavigationPage *shell, int tab)
@@ -385,6 +387,28 @@ void TestShell::arabicTranslatesWithoutMirroring()
     QCOMPARE(panel->geometry().left(), 0);
     QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"يرجى تسجيل الدخول"_s);
     m_fx.screenshot(u"drawer_guest_arabic"_s);
+}
+
+// The picture read ahead on a worker thread paints exactly what one read on the spot does.
+void TestShell::splashPaintsThePictureReadAhead()
+{
+    const auto frame = [] {
+        SplashScreen splash;
+        splash.resize(1280, 720);
+        // The spinner near the bottom turns with time: only the picture above it is compared.
+        return splash.grab().toImage().copy(0, 0, 1280, 600);
+    };
+    const QImage onTheSpot = frame();
+    SplashScreen::preloadPicture();
+    const QImage readAhead = frame();
+    QCOMPARE(readAhead, onTheSpot);
+    // The picture is there, not only the background: its circles and logo give several colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < onTheSpot.height(); y += 8) {
+        for (int x = 0; x < onTheSpot.width(); x += 8)
+            colours.insert(onTheSpot.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
 }
 
 QTEST_MAIN(TestShell)

@@ -46,6 +46,8 @@ public:
         , m_text(text)
     {
         setObjectName(u"chapterName"_s);
+        // Painted, not a label: screen readers get the name this way.
+        setAccessibleName(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 

@@ -14,6 +14,7 @@
 #include "engine/services/media_engine.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "features/shell/views/my_app.h"
+#include "features/shell/views/splash_screen.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -74,6 +75,8 @@ void main(Options options)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Marvessa"));
     QCoreApplication::setApplicationName(QStringLiteral("Marvessa"));
+    // First, so that the picture decodes while the rest of the start runs.
+    SplashScreen::preloadPicture();
     ConnectivityMonitor::instance().start();
     // The engine calls the entry before the host registers the plug-ins: the stores and the
     // other services are reached once control is back in the event loop.

@@ -5,17 +5,65 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "features/shell/views/main_navigation_page.h"
 
+#include <QImageReader>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <future>
+#include <memory>
 
 namespace {
 
 constexpr int spinnerBottomOffset = 30;
 
+QString picturePath()
+{
+    return assetPath(QStringLiteral("images/Splash.png"));
+}
+
+// Decoded and premultiplied off the UI thread: the pixmap then takes the pixels as they are.
+QImage readPicture(const QString &path)
+{
+    QImage image = QImageReader(path).read();
+    if (!image.isNull())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+struct Preloaded {
+    QString path;
+    std::future<QImage> image;
+};
+
+Preloaded &preloaded()
+{
+    static Preloaded preloaded;
+    return preloaded;
+}
+
+QPixmap takePicture()
+{
+    const QString path = picturePath();
+    Preloaded &ready = preloaded();
+    QImage image = ready.image.valid() && ready.path == path ? ready.image.get() : readPicture(path);
+    ready = {};
+    return QPixmap::fromImage(std::move(image));
+}
+
 } // namespace
+
+void SplashScreen::preloadPicture()
+{
+    auto promise = std::make_shared<std::promise<QImage>>();
+    const QString path = picturePath();
+    preloaded() = {path, promise->get_future()};
+    // The global pool, which the application waits for when it ends.
+    QThreadPool::globalInstance()->start([promise, path] { promise->set_value(readPicture(path)); });
+}
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
-    , m_picture(assetPath(QStringLiteral("images/Splash.png")))
+    , m_picture(takePicture())
     // White: the theme's primary colour is the picture's own background.
     , m_spinner(new ProgressSpinner(20, Qt::white, this))
 {

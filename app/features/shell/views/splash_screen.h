@@ -15,6 +15,11 @@ public:
 
     explicit SplashScreen(QWidget *parent = nullptr);
 
+    // Starts reading the picture on a worker thread. The full-size picture takes tens of
+    // milliseconds to decode; started at the application's entry, that overlaps the rest of the
+    // start instead of delaying the first frame. The next splash made takes the result.
+    static void preloadPicture();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

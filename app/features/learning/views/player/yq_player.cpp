@@ -202,6 +202,26 @@ YQPlayer::YQPlayer(const QString &videoUrl_, const QString &title_, const QStrin
     });
 }
 
+qint64 YQPlayer::playbackPosition() const
+{
+    return m_state && m_state->videoPlayer ? m_state->videoPlayer->position() : 0;
+}
+
+qint64 YQPlayer::playbackDuration() const
+{
+    return m_state && m_state->videoPlayer ? m_state->videoPlayer->duration() : 0;
+}
+
+double YQPlayer::playbackRate() const
+{
+    return m_state && m_state->videoPlayer ? m_state->videoPlayer->playbackRate() : 0.0;
+}
+
+int YQPlayer::qualityHeight() const
+{
+    return m_state && m_state->selectedQuality ? m_state->selectedQuality->height : 0;
+}
+
 YQPlayer::~YQPlayer()
 {
     qApp->removeEventFilter(this);

@@ -14,6 +14,12 @@ class QToolButton;
 // toggles full screen, Esc leaves full screen before it goes back.
 class YQPlayer : public QWidget {
     Q_OBJECT
+    // Read by the automation hook: where the playing media is and how long it is (ms, 0 while
+    // unknown), at what rate, and the height of the chosen quality (0 before the lookup).
+    Q_PROPERTY(qint64 playbackPosition READ playbackPosition)
+    Q_PROPERTY(qint64 playbackDuration READ playbackDuration)
+    Q_PROPERTY(double playbackRate READ playbackRate)
+    Q_PROPERTY(int qualityHeight READ qualityHeight)
 public:
     YQPlayer(const QString &videoUrl, const QString &title, const QString &watermarkText, const QString &locale,
              YQPlayerState::Options options = {}, QWidget *parent = nullptr);
@@ -29,6 +35,10 @@ public:
     QWidget *surface() const { return m_surface; }
     QLabel *watermark() const { return m_watermark; }
     bool isFullScreen() const { return m_fullScreen; }
+    qint64 playbackPosition() const;
+    qint64 playbackDuration() const;
+    double playbackRate() const;
+    int qualityHeight() const;
 
     void openSettings();
     void togglePlayback();
