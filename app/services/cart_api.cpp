@@ -1,8 +1,8 @@
 #include "services/cart_api.h"
 
 #include "config/app_config.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
-#include "core/notices/bottom_notice.h"
 
 #include <QUrl>
 
@@ -13,34 +13,6 @@ namespace {
 QUrl endpoint(const QString &path)
 {
     return QUrl(app_config::baseUrl() + path);
-}
-
-const Json &member(const Json &body, const char *key)
-{
-    static const Json absent;
-    if (!body.is_object())
-        return absent;
-    const auto it = body.find(key);
-    return it == body.end() ? absent : *it;
-}
-
-QString textMessage(const Json &body)
-{
-    const Json &message = member(body, "message");
-    return message.is_string() ? QString::fromStdString(message.get<std::string>()) : QString();
-}
-
-// The whole answer of an order or a report: its body is read whatever the status.
-Result<Json> answerOf(const HttpReply &reply)
-{
-    if (!reply.answered())
-        return Result<Json>::error(reply.error);
-    Decoded<Json> body = json::parse(reply.body);
-    if (!body)
-        return Result<Json>::error(u"the answer is not JSON: "_s + body.error().toString(), reply.status);
-    if (reply.status != 200)
-        return Result<Json>::noResult(reply.status, bottom_notice::messageOf(*body));
-    return Result<Json>::ok(std::move(body).value());
 }
 
 MultipartForm formOf(const QList<QPair<QString, QString>> &fields)
@@ -60,8 +32,8 @@ QCoro::Task<Result<QList<AllCountry>>> places(QString path, QString token)
     if (!body)
         co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
     if (reply.status != 200)
-        co_return Result<QList<AllCountry>>::noResult(reply.status, textMessage(*body));
-    Decoded<CountryList> list = CountryList::fromJson(member(*body, "data"), u"data"_s);
+        co_return Result<QList<AllCountry>>::noResult(reply.status, envelope::messageText(*body));
+    Decoded<CountryList> list = CountryList::fromJson(envelope::data(*body), u"data"_s);
     if (!list)
         co_return Result<QList<AllCountry>>::error(list.error().toString(), reply.status);
     co_return Result<QList<AllCountry>>::ok(list->countries.value_or(QList<AllCountry>()));
@@ -79,7 +51,8 @@ QCoro::Task<Result<QList<MyAddress>>> getMyAddress(QString token)
         co_return Result<QList<MyAddress>>::error(reply.error);
     const Decoded<Json> body = json::parse(reply.body);
     if (reply.status != 200)
-        co_return Result<QList<MyAddress>>::noResult(reply.status, body ? textMessage(*body) : QString());
+        co_return Result<QList<MyAddress>>::noResult(reply.status,
+                                                     body ? envelope::messageText(*body) : QString());
     co_return reply.decodeDataList(&MyAddress::fromJson);
 }
 
@@ -88,7 +61,7 @@ QCoro::Task<Result<Json>> makeOrder(QString token, QList<QPair<QString, QString>
     // The standard four headers; the form writes its own multipart Content-Type over the first.
     const QUrl url = endpoint(QStringLiteral("/make-order"));
     const HttpReply reply = co_await http().postMultipart(url, app_config::header(token), formOf(fields));
-    co_return answerOf(reply);
+    co_return reply.jsonOrRefusal();
 }
 
 QCoro::Task<Result<Json>> makePayment(QString token, QString method, QString response,
@@ -99,7 +72,7 @@ QCoro::Task<Result<Json>> makePayment(QString token, QString method, QString res
     form.fields.append({QStringLiteral("response"), response});
     const HttpReply reply =
         co_await http().postMultipart(url, app_config::header(token), std::move(form), std::move(headersArrived));
-    co_return answerOf(reply);
+    co_return reply.jsonOrRefusal();
 }
 
 QCoro::Task<Result<QList<AllCountry>>> getCountries(QString token)

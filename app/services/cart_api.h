@@ -24,7 +24,7 @@ QCoro::Task<Result<QList<MyAddress>>> getMyAddress(QString token);
 
 // Multipart POST "/make-order" with these text fields, in order. Ok(the whole answer) for status
 // 200 and a JSON body, whatever its "success" says; NoResult(status, the "message" in its text
-// form, "null" when absent) for a JSON answer of another status; Error otherwise.
+// form, empty when absent) for a JSON answer of another status; Error otherwise.
 QCoro::Task<Result<Json>> makeOrder(QString token, QList<QPair<QString, QString>> fields);
 
 // Multipart POST "/make-payment/METHOD" with the one field "response". headersArrived runs once,

@@ -1,15 +1,30 @@
 #include "services/catalogue_api.h"
 
 #include "config/app_config.h"
+#include "core/json/reader.h"
 #include "services/endpoint.h"
 
 using namespace Qt::StringLiterals;
 
 namespace catalogue_api {
 
-QCoro::Task<HttpReply> coursesOfCategory(qint64 categoryId)
+QCoro::Task<Result<std::optional<QList<Course>>>> coursesOfCategory(qint64 categoryId)
 {
-    co_return co_await http().get(api::endpoint(u"/get-all-courses?category="_s + QString::number(categoryId)));
+    using Courses = std::optional<QList<Course>>;
+    const HttpReply reply =
+        co_await http().get(api::endpoint(u"/get-all-courses?category="_s + QString::number(categoryId)));
+    const Result<Json> answer = reply.json();
+    if (!answer)
+        co_return Result<Courses>::failureOf(answer);
+    const Json &success = envelope::member(*answer, "success");
+    if (!success.is_boolean())
+        co_return Result<Courses>::error(u"the answer has no \"success\" flag"_s, reply.status);
+    if (!success.get<bool>())
+        co_return Result<Courses>::ok(std::nullopt);
+    Decoded<QList<Course>> courses = json::decodeList(envelope::data(*answer), u"data"_s, &Course::fromJson);
+    if (!courses)
+        co_return Result<Courses>::error(courses.error().toString(), reply.status);
+    co_return Result<Courses>::ok(std::move(courses).value());
 }
 
 QCoro::Task<HttpReply> filterList(QString path)
@@ -17,19 +32,28 @@ QCoro::Task<HttpReply> filterList(QString path)
     co_return co_await http().get(api::endpoint(path));
 }
 
-QCoro::Task<HttpReply> addToCart(qint64 id, std::optional<QString> token)
+QCoro::Task<Result<QString>> addToCart(qint64 id, std::optional<QString> token)
 {
-    co_return co_await http().get(api::endpoint(u"/add-to-cart/"_s, id), app_config::header(token));
+    const HttpReply reply =
+        co_await http().get(api::endpoint(u"/add-to-cart/"_s, id), app_config::header(token));
+    const Result<Json> answer = reply.json();
+    if (!answer)
+        co_return Result<QString>::failureOf(answer);
+    co_return Result<QString>::ok(envelope::messageJson(*answer));
 }
 
-QCoro::Task<HttpReply> buyNow(std::optional<QString> token, Json body)
+QCoro::Task<Result<Json>> buyNow(std::optional<QString> token, Json body)
 {
-    co_return co_await http().post(api::endpoint(u"/buy-now"_s), app_config::header(token), std::move(body));
+    const HttpReply reply =
+        co_await http().post(api::endpoint(u"/buy-now"_s), app_config::header(token), std::move(body));
+    co_return reply.json();
 }
 
-QCoro::Task<HttpReply> postForm(QString path, std::optional<QString> token, MultipartForm form)
+QCoro::Task<envelope::FormAnswer> postForm(QString path, std::optional<QString> token, MultipartForm form)
 {
-    co_return co_await http().postMultipart(api::endpoint(path), app_config::header(token), std::move(form));
+    const HttpReply reply =
+        co_await http().postMultipart(api::endpoint(path), app_config::header(token), std::move(form));
+    co_return reply.formAnswer();
 }
 
 } // namespace catalogue_api

@@ -2,22 +2,30 @@
 
 // The catalogue's routes that its controllers call directly.
 
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "core/http/http_reply.h"
+#include "core/http/result.h"
 #include "core/json/json.h"
+#include "models/course/course_model.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace catalogue_api {
-// GET "/get-all-courses?category=<id>", with no headers at all.
-QCoro::Task<HttpReply> coursesOfCategory(qint64 categoryId);
+// GET "/get-all-courses?category=<id>", with no headers at all. Ok(the courses) for status 200
+// with "success" true; Ok(nothing) when "success" is false; NoResult for another status; Error
+// for every other answer.
+QCoro::Task<Result<std::optional<QList<Course>>>> coursesOfCategory(qint64 categoryId);
 // GET path ("/categories", "/levels", "/languages") for the filter drawer, with no headers.
 QCoro::Task<HttpReply> filterList(QString path);
-QCoro::Task<HttpReply> addToCart(qint64 id, std::optional<QString> token);
-QCoro::Task<HttpReply> buyNow(std::optional<QString> token, Json body);
+// GET "/add-to-cart/<id>": Ok(the answer's "message" as JSON text) on status 200.
+QCoro::Task<Result<QString>> addToCart(qint64 id, std::optional<QString> token);
+// POST "/buy-now" with body: the whole answer on status 200.
+QCoro::Task<Result<Json>> buyNow(std::optional<QString> token, Json body);
 // A multipart form to path ("/submit-review", "/comment").
-QCoro::Task<HttpReply> postForm(QString path, std::optional<QString> token, MultipartForm form);
+QCoro::Task<envelope::FormAnswer> postForm(QString path, std::optional<QString> token, MultipartForm form);
 } // namespace catalogue_api

@@ -5,6 +5,7 @@
 #include "services/endpoint.h"
 #include "config/app_config.h"
 #include "core/notices/bottom_notice.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "core/storage/key_value_store.h"
 #include "core/storage/session_token.h"
@@ -23,70 +24,13 @@ namespace {
 
 using api::endpoint;
 
-const Json &member(const Json &body, const char *key)
-{
-    static const Json absent;
-    if (!body.is_object())
-        return absent;
-    const auto it = body.find(key);
-    return it == body.end() ? absent : *it;
-}
-
 // The envelope's "data" of a status-200 answer; null when it has none.
 Result<Json> dataOf(const HttpReply &reply)
 {
     Result<Json> body = reply.json();
     if (!body)
         return body;
-    return Result<Json>::ok(member(*body, "data"));
-}
-
-// The "message" of an answer where a notice shows it: it must be a text.
-std::optional<QString> messageText(const Json &body)
-{
-    const Json &message = member(body, "message");
-    if (!message.is_string())
-        return std::nullopt;
-    return QString::fromStdString(message.get<std::string>());
-}
-
-// A refusal in words: the answer's "message" as the title and its field errors, one a line, below.
-// Never the raw JSON: a user cannot read it.
-std::pair<QString, QString> refusalWords(const Json &body)
-{
-    QStringList errors;
-    const Json &fields = member(body, "errors");
-    const auto addAll = [&errors](const Json &value) {
-        if (value.is_array()) {
-            for (const Json &entry : value)
-                errors << json::textOf(entry);
-        } else if (!value.is_null()) {
-            errors << json::textOf(value);
-        }
-    };
-    if (fields.is_object()) {
-        for (const auto &[key, value] : fields.items())
-            addAll(value);
-    } else {
-        addAll(fields);
-    }
-    const QString joined = errors.join(u'\n');
-    if (const std::optional<QString> message = messageText(body); message && !message->isEmpty())
-        return {*message, joined};
-    if (!joined.isEmpty())
-        return {joined, QString()};
-    return {i18n::translated(u"Something went wrong"_s), QString()};
-}
-
-// The whole answer as JSON whatever its status, for the calls that read refusals too.
-Result<Json> bodyOfAnyStatus(const HttpReply &reply)
-{
-    if (!reply.answered())
-        return Result<Json>::error(reply.error);
-    Decoded<Json> body = json::parse(reply.body);
-    if (!body)
-        return Result<Json>::error(u"the answer is not JSON: "_s + body.error().toString(), reply.status);
-    return Result<Json>::ok(std::move(body).value());
+    return Result<Json>::ok(envelope::data(*body));
 }
 
 // For calls whose answer body is not read: the status alone decides.
@@ -160,13 +104,13 @@ QCoro::Task<Result<Json>> RemoteServices::login(QString email, QString password)
 {
     const Json request{{"email", email}, {"password", password}};
     const HttpReply reply = co_await http().post(endpoint(u"/login"_s), app_config::header(), request);
-    Result<Json> body = bodyOfAnyStatus(reply);
+    Result<Json> body = reply.jsonWhateverStatus();
     if (!body)
         co_return body;
-    const std::optional<QString> message = messageText(*body);
+    const std::optional<QString> message = envelope::message(*body);
     if (!message)
         co_return Result<Json>::error(u"the answer has no text \"message\""_s, reply.status);
-    if (reply.status == 200 && member(*body, "success") == Json(true)) {
+    if (reply.status == 200 && envelope::successIsTrue(*body)) {
         bottom_notice::show(*message, {}, bottom_notice::green);
         co_return body;
     }
@@ -183,13 +127,13 @@ QCoro::Task<Result<Json>> RemoteServices::register_(QString name, QString email,
                        {"password", password},
                        {"password_confirmation", passwordConfirmation}};
     const HttpReply reply = co_await http().post(endpoint(u"/signup"_s), app_config::header(), request);
-    Result<Json> body = bodyOfAnyStatus(reply);
+    Result<Json> body = reply.jsonWhateverStatus();
     if (!body || reply.status == 200)
         co_return body;
-    // Every field error reaches the user, in words.
-    const auto [title, errors] = refusalWords(*body);
-    bottom_notice::show(title, errors, bottom_notice::redAccent);
-    co_return Result<Json>::noResult(reply.status, messageText(*body).value_or(QString()));
+    // Every field error reaches the user, in words; never the raw JSON, which a user cannot read.
+    const envelope::Refusal refusal = envelope::refusal(*body, i18n::translated(u"Something went wrong"_s));
+    bottom_notice::show(refusal.title, refusal.details, bottom_notice::redAccent);
+    co_return Result<Json>::noResult(reply.status, envelope::messageText(*body));
 }
 
 QCoro::Task<Result<User>> RemoteServices::getProfile(QString token)
@@ -338,7 +282,7 @@ QCoro::Task<Result<QList<CartList>>> RemoteServices::getCartList(QString token)
     const Result<Json> body = reply.json();
     if (!body)
         co_return Result<Items>::failureOf(body);
-    const Json &data = member(*body, "data");
+    const Json &data = envelope::data(*body);
     Items items;
     if (!data.is_array())
         co_return Result<Items>::ok(items);
@@ -366,7 +310,7 @@ QCoro::Task<Result<QString>> RemoteServices::remoteCartRemove(QString token, qin
     if (!body)
         co_return Result<QString>::failureOf(body);
     // Callers only test whether a result came; a missing message reads "null".
-    co_return Result<QString>::ok(QString::fromStdString(member(*body, "message").dump()));
+    co_return Result<QString>::ok(envelope::messageJson(*body));
 }
 
 QCoro::Task<Result<Json>> RemoteServices::couponApply(QString code, QString token, double total)
@@ -403,7 +347,7 @@ QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QS
 
     const HttpReply reply =
         co_await http().postMultipart(endpoint(u"/paytm-order-generate"_s), headers, std::move(form));
-    const Result<Json> body = bodyOfAnyStatus(reply);
+    const Result<Json> body = reply.jsonWhateverStatus();
     if (!body)
         co_return Result<QString>::failureOf(body);
     if (reply.status == 200) {
@@ -415,7 +359,7 @@ QCoro::Task<Result<QString>> RemoteServices::getPayTMTxnToken(QString amount, QS
             txnToken = answer->paytm->body->txnToken.value_or(QString());
         co_return Result<QString>::ok(txnToken);
     }
-    const std::optional<QString> message = messageText(*body);
+    const std::optional<QString> message = envelope::message(*body);
     if (!message)
         co_return Result<QString>::error(u"the answer has no text \"message\""_s, reply.status);
     bottom_notice::show(u"Failed to create TXN Token"_s, *message, bottom_notice::redAccent);

@@ -4,6 +4,7 @@
 #include "session/account_controller.h"
 #include "core/notices/bottom_notice.h"
 #include "core/obtain_controller.h"
+#include "core/http/envelope.h"
 #include "core/json/reader.h"
 #include "services/remote_services.h"
 
@@ -16,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 // Amounts are added in whole cents, rounded, so that 10.1 + 20.2 gives 30.3 and 19.99 is 1999.
 qint64 toCents(double amount)
 {
@@ -26,12 +26,6 @@ qint64 toCents(double amount)
 double fromCents(qint64 cents)
 {
     return double(cents) / 100;
-}
-
-QString messageText(const Json &answer)
-{
-    const auto it = answer.find("message");
-    return it == answer.end() || it->is_null() ? QString() : json::textOf(*it);
 }
 
 } // namespace
@@ -96,9 +90,8 @@ QCoro::Task<Result<Json>> CartController::applyCoupon(std::optional<QString> cod
     if (!answer)
         co_return answer;
 
-    const QString message = messageText(*answer);
-    const auto success = answer->find("success");
-    if (success == answer->end() || *success != true) {
+    const QString message = envelope::messageText(*answer, envelope::MessageRule::AnyValue);
+    if (!envelope::successIsTrue(*answer)) {
         couponApplied.set(false);
         couponMessage.set(message);
         bottom_notice::show(message, QString(), bottom_notice::redAccent);

@@ -8,6 +8,7 @@
 #include "session/cart_controller.h"
 #include "core/obtain_controller.h"
 #include "core/i18n/translations.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 
@@ -75,8 +76,8 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
     if (!answer)
         co_return answer;
 
-    const auto data = answer->find("data");
-    if (data == answer->end() || !data->is_object())
+    const Json *data = &envelope::data(*answer);
+    if (!data->is_object())
         co_return Result<Json>::error(u"the sign-in answer has no \"data\" object"_s, answer.status());
     const auto isVerify = data->find("is_verify");
     if (isVerify == data->end() || isVerify->is_null()) {
@@ -100,7 +101,7 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
                                       answer.status());
     }
     accessToken = issued;
-    loginMessage.set(bottom_notice::messageOf(*answer));
+    loginMessage.set(envelope::messageText(*answer, envelope::MessageRule::AnyValue));
     if (accessToken.size() >= shortestToken) {
         co_await saveToken(accessToken);
         co_await loadUserToken();
@@ -165,14 +166,14 @@ QCoro::Task<std::optional<Json>> DashboardController::fetchUserRegister()
     if (!answer)
         co_return std::nullopt;
 
-    const auto success = answer->find("success");
-    if (success != answer->end() && *success == true) {
+    if (envelope::successIsTrue(*answer)) {
         showRegisterScreen();
         for (Rx<QString> *field :
              {&registerNameController, &registerEmailController, &registerPhoneController,
               &registerPasswordController, &registerConfirmPasswordController})
             field->set(QString());
-        bottom_notice::show(bottom_notice::messageOf(*answer), QString(), bottom_notice::green);
+        bottom_notice::show(envelope::messageText(*answer, envelope::MessageRule::AnyValue), QString(),
+                            bottom_notice::green);
     }
     co_return std::move(answer).toOptional();
 }
@@ -225,12 +226,14 @@ QCoro::Task<> DashboardController::removeToken()
         co_return;
     }
     if (reply.status != 200) {
-        bottom_notice::show(i18n::translated(u"Error in Sign out"_s), bottom_notice::messageOf(*answer),
+        bottom_notice::show(i18n::translated(u"Error in Sign out"_s),
+                            envelope::messageText(*answer, envelope::MessageRule::AnyValue),
                             bottom_notice::red);
         co_return;
     }
     loginMessage.set(i18n::translated(u"Logged out"_s));
-    bottom_notice::show(i18n::translated(u"Done"_s), bottom_notice::messageOf(*answer),
+    bottom_notice::show(i18n::translated(u"Done"_s),
+                        envelope::messageText(*answer, envelope::MessageRule::AnyValue),
                         Themes::current().primaryColor);
 }
 

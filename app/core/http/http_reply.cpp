@@ -4,13 +4,8 @@
 
 QString HttpReply::message() const
 {
-    const Decoded<Json> envelope = json::parse(body);
-    if (envelope && envelope->is_object()) {
-        const auto it = envelope->find("message");
-        if (it != envelope->end() && it->is_string())
-            return QString::fromStdString(it->get<std::string>());
-    }
-    return {};
+    const Decoded<Json> answer = json::parse(body);
+    return answer ? envelope::message(*answer).value_or(QString()) : QString();
 }
 
 Result<Json> HttpReply::json() const
@@ -27,13 +22,45 @@ Result<Json> HttpReply::json() const
     return Result<Json>::ok(std::move(document).value());
 }
 
+Result<Json> HttpReply::jsonWhateverStatus() const
+{
+    if (!answered())
+        return Result<Json>::error(error);
+    Decoded<Json> document = json::parse(body);
+    if (!document)
+        return Result<Json>::error(QStringLiteral("the answer is not JSON: ") + document.error().toString(),
+                                   status);
+    return Result<Json>::ok(std::move(document).value());
+}
+
+Result<Json> HttpReply::jsonOrRefusal() const
+{
+    Result<Json> document = jsonWhateverStatus();
+    if (document && status != 200)
+        return Result<Json>::noResult(status,
+                                      envelope::messageText(*document, envelope::MessageRule::AnyValue));
+    return document;
+}
+
+envelope::FormAnswer HttpReply::formAnswer() const
+{
+    envelope::FormAnswer answer;
+    answer.status = status;
+    const Result<Json> document = jsonWhateverStatus();
+    if (!document) {
+        answer.error = document.message();
+        return answer;
+    }
+    answer.message = envelope::noticeMessage(*document);
+    // Nothing but a 200 counts as sent, whatever the body says.
+    answer.outcome = envelope::succeeded(status, *document) ? envelope::FormAnswer::Outcome::Accepted
+                                                            : envelope::FormAnswer::Outcome::Refused;
+    return answer;
+}
+
 const Json &HttpReply::dataOf(const Json &body)
 {
-    static const Json absent;
-    if (!body.is_object())
-        return absent;
-    const auto it = body.find("data");
-    return it == body.end() ? absent : *it;
+    return envelope::data(body);
 }
 
 json::Path HttpReply::dataPath()

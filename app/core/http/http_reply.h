@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/http/envelope.h"
 #include "core/http/result.h"
 #include "core/json/json.h"
 #include "core/json/reader.h"
@@ -34,6 +35,15 @@ struct HttpReply {
 
     // The whole body as JSON: Ok only for status 200 and a body that parses.
     Result<Json> json() const;
+    // The whole body as JSON whatever the status, for the calls that read refusals too: Error
+    // only when no answer came or it is not JSON.
+    Result<Json> jsonWhateverStatus() const;
+    // The body parsed first: Ok for status 200, NoResult(status, the message read with
+    // envelope::MessageRule::AnyValue) for any other, Error when no answer came or it is not JSON,
+    // whatever the status (json() calls that one a NoResult).
+    Result<Json> jsonOrRefusal() const;
+    // The answer to a form the student sent (a review, a question, a comment).
+    envelope::FormAnswer formAnswer() const;
 
     // The whole body decoded by a model decoder: reply.decode(&QuizStartModel::fromJson).
     template <class F> Result<json::detail::RecordOfDecoder<F>> decode(F &&decoder) const

@@ -1,6 +1,5 @@
 #include "core/notices/bottom_notice.h"
 
-#include "core/json/reader.h"
 #include "core/notices/notice.h"
 
 namespace bottom_notice {
@@ -17,14 +16,6 @@ void show(const QString &title, const QString &message, const QColor &background
     notice.cornerRadius = 5;
     notice.duration = duration;
     notices::show(notice);
-}
-
-QString messageOf(const Json &answer)
-{
-    if (!answer.is_object())
-        return QString();
-    const auto it = answer.find("message");
-    return it == answer.end() || it->is_null() ? QString() : json::textOf(*it);
 }
 
 } // namespace bottom_notice

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/json/json.h"
-
 #include <QColor>
 #include <QString>
 
@@ -17,8 +15,5 @@ inline const QColor redAccent = QColor::fromRgba(0xffff5252);
 
 void show(const QString &title, const QString &message, const QColor &background,
           std::chrono::milliseconds duration = std::chrono::seconds(3));
-
-// An answer's "message" as text (empty when it has none), for notice titles.
-QString messageOf(const Json &answer);
 
 } // namespace bottom_notice

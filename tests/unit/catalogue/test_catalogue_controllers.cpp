@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +96,8 @@ private slots:
     void question();
     void secondTapWhileInFlightIsIgnored_data();
     void secondTapWhileInFlightIsIgnored();
+    void controllerGoneDuringTheRequest_data();
+    void controllerGoneDuringTheRequest();
 
 private:
     // A controller made as its first screen makes it, with its start loads finished.
@@ -708,6 +711,40 @@ void TestCatalogueControllers::secondTapWhileInFlightIsIgnored()
     QCoro::waitFor(std::move(first));
     QVERIFY(waitIdle());
     QCOMPARE(m_fixture.requestedPaths().count(path), 1);
+}
+
+// The controller is released while its request runs: the answer touches nothing of it, and
+// nothing follows the answer.
+void TestCatalogueControllers::controllerGoneDuringTheRequest_data()
+{
+    QTest::addColumn<bool>("enrolment");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("followUp");
+
+    QTest::newRow("add to cart") << false << u"/api/add-to-cart/6"_s << u"/api/cart-list"_s;
+    QTest::newRow("free enrolment") << true << u"/api/buy-now"_s << u"/api/my-courses"_s;
+}
+
+void TestCatalogueControllers::controllerGoneDuringTheRequest()
+{
+    QFETCH(bool, enrolment);
+    QFETCH(QString, path);
+    QFETCH(QString, followUp);
+
+    signIn();
+    HomeController *home = started<HomeController>();
+    home->courseId.set(6);
+    m_fixture.backend().overrideRoute({.path = path, .delay = 300ms});
+    QTimer::singleShot(50ms, [] { Locator::instance().remove<HomeController>(); });
+
+    if (enrolment)
+        QCOMPARE(QCoro::waitFor(home->buyNow(10)), false);
+    else
+        QCOMPARE(QCoro::waitFor(home->addToCart()), QString());
+    QVERIFY(!Locator::instance().isRegistered<HomeController>());
+    QVERIFY(waitIdle());
+    QVERIFY(m_fixture.lastRequestTo(path));
+    QVERIFY(!pathsAfter(path).contains(followUp));
 }
 
 QTEST_MAIN(TestCatalogueControllers)

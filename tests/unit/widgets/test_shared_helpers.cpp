@@ -3,6 +3,7 @@
 #include "services/theme_service.h"
 #include "core/i18n/custom_date.h"
 #include "models/course/media_utils.h"
+#include "core/http/envelope.h"
 #include "core/notices/bottom_notice.h"
 #include "core/notices/custom_snack_bar.h"
 #include "ui/kit/custom_text.h"
@@ -177,7 +178,8 @@ void TestSharedHelpers::answerMessage()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, shown);
-    QCOMPARE(bottom_notice::messageOf(Json::parse(answer.toStdString())), shown);
+    QCOMPARE(envelope::messageText(Json::parse(answer.toStdString()), envelope::MessageRule::AnyValue),
+             shown);
 }
 
 void TestSharedHelpers::priceText_data()

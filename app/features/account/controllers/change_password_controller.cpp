@@ -1,9 +1,11 @@
 #include "features/account/controllers/change_password_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "services/account_api.h"
 #include "config/app_config.h"
 #include "session/site_controller.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "core/notices/custom_snack_bar.h"
 
@@ -53,9 +55,7 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     form.fields = {{u"old_password"_s, oldPasswordController()},
                    {u"new_password"_s, newPasswordController()},
                    {u"confirm_password"_s, confirmPasswordController()}};
-    const HttpReply reply = co_await account_api::changePassword(token, form);
-    if (!self)
-        co_return;
+    const HttpReply reply = co_await async::whileAlive(this, account_api::changePassword(token, form));
 
     // The status is not looked at: the backend says in "success" whether the change was made.
     QString failure = reply.error;
@@ -63,17 +63,14 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     QVariant message;
     if (reply.answered()) {
         const Decoded<Json> body = json::parse(reply.body);
-        const auto field = [&](const char *key) {
-            return body && body->is_object() ? body->value(key, Json()) : Json();
-        };
         if (!body)
             failure = body.error().toString();
-        else if (!field("success").is_boolean())
+        else if (const Json &flag = envelope::member(*body, "success"); !flag.is_boolean())
             failure = u"the answer's \"success\" is not a boolean"_s;
         else
-            success = field("success").get<bool>();
-        if (const Json text = field("message"); !text.is_null())
-            message = json::textOf(text);
+            success = flag.get<bool>();
+        if (body)
+            message = envelope::noticeMessage(*body);
     }
     if (!success) {
         qWarning("Error: %s", qPrintable(failure));

@@ -1,11 +1,13 @@
 #include "features/account/controllers/edit_profile_controller.h"
 
+#include "core/async/while_alive.h"
 #include "services/account_api.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
 #include "session/site_controller.h"
+#include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "services/remote_services.h"
 #include "core/notices/custom_snack_bar.h"
@@ -19,15 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The answer's "message" for a notice; absent reads "null" there.
-QVariant messageOf(const Json &answer)
-{
-    if (!answer.is_object())
-        return {};
-    const auto it = answer.find("message");
-    return it == answer.end() || it->is_null() ? QVariant() : QVariant(json::textOf(*it));
-}
 
 // The last entry whose id reads as the profile's value; nothing when none does.
 std::optional<AllCountry> matching(const QList<AllCountry> &entries, const Json &profileValue)
@@ -161,13 +154,11 @@ QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QStrin
     if (!body)
         co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
     if (reply.status != 200) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return Result<QList<AllCountry>>::noResult(reply.status);
     }
-    static const Json absent;
-    const auto data = body->is_object() ? body->find("data") : body->end();
     Decoded<QList<AllCountry>> places =
-        json::decodeList(data == body->end() ? absent : *data, u"data"_s, &AllCountry::fromJson);
+        json::decodeList(envelope::data(*body), u"data"_s, &AllCountry::fromJson);
     if (!places)
         co_return Result<QList<AllCountry>>::error(places.error().toString(), reply.status);
     co_return Result<QList<AllCountry>>::ok(std::move(places).value());
@@ -241,9 +232,8 @@ QCoro::Task<> EditProfileController::updateProfile()
     if (!pickedImagePath().isEmpty())
         form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
 
-    const HttpReply reply = co_await account_api::updateProfile(SessionToken::read(), form);
-    if (!self)
-        co_return;
+    const HttpReply reply =
+        co_await async::whileAlive(this, account_api::updateProfile(SessionToken::read(), form));
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return;
@@ -254,18 +244,16 @@ QCoro::Task<> EditProfileController::updateProfile()
         co_return;
     }
     if (reply.status != 200) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return;
     }
-    const Result<User> reloaded = co_await getProfileData();
-    if (!self)
-        co_return;
+    const Result<User> reloaded = co_await async::whileAlive(this, getProfileData());
     if (!reloaded) {
         qWarning("Profile update: the profile did not reload: %s", qPrintable(reloaded.message()));
         co_return;
     }
     dashboardController->profileData = *reloaded;
-    CustomSnackBar().snackBarSuccess(messageOf(*body));
+    CustomSnackBar().snackBarSuccess(envelope::noticeMessage(*body));
 }
 
 void EditProfileController::getImage()
@@ -298,12 +286,11 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
         qWarning("error : the answer is not JSON: %s", qPrintable(body.error().toString()));
         co_return false;
     }
-    const bool refusedByBody = body->is_object() && body->value("success", Json()) == Json(false);
     // A refusal with any other status must not pass for a deletion, whatever its body says.
-    if (reply.status != 200 || refusedByBody) {
-        CustomSnackBar().snackBarError(messageOf(*body));
+    if (!envelope::succeeded(reply.status, *body)) {
+        CustomSnackBar().snackBarError(envelope::noticeMessage(*body));
         co_return false;
     }
-    CustomSnackBar().snackBarSuccess(messageOf(*body));
+    CustomSnackBar().snackBarSuccess(envelope::noticeMessage(*body));
     co_return true;
 }

@@ -1,5 +1,6 @@
 #include "features/account/views/settings_page.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
@@ -200,11 +201,9 @@ QCoro::Task<> SettingsPage::confirmLanguage()
     if (m_confirming)
         co_return;
     m_confirming = true;
-    QPointer<SettingsPage> self(this);
     SiteController *site = app_config::stctrl();
-    const Result<> changed = co_await site->setLanguage(site->selectedLanguage().code.value_or(QString()));
-    if (!self)
-        co_return;
+    const Result<> changed = co_await async::whileAlive(
+        this, site->setLanguage(site->selectedLanguage().code.value_or(QString())));
     m_confirming = false;
     // Only a request that got no answer keeps the sheet: any answer ends in a restart.
     if (changed.isError()) {
@@ -310,12 +309,9 @@ QCoro::Task<> SettingsPage::submitDeletion(QLineEdit *typed)
     if (m_deleting || typed->text().isEmpty())
         co_return;
     m_deleting = true;
-    QPointer<SettingsPage> self(this);
     EditProfileController *controller = deletionController();
     controller->deletePasswordController.set(typed->text());
-    const bool deleted = co_await controller->deleteAccount();
-    if (!self)
-        co_return;
+    const bool deleted = co_await async::whileAlive(this, controller->deleteAccount());
     m_deleting = false;
     if (!deleted)
         co_return;

@@ -1,7 +1,9 @@
 #include "features/cart/controllers/payment_controller.h"
 
+#include "core/async/while_alive.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
+#include "core/http/envelope.h"
 #include "core/json/reader.h"
 #include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
@@ -39,14 +41,6 @@ void showPrimaryNotice(const QString &title, const QString &message,
                        std::chrono::milliseconds duration = std::chrono::seconds(3))
 {
     bottom_notice::show(title, message, Themes::current().primaryColor, duration);
-}
-
-bool succeeded(const Json &answer)
-{
-    if (!answer.is_object())
-        return false;
-    const auto it = answer.find("success");
-    return it != answer.end() && *it == true;
 }
 
 } // namespace
@@ -186,23 +180,21 @@ QCoro::Task<> PaymentController::sendOrder(bool newAddress)
                    {u"email"_s, typedEmail}};
     }
 
-    QPointer<PaymentController> self(this);
     QCoro::Task<Result<Json>> sent = cart_api::makeOrder(*token, fields);
     isLoading.set(false);
-    const Result<Json> answer = co_await std::move(sent);
-    if (!self)
-        co_return;
+    const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
     // Only an answer of status 200 with "success" true places an order.
-    if (!answer || !succeeded(*answer)) {
+    if (!answer || !envelope::successIsTrue(*answer)) {
         if (answer.isError())
             qCWarning(lcPayment).noquote() << "error :" << answer.message();
         isOrdering.set(false);
-        showFailed(answer ? bottom_notice::messageOf(*answer) : answer.message());
+        showFailed(answer ? envelope::messageText(*answer, envelope::MessageRule::AnyValue)
+                          : answer.message());
         co_return;
     }
 
-    const QString message = bottom_notice::messageOf(*answer);
+    const QString message = envelope::messageText(*answer, envelope::MessageRule::AnyValue);
     if (newAddress) {
         email.set(typedEmail);
         // The payment that follows pays this order.
@@ -268,11 +260,9 @@ QCoro::Task<> PaymentController::refetchLearningLists()
 
 QCoro::Task<> PaymentController::getPaymentList()
 {
-    QPointer<PaymentController> self(this);
     paymentListLoading.set(true);
-    const Result<QList<PaymentListModel>> list = co_await RemoteServices::getPaymentList();
-    if (!self)
-        co_return;
+    const Result<QList<PaymentListModel>> list =
+        co_await async::whileAlive(this, RemoteServices::getPaymentList());
     if (list) {
         paymentList.set(*list);
         if (!list->isEmpty())
@@ -332,16 +322,14 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
     }
     QCoro::Task<Result<Json>> sent = cart_api::makePayment(*token, method, response, std::move(headersArrived));
     isLoading.set(false);
-    const Result<Json> answer = co_await std::move(sent);
-    if (!self)
-        co_return;
+    const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
     // The backend has the report once it answers 200, whatever it made of it.
     const bool delivered = answer.status() == 200;
     if (delivered)
         m_pendingReports->remove(id);
-    if (answer && succeeded(*answer)) {
-        paymentAccepted(bottom_notice::messageOf(*answer));
+    if (answer && envelope::successIsTrue(*answer)) {
+        paymentAccepted(envelope::messageText(*answer, envelope::MessageRule::AnyValue));
         co_return;
     }
     if (answer.isError())
@@ -353,7 +341,8 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
                 self->resendPendingReports();
         };
     }
-    showFailed(answer ? bottom_notice::messageOf(*answer) : answer.message(), std::move(retry));
+    showFailed(answer ? envelope::messageText(*answer, envelope::MessageRule::AnyValue) : answer.message(),
+               std::move(retry));
 }
 
 void PaymentController::paymentAccepted(const QString &message)
@@ -372,22 +361,17 @@ QCoro::Task<> PaymentController::resendPendingReports()
     if (!token || m_pendingReports->all().isEmpty())
         co_return;
     m_resending = true;
-    QPointer<PaymentController> self(this);
     // A report goes out only under the student who paid, never under whoever is signed in now.
     std::optional<int> student = dashboardController->profileData.id;
     if (!student) {
-        const Result<User> profile = co_await RemoteServices::getProfile(*token);
-        if (!self)
-            co_return;
+        const Result<User> profile = co_await async::whileAlive(this, RemoteServices::getProfile(*token));
         if (profile)
             student = profile->id;
     }
     for (const PendingPaymentReports::Report &report : m_pendingReports->all()) {
         if (!student || (!report.userId.isEmpty() && report.userId != QString::number(*student)))
             continue;
-        co_await sendReport(report.id, report.method, report.response, false);
-        if (!self)
-            co_return;
+        co_await async::whileAlive(this, sendReport(report.id, report.method, report.response, false));
     }
     m_resending = false;
 }

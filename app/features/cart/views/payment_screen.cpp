@@ -1,5 +1,6 @@
 #include "features/cart/views/payment_screen.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -597,10 +598,7 @@ QCoro::Task<> PaymentScreen::openCheckout()
         payment_kit::showNotConfigured(u"RazorPay"_s);
         co_return;
     }
-    QPointer<PaymentScreen> self(this);
-    co_await createOrder();
-    if (!self)
-        co_return;
+    co_await async::whileAlive(this, createOrder());
     if (orderId.isEmpty()) {
         bottom_notice::show(i18n::translated(u"Error"_s), i18n::translated(u"The payment could not be started. Please try again."_s),
                             QColor::fromRgba(0xfff95555), std::chrono::seconds(5));

@@ -4,6 +4,7 @@
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
+#include "services/catalogue_api.h"
 #include "features/catalogue/controllers/item_requests.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
@@ -63,15 +64,15 @@ QCoro::Task<std::optional<CourseMain>> ClassController::getClassDetails()
 QCoro::Task<QString> ClassController::addToCart()
 {
     return catalogue::addOpenItemToCart(
-        classId, classDetails, [this] { getClassDetails(); }, box, m_addingToCart);
+        this, classId, classDetails, [this] { getClassDetails(); }, box, m_addingToCart);
 }
 
 QCoro::Task<bool> ClassController::buyNow(int id)
 {
-    const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
+    const std::optional<Json> answer = co_await catalogue::enrolFree(this, id, box, m_enrolling);
     if (!answer)
         co_return false;
-    qInfo("Free enrolment: %s", qPrintable(catalogue::messageJsonText(*answer)));
+    qInfo("Free enrolment: %s", qPrintable(envelope::messageJson(*answer)));
     myClassList.set({});
     classTitle.set(app_config::stctrl()->translated(u"My Class"_s));
     isFiltered.set(false);
@@ -90,7 +91,7 @@ QCoro::Task<> ClassController::submitCourseReview(Json itemId, QString review, d
     }
 
     isReviewSubmitting.set(true);
-    const catalogue::FormAnswer answer = co_await catalogue::postForm(
+    const envelope::FormAnswer answer = co_await catalogue_api::postForm(
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     isReviewSubmitting.set(false);
     if (!catalogue::wasAccepted(answer, "Error: "))

@@ -1,10 +1,12 @@
 #include "features/catalogue/controllers/home_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
+#include "services/catalogue_api.h"
 #include "features/catalogue/controllers/item_requests.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
@@ -23,11 +25,12 @@ namespace {
 template <class T> using ListRequest = QCoro::Task<Result<QList<T>>> (*)();
 
 // One list load: the list is replaced only when a list came; the shared flag clears on every
-// outcome.
-template <class T> QCoro::Task<> loadList(Rx<bool> &loading, RxList<T> &list, ListRequest<T> request)
+// outcome. loading and list belong to owner, and are left alone once it is gone.
+template <class T>
+QCoro::Task<> loadList(QObject *owner, Rx<bool> &loading, RxList<T> &list, ListRequest<T> request)
 {
     loading.set(true);
-    Result<QList<T>> answer = co_await request();
+    Result<QList<T>> answer = co_await async::whileAlive(owner, request());
     if (answer)
         list.set(std::move(answer).value());
     else if (answer.isError())
@@ -56,27 +59,27 @@ void HomeController::onInit()
 
 QCoro::Task<> HomeController::fetchTopCat()
 {
-    return loadList(isLoading, topCatList, &RemoteServices::fetchTopCat);
+    return loadList(this, isLoading, topCatList, &RemoteServices::fetchTopCat);
 }
 
 QCoro::Task<> HomeController::fetchPopularCourse()
 {
-    return loadList(isLoading, popularCourseList, &RemoteServices::fetchpopularCat);
+    return loadList(this, isLoading, popularCourseList, &RemoteServices::fetchpopularCat);
 }
 
 QCoro::Task<> HomeController::fetchAllClass()
 {
-    return loadList(isLoading, popularClassList, &RemoteServices::fetchPopularClasses);
+    return loadList(this, isLoading, popularClassList, &RemoteServices::fetchPopularClasses);
 }
 
 QCoro::Task<> HomeController::fetchAllCourse()
 {
-    return loadList(isLoading, allCourseList, &RemoteServices::fetchallCourse);
+    return loadList(this, isLoading, allCourseList, &RemoteServices::fetchallCourse);
 }
 
 QCoro::Task<> HomeController::fetchAllQuizzes()
 {
-    return loadList(isLoading, allQuizList, &RemoteServices::fetchAllQuizzes);
+    return loadList(this, isLoading, allQuizList, &RemoteServices::fetchAllQuizzes);
 }
 
 QCoro::Task<> HomeController::filterCourse(int category, QString price)
@@ -103,7 +106,7 @@ QCoro::Task<std::optional<CourseMain>> HomeController::getCourseDetails()
 QCoro::Task<QString> HomeController::addToCart()
 {
     return catalogue::addOpenItemToCart(
-        courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
+        this, courseId, courseDetails, [this] { getCourseDetails(); }, box, m_addingToCart);
 }
 
 std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
@@ -114,11 +117,11 @@ std::function<QCoro::Task<>()> &HomeController::afterFreeEnrolment()
 
 QCoro::Task<bool> HomeController::buyNow(int id)
 {
-    const std::optional<Json> answer = co_await catalogue::enrolFree(id, box, m_enrolling);
+    const std::optional<Json> answer = co_await catalogue::enrolFree(this, id, box, m_enrolling);
     if (!answer)
         co_return false;
     qInfo("Free enrolment: %s", answer->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
-    CustomSnackBar().snackBarSuccess(catalogue::messageJsonText(*answer));
+    CustomSnackBar().snackBarSuccess(envelope::messageJson(*answer));
     if (afterFreeEnrolment())
         co_await afterFreeEnrolment()();
     co_return true;
@@ -132,7 +135,7 @@ QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, do
     m_sendingReview = true;
     const auto done = qScopeGuard([this] { m_sendingReview = false; });
 
-    const catalogue::FormAnswer answer = co_await catalogue::postForm(
+    const envelope::FormAnswer answer = co_await catalogue_api::postForm(
         u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;

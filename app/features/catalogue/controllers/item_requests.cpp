@@ -1,43 +1,34 @@
 #include "features/catalogue/controllers/item_requests.h"
 
+#include "core/async/while_alive.h"
 #include "core/http/result.h"
 #include "core/obtain_controller.h"
 #include "core/storage/session_token.h"
-#include "features/catalogue/controllers/form_answer.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "services/catalogue_api.h"
 #include "session/cart_controller.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QtDebug>
 
 namespace catalogue {
 
-namespace {
-
-QCoro::Task<Result<QString>> requestAddToCart(qint64 id, std::optional<QString> token)
-{
-    const HttpReply reply =
-        co_await catalogue_api::addToCart(id, token);
-    const Result<Json> answer = reply.json();
-    if (!answer)
-        co_return Result<QString>::failureOf(answer);
-    co_return Result<QString>::ok(messageJsonText(*answer));
-}
-
-} // namespace
-
-QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &details,
+QCoro::Task<QString> addOpenItemToCart(QObject *owner, Rx<int> &id, const Rx<CourseMain> &details,
                                        std::function<void()> reloadDetails, const KeyValueStore &box,
                                        bool &inFlight)
 {
     if (inFlight)
         co_return QString();
     inFlight = true;
-    const auto done = qScopeGuard([&inFlight] { inFlight = false; });
+    const auto done = qScopeGuard([alive = QPointer<QObject>(owner), &inFlight] {
+        if (alive)
+            inFlight = false;
+    });
 
     CartController *cart = obtainController<CartController>();
-    const Result<QString> message = co_await requestAddToCart(id(), SessionToken::read());
+    const Result<QString> message =
+        co_await async::whileAlive(owner, catalogue_api::addToCart(id(), SessionToken::read()));
     if (!message) {
         if (message.isError())
             qWarning("Add to cart: %s", qPrintable(message.message()));
@@ -50,19 +41,22 @@ QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &detail
     co_return *message;
 }
 
-QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, bool &inFlight)
+QCoro::Task<std::optional<Json>> enrolFree(QObject *owner, qint64 id, const KeyValueStore &box,
+                                           bool &inFlight)
 {
     if (inFlight)
         co_return std::nullopt;
     inFlight = true;
-    const auto done = qScopeGuard([&inFlight] { inFlight = false; });
+    const auto done = qScopeGuard([alive = QPointer<QObject>(owner), &inFlight] {
+        if (alive)
+            inFlight = false;
+    });
 
     // Built before the co_await: GCC 12 rejects a braced JSON literal inside an awaited call.
     Json body = Json::object();
     body["id"] = id;
-    const HttpReply reply =
-        co_await catalogue_api::buyNow(SessionToken::read(), body);
-    Result<Json> answer = reply.json();
+    Result<Json> answer =
+        co_await async::whileAlive(owner, catalogue_api::buyNow(SessionToken::read(), body));
     if (answer.isError())
         qWarning("Free enrolment: %s", qPrintable(answer.message()));
     co_return std::move(answer).toOptional();

@@ -8,6 +8,7 @@
 #include "models/course/course_main.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -22,12 +23,16 @@ inline const QString addToCartRefused = QStringLiteral("Somthing Wrong");
 // headers of box ("Bearer null" without a token); on status 200 reloads the cart, points id at the loaded
 // details and starts reloadDetails, all without waiting. The answer's message, addToCartRefused, or an empty
 // text while inFlight (an earlier add to cart still running).
-QCoro::Task<QString> addOpenItemToCart(Rx<int> &id, const Rx<CourseMain> &details,
+// id, details, reloadDetails and inFlight belong to owner: once owner is gone, nothing of them is touched
+// and the result is empty.
+QCoro::Task<QString> addOpenItemToCart(QObject *owner, Rx<int> &id, const Rx<CourseMain> &details,
                                        std::function<void()> reloadDetails, const KeyValueStore &box,
                                        bool &inFlight);
 
 // POST "/buy-now" with {"id": id} and the token headers of box: the answer on status 200;
 // nothing for any other status, no answer, or while inFlight (an earlier enrolment running).
-QCoro::Task<std::optional<Json>> enrolFree(qint64 id, const KeyValueStore &box, bool &inFlight);
+// inFlight belongs to owner: once owner is gone it is left alone and the result is nothing.
+QCoro::Task<std::optional<Json>> enrolFree(QObject *owner, qint64 id, const KeyValueStore &box,
+                                           bool &inFlight);
 
 } // namespace catalogue

@@ -50,10 +50,7 @@ bool ClassDetailsPage::isLoading() const
 DetailsScrollView *ClassDetailsPage::buildContent(double heightUnit, double widthUnit)
 {
     const CourseMain &item = m_classes->classDetails();
-    StyledLabel *title = themedText(item.title.value_or(u"N/A"_s),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    title->setObjectName(u"collapsedTitle"_s);
-    title->setMaxLines(2);
+    StyledLabel *title = collapsedTitle(item.title.value_or(u"N/A"_s));
 
     auto *tabBar = new DetailsTabBar(m_tabs, {u"scheduleTab"_s, u"instructorTab"_s, u"reviewsTab"_s});
     tabBar->setObjectName(u"classDetailsTabs"_s);

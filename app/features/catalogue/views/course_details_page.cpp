@@ -240,23 +240,7 @@ DetailsScrollView *CourseDetailsPage::buildContent(double heightUnit, double wid
 {
     const CourseMain &course = m_home->courseDetails();
 
-    auto *titleRow = new QWidget;
-    auto *row = new QHBoxLayout(titleRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto *back = new TapArea(titleRow);
-    back->setObjectName(u"collapsedBackButton"_s);
-    auto *backIcon = new QHBoxLayout(back);
-    backIcon->setContentsMargins(0, 0, 0, 0);
-    backIcon->addWidget(
-        iconLabel(backArrowGlyph, 20, [](const Theme &theme) { return theme.colorOf(theme.titleMedium); }));
-    connect(back, &QAbstractButton::clicked, titleRow, &goBack);
-    row->addWidget(back);
-    StyledLabel *title = themedText(course.title.value_or(QString()),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    title->setObjectName(u"collapsedTitle"_s);
-    title->setMaxLines(2);
-    row->addWidget(title, 1);
+    QWidget *titleRow = collapsedTitleWithBack(course.title.value_or(QString()));
 
     auto *tabBar = new DetailsTabBar(m_tabs, {u"descriptionTab"_s, u"curriculumTab"_s, u"reviewsTab"_s});
     tabBar->setObjectName(u"courseDetailsTabs"_s);

@@ -3,6 +3,10 @@
 #include "config/themes.h"
 #include "features/catalogue/views/details_tabs.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "ui/kit/styled_label.h"
+#include "ui/kit/tap_area.h"
+#include "ui/kit/themed_text.h"
+#include "ui/navigator.h"
 #include "core/i18n/translations.h"
 #include "core/rx.h"
 
@@ -235,4 +239,36 @@ int FloatingButtonArea::visibleBottom() const
             break;
     }
     return qMax(0, bottom);
+}
+
+// ---- The collapsed header's title -----------------------------------------------------------------
+
+StyledLabel *collapsedTitle(const QString &text)
+{
+    StyledLabel *title =
+        themedText(text, [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
+    title->setObjectName(QStringLiteral("collapsedTitle"));
+    title->setMaxLines(2);
+    return title;
+}
+
+QWidget *collapsedTitleWithBack(const QString &text)
+{
+    auto *titleRow = new QWidget;
+    auto *row = new QHBoxLayout(titleRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto *back = new TapArea(titleRow);
+    back->setObjectName(QStringLiteral("collapsedBackButton"));
+    auto *backIcon = new QHBoxLayout(back);
+    backIcon->setContentsMargins(0, 0, 0, 0);
+    backIcon->addWidget(
+        iconLabel(QChar(0xf060), 20, [](const Theme &theme) { return theme.colorOf(theme.titleMedium); }));
+    QObject::connect(back, &QAbstractButton::clicked, titleRow, [] {
+        if (Navigator *navigator = Navigator::instance())
+            navigator->back();
+    });
+    row->addWidget(back);
+    row->addWidget(collapsedTitle(text), 1);
+    return titleRow;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class DetailsTabBar;
+class StyledLabel;
 class QGraphicsOpacityEffect;
 class QStackedWidget;
 
@@ -104,3 +105,8 @@ private:
     int m_bottomMargin;
     std::optional<int> m_form;
 };
+
+// The title of a details page's collapsed header: the item's title on two lines at most.
+StyledLabel *collapsedTitle(const QString &text);
+// The collapsed header of a course's page: a back arrow (one back step), then its title.
+QWidget *collapsedTitleWithBack(const QString &text);

@@ -59,13 +59,13 @@ template <class Record> QCoro::Task<std::optional<Record>> getList(QString path)
     if (!body || !body->is_object())
         co_return std::nullopt;
     if (reply.status != 200) {
-        const auto message = body->find("message");
-        if (message == body->end() || !message->is_string())
+        const std::optional<QString> message = envelope::message(*body);
+        if (!message)
             co_return std::nullopt;
-        showErrorNotice(QString::fromStdString(message->get<std::string>()));
+        showErrorNotice(*message);
         co_return Record::fromJson(Json::array()).value();
     }
-    Decoded<Record> list = Record::fromJson(body->value("data", Json()), u"data"_s);
+    Decoded<Record> list = Record::fromJson(envelope::data(*body), u"data"_s);
     if (!list) {
         qWarning("%s: %s", qPrintable(path), qPrintable(list.error().toString()));
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "features/learning/controllers/live_class_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/notices/notice.h"
 #include "engine/app_api.h"
@@ -95,11 +96,8 @@ QCoro::Task<> LiveClassController::joinZoom(live_class::LiveMeeting meeting)
 QCoro::Task<> LiveClassController::joinBigBlueButton(live_class::LiveMeeting meeting, User student,
                                                      std::optional<QString> token)
 {
-    QPointer<LiveClassController> self(this);
-    const Result<Json> answer = co_await live_class_api::getBbbStartUrl(
-        meeting.meetingId, student.name.value_or(QString()), token.value_or(QString()));
-    if (!self)
-        co_return;
+    const Result<Json> answer = co_await async::whileAlive(this, live_class_api::getBbbStartUrl(
+        meeting.meetingId, student.name.value_or(QString()), token.value_or(QString())));
     if (answer.isError() && answer.status() == 0) {
         // No answer at all: the row stays as it was.
         qCInfo(lcLiveClass).noquote() << "no start address:" << answer.message();

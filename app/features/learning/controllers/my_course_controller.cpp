@@ -3,6 +3,7 @@
 #include "core/storage/session_token.h"
 #include "session/account_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
+#include "services/catalogue_api.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
@@ -99,7 +100,8 @@ QCoro::Task<> MyCourseController::submitComment(Json itemId, QString comment)
 
     MultipartForm form;
     form.fields = {{u"course_id"_s, json::textOf(itemId)}, {u"comment"_s, comment}};
-    const catalogue::FormAnswer answer = co_await catalogue::postForm(u"/comment"_s, *token, std::move(form));
+    const envelope::FormAnswer answer =
+        co_await catalogue_api::postForm(u"/comment"_s, *token, std::move(form));
     isCommentLoading.set(false);
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;

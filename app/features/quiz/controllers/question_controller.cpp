@@ -1,5 +1,6 @@
 #include "features/quiz/controllers/question_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
 #include "core/obtain_controller.h"
@@ -8,7 +9,6 @@
 #include "features/quiz/controllers/quiz_controller.h"
 #include "services/remote_services.h"
 
-#include <QPointer>
 #include <QtDebug>
 
 #include <cmath>
@@ -266,13 +266,11 @@ void QuestionController::updateTheQnNum(int page)
 
 QCoro::Task<bool> QuestionController::singleSubmit(Json body, int index)
 {
-    QPointer<QuestionController> self(this);
     bool accepted = false;
     if (const std::optional<QString> token = SessionToken::read()) {
         isSingleSubmitLoading.set(true);
-        const Result<bool> answer = co_await RemoteServices::singleAnswerSubmit(std::move(body), *token);
-        if (!self)
-            co_return false;
+        const Result<bool> answer =
+            co_await async::whileAlive(this, RemoteServices::singleAnswerSubmit(std::move(body), *token));
         if (answer.isError())
             qWarning("Quiz answer: %s", qPrintable(answer.message()));
         accepted = answer.isOk();
@@ -299,7 +297,6 @@ QCoro::Task<> QuestionController::finalSubmit()
 {
     if (m_finishing || m_finished)
         co_return;
-    QPointer<QuestionController> self(this);
     m_finishing = true;
     m_moveAt.reset();
     if (animationController)
@@ -309,9 +306,7 @@ QCoro::Task<> QuestionController::finalSubmit()
     const std::optional<qint64> id = quizTestId();
     bool submitted = false;
     if (id)
-        submitted = co_await questionResultPreview(*id);
-    if (!self)
-        co_return;
+        submitted = co_await async::whileAlive(this, questionResultPreview(*id));
     if (animationController)
         animationController->stop();
     m_finishing = false;
@@ -328,25 +323,19 @@ QCoro::Task<> QuestionController::finalSubmit()
 
 QCoro::Task<bool> QuestionController::questionResultPreview(qint64 quizTestId)
 {
-    QPointer<QuestionController> self(this);
     isResultProcessing.set(true);
-    const bool accepted = co_await finalQuizSubmit(quizTestId);
-    if (!self)
-        co_return false;
+    const bool accepted = co_await async::whileAlive(this, finalQuizSubmit(quizTestId));
     const std::optional<QString> token = SessionToken::read();
     if (!accepted || !token) {
         isResultProcessing.set(false);
         co_return false;
     }
-    Result<QuizResultModel> result = co_await RemoteServices::questionResult(quizTestId, *token);
-    if (!self)
-        co_return false;
+    Result<QuizResultModel> result =
+        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId, *token));
     if (result.isError())
         qWarning("Quiz result preview: %s", qPrintable(result.message()));
     quizResult.set(result ? std::move(result).value() : QuizResultModel());
-    co_await quizController->refreshQuizDetails();
-    if (!self)
-        co_return false;
+    co_await async::whileAlive(this, quizController->refreshQuizDetails());
     isResultProcessing.set(false);
     co_return true;
 }
@@ -371,14 +360,12 @@ QCoro::Task<bool> QuestionController::finalQuizSubmit(qint64 quizTestId)
 
 QCoro::Task<QuizResultModel> QuestionController::getQuizResultPreview(qint64 quizTestId)
 {
-    QPointer<QuestionController> self(this);
     const std::optional<QString> token = SessionToken::read();
     if (!token)
         co_return QuizResultModel();
     isResultProcessing.set(true);
-    Result<QuizResultModel> result = co_await RemoteServices::questionResult(quizTestId, *token);
-    if (!self)
-        co_return QuizResultModel();
+    Result<QuizResultModel> result =
+        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId, *token));
     if (result.isError())
         qWarning("Quiz result preview: %s", qPrintable(result.message()));
     quizResult.set(result ? std::move(result).value() : QuizResultModel());

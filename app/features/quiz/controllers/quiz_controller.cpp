@@ -1,5 +1,6 @@
 #include "features/quiz/controllers/quiz_controller.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/json/reader.h"
 #include "core/notices/custom_snack_bar.h"
@@ -46,12 +47,9 @@ void QuizController::onInit()
 
 QCoro::Task<> QuizController::fetchAllMyQuiz()
 {
-    QPointer<QuizController> self(this);
     isLoading.set(true);
-    const Result<QList<MyQuizModel>> answer =
-        co_await RemoteServices::fetchAllMyQuizzes(SessionToken::read().value_or(QString()));
-    if (!self)
-        co_return;
+    const Result<QList<MyQuizModel>> answer = co_await async::whileAlive(
+        this, RemoteServices::fetchAllMyQuizzes(SessionToken::read().value_or(QString())));
     if (answer.isError()) {
         qWarning("My quizzes: %s", qPrintable(answer.message()));
     } else if (!answer || answer->isEmpty()) {
@@ -84,14 +82,11 @@ QCoro::Task<std::optional<CourseMain>> QuizController::getLessonQuizDetails()
 
 QCoro::Task<std::optional<CourseMain>> QuizController::loadDetails(bool lesson)
 {
-    QPointer<QuizController> self(this);
     isDetailsLoading.set(true);
     // Awaited in separate statements: GCC 12 miscompiles co_await inside a conditional expression.
     QCoro::Task<Result<CourseMain>> request =
         lesson ? RemoteServices::getLessonQuizDetails(lessonQuizId()) : RemoteServices::getQuizDetails(courseId());
-    Result<CourseMain> details = co_await std::move(request);
-    if (!self)
-        co_return std::nullopt;
+    Result<CourseMain> details = co_await async::whileAlive(this, std::move(request));
     const bool loaded = details.isOk();
     m_detailsFromLesson = lesson;
     if (!loaded) {
@@ -104,9 +99,7 @@ QCoro::Task<std::optional<CourseMain>> QuizController::loadDetails(bool lesson)
     // A failed load shows the empty record, never the quiz opened before.
     quizDetails.set(loaded ? std::move(details).value() : CourseMain());
     if (!lesson) {
-        co_await getMyQuizResults();
-        if (!self)
-            co_return std::nullopt;
+        co_await async::whileAlive(this, getMyQuizResults());
     }
     isDetailsLoading.set(false);
     if (!loaded)
@@ -116,7 +109,6 @@ QCoro::Task<std::optional<CourseMain>> QuizController::loadDetails(bool lesson)
 
 QCoro::Task<MyQuizResultsModel> QuizController::getMyQuizResults()
 {
-    QPointer<QuizController> self(this);
     const std::optional<QString> token = SessionToken::read();
     const std::optional<qint64> id = integerOf(quizDetails().id);
     const std::optional<qint64> quizId = integerOf(quizDetails().quizId);
@@ -126,9 +118,8 @@ QCoro::Task<MyQuizResultsModel> QuizController::getMyQuizResults()
         co_return myQuizResults();
     }
     isDetailsLoading.set(true);
-    Result<MyQuizResultsModel> results = co_await RemoteServices::getQuizResult(*id, *quizId, *token);
-    if (!self)
-        co_return MyQuizResultsModel();
+    Result<MyQuizResultsModel> results =
+        co_await async::whileAlive(this, RemoteServices::getQuizResult(*id, *quizId, *token));
     if (results.isError())
         qWarning("Quiz attempts: %s", qPrintable(results.message()));
     myQuizResults.set(results ? std::move(results).value() : MyQuizResultsModel());
@@ -181,16 +172,14 @@ QCoro::Task<bool> QuizController::startQuizFromLesson()
 
 QCoro::Task<bool> QuizController::start(std::optional<qint64> courseId, std::optional<qint64> quizId)
 {
-    QPointer<QuizController> self(this);
     const std::optional<QString> token = SessionToken::read();
     if (!token || !courseId || !quizId) {
         qWarning("Quiz start: %s", !token ? "no stored sign-in token" : "the quiz has no id");
         co_return false;
     }
     isStartLoading.set(true);
-    Result<QuizStartModel> answer = co_await RemoteServices::startQuiz(*courseId, *quizId, *token);
-    if (!self)
-        co_return false;
+    Result<QuizStartModel> answer =
+        co_await async::whileAlive(this, RemoteServices::startQuiz(*courseId, *quizId, *token));
     isStartLoading.set(false);
     if (answer.isError())
         qWarning("Quiz start: %s", qPrintable(answer.message()));

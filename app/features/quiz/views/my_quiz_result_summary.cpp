@@ -13,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,23 +85,9 @@ MyQuizResultSummary::MyQuizResultSummary(QWidget *parent)
     barRow->addStretch();
     layout->addWidget(bar);
 
-    auto *bodyHost = new QWidget;
-    m_stack = new QStackedLayout(bodyHost);
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget;
-    m_contentColumn = new QVBoxLayout(m_content);
-    m_contentColumn->setContentsMargins(15, 0, 15, 15);
-    scroll->setWidget(m_content);
-    m_stack->addWidget(scroll);
-    layout->addWidget(bodyHost, 1);
+    m_body = new ResultBody(QMargins(15, 0, 15, 15));
+    m_contentColumn = m_body->column();
+    layout->addWidget(m_body, 1);
 
     observe(this, {&m_controller->isResultProcessing, &m_controller->quizResult}, [this] { render(); });
     render();
@@ -163,15 +147,8 @@ void MyQuizResultSummary::render()
 {
     if (!m_controller)
         return;
-    if (m_controller->isResultProcessing()) {
-        m_stack->setCurrentIndex(0);
+    if (!m_body->showResult(m_controller->isResultProcessing()))
         return;
-    }
-    m_stack->setCurrentIndex(1);
-    while (QLayoutItem *item = m_contentColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QuizResultModel &result = m_controller->quizResult();
 
     auto *picture = new QLabel;

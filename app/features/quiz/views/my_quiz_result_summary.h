@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QStackedLayout;
+namespace quiz_result_widgets {
+class ResultBody;
+}
 class QVBoxLayout;
 class QuestionController;
 
@@ -38,7 +40,6 @@ private:
     void render();
 
     QPointer<QuestionController> m_controller;
-    QStackedLayout *m_stack;
-    QWidget *m_content;
+    quiz_result_widgets::ResultBody *m_body;
     QVBoxLayout *m_contentColumn;
 };

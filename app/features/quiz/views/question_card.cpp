@@ -1,5 +1,6 @@
 #include "features/quiz/views/question_card.h"
 
+#include "core/async/while_alive.h"
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -272,10 +273,8 @@ void ContinueSkipSubmitBtn::submit()
     }
     [](QPointer<ContinueSkipSubmitBtn> self, QuestionController *controller, Json answer,
        int index) -> QCoro::Task<> {
-        QPointer<QuestionController> alive(controller);
-        const bool accepted = co_await controller->singleSubmit(std::move(answer), index);
-        if (!alive)
-            co_return;
+        const bool accepted =
+            co_await async::whileAlive(controller, controller->singleSubmit(std::move(answer), index));
         if (accepted)
             controller->skipPress(index);
         else if (self)

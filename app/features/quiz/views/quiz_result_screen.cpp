@@ -12,8 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -113,23 +111,10 @@ QuizResultScreen::QuizResultScreen(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
-    auto *bodyHost = new QWidget;
-    m_stack = new QStackedLayout(bodyHost);
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list = new QWidget;
-    m_listColumn = new QVBoxLayout(m_list);
-    m_listColumn->setContentsMargins(15, 8, 15, 15);
+    m_body = new ResultBody(QMargins(15, 8, 15, 15));
+    m_listColumn = m_body->column();
     m_listColumn->setSpacing(15);
-    scroll->setWidget(m_list);
-    m_stack->addWidget(scroll);
-    layout->addWidget(bodyHost, 1);
+    layout->addWidget(m_body, 1);
 
     observe(this, {&m_controller->isResultProcessing, &m_controller->quizResult}, [this] { render(); });
     render();
@@ -139,15 +124,8 @@ void QuizResultScreen::render()
 {
     if (!m_controller)
         return;
-    if (m_controller->isResultProcessing()) {
-        m_stack->setCurrentIndex(0);
+    if (!m_body->showResult(m_controller->isResultProcessing()))
         return;
-    }
-    m_stack->setCurrentIndex(1);
-    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QuizResultModel &result = m_controller->quizResult();
     if (result.data && result.data->duration) {
         QLabel *time =

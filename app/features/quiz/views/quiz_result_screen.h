@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QStackedLayout;
+namespace quiz_result_widgets {
+class ResultBody;
+}
 class QVBoxLayout;
 class QuestionController;
 
@@ -18,7 +20,6 @@ private:
     void render();
 
     QPointer<QuestionController> m_controller;
-    QStackedLayout *m_stack;
-    QWidget *m_list;
+    quiz_result_widgets::ResultBody *m_body;
     QVBoxLayout *m_listColumn;
 };

@@ -4,12 +4,16 @@
 
 #include "core/i18n/translations.h"
 #include "features/quiz/controllers/question_controller.h"
+#include "ui/kit/connection_checker_widget.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +72,40 @@ void scaffoldBackground(QWidget *page)
     QPalette p = page->palette();
     p.setColor(QPalette::Window, Themes::current().pageBackground);
     page->setPalette(p);
+}
+
+ResultBody::ResultBody(const QMargins &columnMargins, QWidget *parent)
+    : QWidget(parent)
+{
+    m_stack = new QStackedLayout(this);
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
+    m_stack->addWidget(spinnerPage);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(columnMargins);
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+}
+
+bool ResultBody::showResult(bool processing)
+{
+    if (processing) {
+        m_stack->setCurrentIndex(0);
+        return false;
+    }
+    m_stack->setCurrentIndex(1);
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    return true;
 }
 
 } // namespace quiz_result_widgets

@@ -6,11 +6,14 @@
 #include "models/quiz/question_result_model.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
+#include <QWidget>
 
 class QLabel;
+class QStackedLayout;
 class QTextEdit;
-class QWidget;
+class QVBoxLayout;
 
 namespace quiz_result_widgets {
 
@@ -30,5 +33,21 @@ QString optionText(const QString &title);
 void alignToReading(QTextEdit *view);
 // Paints a page with the theme's scaffold background.
 void scaffoldBackground(QWidget *page);
+
+// The body of a result page: a spinner while the result is being worked out, else a column that
+// scrolls.
+class ResultBody : public QWidget {
+public:
+    explicit ResultBody(const QMargins &columnMargins, QWidget *parent = nullptr);
+
+    QVBoxLayout *column() const { return m_column; }
+    // Shows the spinner and returns false while processing; otherwise shows the column, emptied
+    // for the page to fill again.
+    bool showResult(bool processing);
+
+private:
+    QStackedLayout *m_stack;
+    QVBoxLayout *m_column;
+};
 
 } // namespace quiz_result_widgets

@@ -1,5 +1,6 @@
 #include "features/quiz/views/start_quiz_page.h"
 
+#include "core/async/while_alive.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
@@ -388,7 +389,6 @@ void StartQuizPage::_showQuizEndDialog()
 
 QCoro::Task<> StartQuizPage::didChangeAppLifecycleState(AppLifecycleState state)
 {
-    QPointer<StartQuizPage> self(this);
     if (!m_controller || !m_prepared)
         co_return;
     if (state == AppLifecycleState::inactive || state == AppLifecycleState::detached)
@@ -405,9 +405,7 @@ QCoro::Task<> StartQuizPage::didChangeAppLifecycleState(AppLifecycleState state)
         co_return;
     const qint64 limit = m_controller->quiz().losingFocusAcceptanceNumber.value_or(defaultLeaveLimit);
     if (m_pauseCount >= limit) {
-        co_await m_controller->finalSubmit();
-        if (!self)
-            co_return;
+        co_await async::whileAlive(this, m_controller->finalSubmit());
     }
     showWarning();
 }

@@ -1,10 +1,10 @@
 #include "features/cart/payments/in_app/razorpay_checkout.h"
 
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "features/cart/payments/web_checkout.h"
 #include "services/payments/razorpay_api.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +54,6 @@ checkout.open();)JS"_s;
 
 QCoro::Task<> RazorpayCheckout::open(Json options)
 {
-    QPointer<RazorpayCheckout> self(this);
     const QUrl script = razorpay_api::checkoutScript();
     const bool hasKey = options.is_object() && options.contains("key") && options["key"].is_string() &&
                         !options["key"].get<std::string>().empty();
@@ -63,11 +62,9 @@ QCoro::Task<> RazorpayCheckout::open(Json options)
         co_return;
     }
     const QStringList ends{EVENT_PAYMENT_SUCCESS, EVENT_PAYMENT_ERROR, EVENT_EXTERNAL_WALLET, u"checkout.error"_s};
-    const web_checkout::Outcome outcome =
-        co_await web_checkout::run(script, startScript(options), ends, u"Razorpay"_s);
     // Handlers removed meanwhile (the screen closed) drop the outcome.
-    if (!self)
-        co_return;
+    const web_checkout::Outcome outcome = co_await async::whileAlive(
+        this, web_checkout::run(script, startScript(options), ends, u"Razorpay"_s));
     if (outcome.event == EVENT_PAYMENT_SUCCESS || outcome.event == EVENT_EXTERNAL_WALLET ||
         outcome.event == EVENT_PAYMENT_ERROR) {
         emitEvent(outcome.event, outcome.data);

@@ -1,5 +1,6 @@
 #include "features/cart/providers/instamojo/insta_mojo_payment.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
@@ -73,7 +74,6 @@ InstaMojoPayment::InstaMojoPayment(std::function<void(std::optional<QString>)> o
 
 QCoro::Task<> InstaMojoPayment::createRequest()
 {
-    QPointer<InstaMojoPayment> self(this);
     if (!instamojo_api::configured()) {
         payment_kit::showNotConfigured(u"Instamojo"_s);
         payment_kit::popIfOnTop(this);
@@ -83,9 +83,7 @@ QCoro::Task<> InstaMojoPayment::createRequest()
     if (!amount)
         co_return;
     const Result<instamojo_api::PaymentRequest> made =
-        co_await instamojo_api::createRequest(*amount, m_buyerName, m_email);
-    if (!self)
-        co_return;
+        co_await async::whileAlive(this, instamojo_api::createRequest(*amount, m_buyerName, m_email));
     if (!made) {
         qCWarning(lcInstamojo).noquote() << "payment request failed:" << made.message();
         if (made.isNoResult())

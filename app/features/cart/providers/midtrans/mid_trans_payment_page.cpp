@@ -1,5 +1,6 @@
 #include "features/cart/providers/midtrans/mid_trans_payment_page.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
@@ -112,15 +113,14 @@ Json MidTransPaymentPage::transactionBody() const
 
 QCoro::Task<> MidTransPaymentPage::_createPayment()
 {
-    QPointer<MidTransPaymentPage> self(this);
     if (midtrans_api::tokenServer().isEmpty()) {
         payment_kit::showNotConfigured(u"Midtrans"_s);
         payment_kit::popIfOnTop(this);
         co_return;
     }
     const Json body = transactionBody();
-    const Result<QString> redirect = co_await midtrans_api::createTransaction(body);
-    if (!self || !redirect)
+    const Result<QString> redirect = co_await async::whileAlive(this, midtrans_api::createTransaction(body));
+    if (!redirect)
         co_return;
     const QUrl page(*redirect);
     if (page.scheme() != u"https" && page.scheme() != u"http")
@@ -140,13 +140,10 @@ QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
         co_return;
     }
     m_checking = true;
-    QPointer<MidTransPaymentPage> self(this);
     const auto makePayment = m_makePayment;
     bool again = true;
     while (again) {
-        const Result<Json> answer = co_await midtrans_api::checkTransaction(orderId);
-        if (!self)
-            co_return;
+        const Result<Json> answer = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
         m_recheck = false;
         if (answer && midtrans_api::isPaid(*answer)) {
             m_reported = true;

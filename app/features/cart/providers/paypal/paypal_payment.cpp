@@ -1,5 +1,6 @@
 #include "features/cart/providers/paypal/paypal_payment.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "core/i18n/translations.h"
 #include "core/notices/bottom_notice.h"
@@ -56,7 +57,6 @@ PaypalPayment::PaypalPayment(std::function<void(QString)> onFinish, QString amou
 
 QCoro::Task<> PaypalPayment::start()
 {
-    QPointer<PaypalPayment> self(this);
     if (!PaypalServices::configured()) {
         payment_kit::showNotConfigured(u"PayPal"_s);
         payment_kit::popIfOnTop(this);
@@ -67,9 +67,7 @@ QCoro::Task<> PaypalPayment::start()
         showStartFailure(i18n::translated(u"The amount to pay is not a number."_s));
         co_return;
     }
-    const Result<QString> token = co_await services.getAccessToken();
-    if (!self)
-        co_return;
+    const Result<QString> token = co_await async::whileAlive(this, services.getAccessToken());
     if (!token) {
         qCWarning(lcPaypal).noquote() << "no access token:" << token.message();
         showStartFailure(token.message());
@@ -78,9 +76,8 @@ QCoro::Task<> PaypalPayment::start()
     accessToken = *token;
     const Json params =
         PaypalServices::getOrderParams(*amount, paypal_settings::currency(), returnURL, cancelURL);
-    const Result<std::optional<Json>> created = co_await services.createPaypalPayment(params, *token);
-    if (!self)
-        co_return;
+    const Result<std::optional<Json>> created =
+        co_await async::whileAlive(this, services.createPaypalPayment(params, *token));
     if (!created) {
         qCWarning(lcPaypal).noquote() << "payment refused:" << created.message();
         showStartFailure(created.message());

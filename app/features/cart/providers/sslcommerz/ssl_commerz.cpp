@@ -1,5 +1,6 @@
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 
+#include "core/async/while_alive.h"
 #include "config/styles.h"
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
@@ -53,10 +54,7 @@ void SslCommerz::initWebviewController()
 
 QCoro::Task<> SslCommerz::getAllInitialValue()
 {
-    QPointer<SslCommerz> self(this);
-    const QString url = co_await sslcommerz_api::getSSLPaymentResponse(trackingId);
-    if (!self)
-        co_return;
+    const QString url = co_await async::whileAlive(this, sslcommerz_api::getSSLPaymentResponse(trackingId));
     m_paymentUrl = url;
     const QUrl address(url);
     if (url.isEmpty() || (address.scheme() != u"https" && address.scheme() != u"http")) {

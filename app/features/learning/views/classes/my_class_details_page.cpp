@@ -93,10 +93,7 @@ DetailsScrollView *MyClassDetailsPage::buildContent(double heightUnit, double wi
     this->heightUnit = heightUnit;
     this->widthUnit = widthUnit;
     const CourseMain &item = m_classes->classDetails();
-    StyledLabel *title = themedText(item.title.value_or(QString()),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    title->setObjectName(u"collapsedTitle"_s);
-    title->setMaxLines(2);
+    StyledLabel *title = collapsedTitle(item.title.value_or(QString()));
 
     auto *tabBar = new DetailsTabBar(m_tabs, {u"scheduleTab"_s, u"instructorTab"_s, u"reviewsTab"_s});
     tabBar->setObjectName(u"myClassDetailsTabs"_s);

@@ -31,14 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar backArrowGlyph(0xf060);
-
-void goBack()
-{
-    if (Navigator *navigator = Navigator::instance())
-        navigator->back();
-}
-
 // Swallows clicks and keys while the screen's busy overlay is up.
 class OverlayBarrier : public QWidget {
 public:
@@ -128,24 +120,8 @@ DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double w
     const CourseMain &course = m_courses->courseDetails();
     MyCourseDetailsTabController *tabs = m_courses->detailsTabController;
 
-    auto *titleRow = new QWidget;
-    auto *row = new QHBoxLayout(titleRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto *back = new TapArea(titleRow);
-    back->setObjectName(u"collapsedBackButton"_s);
-    auto *backIcon = new QHBoxLayout(back);
-    backIcon->setContentsMargins(0, 0, 0, 0);
-    backIcon->addWidget(
-        iconLabel(backArrowGlyph, 20, [](const Theme &theme) { return theme.colorOf(theme.titleMedium); }));
-    connect(back, &QAbstractButton::clicked, titleRow, &goBack);
-    row->addWidget(back);
     // A course without a title shows none, never the word "null".
-    StyledLabel *title = themedText(course.title.value_or(QString()),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    title->setObjectName(u"collapsedTitle"_s);
-    title->setMaxLines(2);
-    row->addWidget(title, 1);
+    QWidget *titleRow = collapsedTitleWithBack(course.title.value_or(QString()));
 
     auto *tabBar = new DetailsTabBar(tabs->tabs, tabs->tabController.get(),
                                      {u"myCurriculumTab"_s, u"myFilesTab"_s, u"myQuestionsTab"_s});

@@ -1,5 +1,6 @@
 #include "features/learning/views/course_view/start_quiz_dialog.h"
 
+#include "core/async/while_alive.h"
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -146,11 +146,8 @@ QCoro::Task<> StartQuizDialog::pressStart()
 {
     if (!m_actions.start || (m_actions.isStartLoading && (*m_actions.isStartLoading)()))
         co_return;
-    const QPointer<StartQuizDialog> self(this);
     const std::function<void()> started = m_actions.started;
-    const bool accepted = co_await m_actions.start();
-    if (!self)
-        co_return;
+    const bool accepted = co_await async::whileAlive(this, m_actions.start());
     if (accepted) {
         close();
         if (started)

@@ -1,5 +1,6 @@
 #include "features/learning/views/pdf/pdf_view_page.h"
 
+#include "core/async/while_alive.h"
 #include "config/app_config.h"
 #include "config/fonts.h"
 #include "config/themes.h"
@@ -360,10 +361,8 @@ QCoro::Task<> PDFViewPage::loadDocument()
         if (self)
             self->m_progress->setFraction(total > 0 ? double(received) / double(total) : -1);
     };
-    document_fetch::Outcome outcome =
-        co_await document_fetch::fetch(documentAddress(url), largestDocument, progress, this);
-    if (!self)
-        co_return;
+    document_fetch::Outcome outcome = co_await async::whileAlive(
+        this, document_fetch::fetch(documentAddress(url), largestDocument, progress, this));
     if (!outcome.ok()) {
         m_failure->setText(u"The document could not be loaded: "_s + outcome.error);
         setState(State::Failed);
@@ -463,9 +462,7 @@ QCoro::Task<> PDFViewPage::_downloadPdf()
             self->m_saving = false;
     };
 
-    const bool granted = co_await PermissionsService().requestPermission({});
-    if (!self)
-        co_return;
+    const bool granted = co_await async::whileAlive(this, PermissionsService().requestPermission({}));
     if (!granted) {
         plainNotice(u"Permission denied"_s);
         done();
@@ -489,11 +486,9 @@ QCoro::Task<> PDFViewPage::_downloadPdf()
             qInfo().noquote() << u"Download progress: "_s +
                                      QString::number(std::lround(100.0 * received / total)) + u'%';
     };
-    const DownloadOutcome outcome =
-        co_await downloadToFile(documentAddress(url), target, std::make_shared<CancelToken>(), progress);
     // A page closed meanwhile keeps the saved file but says nothing and opens nothing.
-    if (!self)
-        co_return;
+    const DownloadOutcome outcome = co_await async::whileAlive(
+        this, downloadToFile(documentAddress(url), target, std::make_shared<CancelToken>(), progress));
     done();
     if (!outcome.saved()) {
         const QString reason = outcome.kind == DownloadOutcome::Kind::HttpStatus

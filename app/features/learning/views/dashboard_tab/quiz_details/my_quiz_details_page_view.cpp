@@ -45,10 +45,7 @@ bool MyQuizDetailsPageView::isLoading() const
 DetailsScrollView *MyQuizDetailsPageView::buildContent(double heightUnit, double widthUnit)
 {
     const CourseMain &item = m_quiz->quizDetails();
-    StyledLabel *title = themedText(item.title.value_or(QString()),
-                                    [](const Theme &theme) { return roleStyle(theme, theme.titleMedium); });
-    title->setObjectName(u"collapsedTitle"_s);
-    title->setMaxLines(2);
+    StyledLabel *title = collapsedTitle(item.title.value_or(QString()));
 
     auto *tabBar = new DetailsTabBar(m_tabs, {u"instructionTab"_s, u"resultsTab"_s, u"questionsTab"_s});
     tabBar->setObjectName(u"quizDetailsTabs"_s);

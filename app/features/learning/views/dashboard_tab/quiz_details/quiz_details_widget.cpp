@@ -1,5 +1,6 @@
 #include "features/learning/views/dashboard_tab/quiz_details/quiz_details_widget.h"
 
+#include "core/async/while_alive.h"
 #include "config/fonts.h"
 #include "config/themes.h"
 #include "core/i18n/translations.h"
@@ -16,7 +17,6 @@
 #include "ui/navigator.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -200,11 +200,8 @@ QCoro::Task<> QuizStartDialog::start()
     if (m_starting || m_quiz->isStartLoading())
         co_return;
     m_starting = true;
-    QPointer<QuizStartDialog> self(this);
     QuizController *quiz = m_quiz;
-    const bool started = co_await quiz->startQuiz();
-    if (!self)
-        co_return;
+    const bool started = co_await async::whileAlive(this, quiz->startQuiz());
     m_starting = false;
     if (!started) {
         Notice notice;
