@@ -2,6 +2,12 @@
 
 function(velmora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(VELMORA_SANITIZE)
+        # The sanitizers' instrumentation makes GCC warn about code it no longer sees through
+        # (std::regex, QByteArray's empty buffer); the normal build keeps these warnings, and
+        # AddressSanitizer checks the same at run time.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-array-bounds)
+    endif()
     if(VELMORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format git ca-certificates
+  # the fuzz run: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for readable stacks
+  clang libclang-rt-14-dev llvm
   # Qt 6 and its modules
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-webengine-dev qt6-webchannel-dev
   qt6-multimedia-dev qt6-pdf-dev libgl-dev

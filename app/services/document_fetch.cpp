@@ -5,7 +5,6 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 
 #include <memory>
 
@@ -56,9 +55,15 @@ QCoro::Task<Outcome> fetch(QUrl url, qint64 maxBytes, Progress progress, const Q
 {
     Outcome outcome;
     const ReplyHandle reply = get(url);
-    const QPointer<const QObject> guard(context);
-    if (context)
-        QObject::connect(context, &QObject::destroyed, reply.get(), &QNetworkReply::abort);
+    // A widget is already half destroyed when it announces it (a QPointer to it is not null yet):
+    // the abort must not report progress to it.
+    bool contextGone = false;
+    if (context) {
+        QObject::connect(context, &QObject::destroyed, reply.get(), [&] {
+            contextGone = true;
+            reply->abort();
+        });
+    }
     const auto take = [&] {
         const QByteArray chunk = reply->readAll();
         if (outcome.data.size() + chunk.size() > maxBytes) {
@@ -73,7 +78,7 @@ QCoro::Task<Outcome> fetch(QUrl url, qint64 maxBytes, Progress progress, const Q
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [&](qint64 got, qint64 total) {
-                         if (progress && guard)
+                         if (progress && !contextGone)
                              progress(got, total);
                      });
 

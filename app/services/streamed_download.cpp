@@ -46,7 +46,7 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
     const auto finish = [&](DownloadOutcome::Kind kind, QString error) {
         outcome.kind = kind;
         outcome.error = std::move(error);
-        qCInfo(lcDownload).noquote() << "GET" << url.path(QUrl::FullyEncoded) << outcome.status
+        qCInfo(lcDownload).noquote() << "GET" << loggedPath(url) << outcome.status
                                      << (outcome.saved() ? QStringLiteral("saved") : outcome.error);
         return outcome;
     };

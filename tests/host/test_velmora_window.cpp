@@ -89,12 +89,17 @@ struct Run {
     {
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(ms);
         stderrText += QString::fromUtf8(process.readAllStandardError());
+        int code = -2;
         if (!ended) {
             process.kill();
             process.waitForFinished();
-            return -2;
+        } else {
+            code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        // What the program said (a sanitizer's report included) when it did not end well.
+        if (code != 0)
+            qWarning().noquote() << stderrText.right(20000);
+        return code;
     }
 };
 

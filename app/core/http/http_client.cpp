@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ QString headerProblem(const HttpHeaders &headers)
 
 HttpReply notSent(QByteArrayView method, const QUrl &url, const QString &reason)
 {
-    qCWarning(lcHttp).noquote() << method << url.path(QUrl::FullyEncoded) << "not sent:" << reason;
+    qCWarning(lcHttp).noquote() << method << loggedPath(url) << "not sent:" << reason;
     HttpReply reply;
     reply.error = reason;
     return reply;
@@ -119,6 +120,30 @@ HttpHeader basicAuthorization(QStringView user, QStringView password)
 QString percentEncodedSegment(QStringView segment)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(segment.toString()));
+}
+
+QString loggedPath(const QUrl &url)
+{
+    constexpr qsizetype routeSegments = 2;
+    const auto isRouteWord = [](QStringView segment) {
+        if (segment.isEmpty() || segment.size() > 40 || segment.front() < u'a' || segment.front() > u'z')
+            return false;
+        return std::all_of(segment.begin(), segment.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+        });
+    };
+    const QString path = url.path(QUrl::FullyEncoded);
+    QStringList shown;
+    const QList<QStringView> segments = QStringView(path).split(u'/');
+    // The path starts with "/", so the first piece is empty.
+    for (qsizetype i = 1; i < segments.size(); ++i) {
+        const QStringView segment = segments[i];
+        if (segment.isEmpty())
+            shown << QString();
+        else
+            shown << (i <= routeSegments && isRouteWord(segment) ? segment.toString() : QStringLiteral("*"));
+    }
+    return u'/' + shown.join(u'/');
 }
 
 HttpClient &http()
@@ -351,8 +376,8 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         });
         result.parsed = co_await parsed;
     }
-    // The console line gives path and status only: the query, headers and bodies may hold tokens
-    // or personal data.
-    qCInfo(lcHttp).noquote() << method << url.path(QUrl::FullyEncoded) << outcome;
+    // The console line gives the route and status only: the rest of the path, the query, headers
+    // and bodies may hold tokens or personal data.
+    qCInfo(lcHttp).noquote() << method << loggedPath(url) << outcome;
     co_return result;
 }

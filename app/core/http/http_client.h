@@ -101,6 +101,11 @@ HttpClient &http();
 // "a=1&b=x%2By": names and values percent-encoded (a "+" too, so it never reads as a blank).
 QByteArray formUrlEncoded(const QList<QPair<QString, QString>> &fields);
 
+// The path of url as the console shows it: the first two segments when they are route words
+// ("/api/get-course-details"), every other segment as "*", never the query. Routes put their
+// data (ids, meeting names, a student's name, e-mail addresses) after the route word.
+QString loggedPath(const QUrl &url);
+
 // One path segment built from data, percent-encoded so that "/", "?", "#", blanks and
 // non-ASCII text stay inside the segment.
 QString percentEncodedSegment(QStringView segment);

@@ -147,6 +147,13 @@ CustomExpansionTileCard::CustomExpansionTileCard(QWidget *title, QList<QWidget *
 {
     setObjectName(QStringLiteral("expansionTileCard"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A card that is never opened must still take its children with it when it goes.
+    for (QWidget *child : std::as_const(m_children)) {
+        if (child) {
+            child->hide();
+            child->setParent(this);
+        }
+    }
     m_controller.setStartValue(0.0);
     m_controller.setEndValue(1.0);
     m_controller.setDuration(int(this->options.duration.count()));

@@ -50,7 +50,8 @@ Answer Store::quizSingleSubmit(Context &c)
     (*attempt)["_answers"][utf8(assignId)] = Json{{"type", get(*body, "type")}, {"ans", get(*body, "ans")}};
     // The verdict of a multiple-choice answer, as quizzes that show results per answer get it.
     Json verdict = nullptr;
-    for (const Json &assign : get(quizOfId(intOf(get(*attempt, "quiz_id")).value_or(0)), "assign")) {
+    const Json quiz = quizOfId(intOf(get(*attempt, "quiz_id")).value_or(0));
+    for (const Json &assign : get(quiz, "assign")) {
         const Json &question = get(assign, "question_bank");
         if (textOf(get(assign, "id")) != assignId || get(question, "type") != "M")
             continue;

@@ -11,7 +11,9 @@
 #include "features/account/views/edit_profile_page.h"
 #include "features/account/views/settings_page.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QImage>
 #include <QLabel>
 
@@ -37,7 +39,15 @@ private slots:
     void cleanup()
     {
         EditProfile::setFilePicker({});
+        // An open settings page fetches the languages again on a theme change; the last test
+        // must not end the program with that request in flight.
+        const QWidgetList widgets = QApplication::allWidgets();
+        const bool settingsOpen = std::any_of(widgets.begin(), widgets.end(),
+                                              [](QWidget *w) { return qobject_cast<SettingsPage *>(w); });
+        QSignalSpy languages(app_config::stctrl()->languages.notifier(), &RxNotifier::changed);
         Themes::apply(ThemeMode::Light);
+        if (settingsOpen)
+            QVERIFY(languages.wait());
     }
 
     void opensWithTheIndicatorThenTheFilledForm();

@@ -10,6 +10,8 @@
 
 #include <zip.h>
 
+#include <list>
+
 #include <sys/stat.h>
 
 namespace zip_fixture {
@@ -25,6 +27,8 @@ struct Entry {
 // Writes the entries, in order, deflated; false when libzip refused.
 inline bool write(const QString &path, const QList<Entry> &entries)
 {
+    // libzip reads the buffers when the archive is closed.
+    std::list<QByteArray> contents;
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
@@ -34,9 +38,8 @@ inline bool write(const QString &path, const QList<Entry> &entries)
         if (entry.kind == Entry::Kind::Folder) {
             index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
         } else {
-            // libzip keeps the buffer until the archive is closed.
-            auto *copy = new QByteArray(entry.content);
-            zip_source_t *source = zip_source_buffer(archive, copy->constData(), zip_uint64_t(copy->size()), 0);
+            const QByteArray &content = contents.emplace_back(entry.content);
+            zip_source_t *source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
             index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         }
         if (index < 0) {

@@ -73,6 +73,8 @@ private slots:
     void multipart();
     void redirectsStayOnTheOrigin();
     void percentEncodedSegments();
+    void consoleLineHidesData_data();
+    void consoleLineHidesData();
     void eventLoopRunsDuringARequest();
     void certificatesAreVerified();
     void cleanupTestCase();
@@ -358,6 +360,46 @@ void TestHttpClient::percentEncodedSegments()
     const QString target = QString::fromStdString(m_server.lastRequest().target);
     QCOMPARE(target, u"/api/segment/"_s + encoded + u"?x=1"_s);
     QCOMPARE(QUrl::fromPercentEncoding(target.section(u'/', 3).section(u'?', 0, 0).toLatin1()), segment);
+}
+
+void TestHttpClient::consoleLineHidesData_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("route") << u"/api/get-all-courses"_s << u"/api/get-all-courses"_s;
+    QTest::newRow("id") << u"/api/get-course-details/17"_s << u"/api/get-course-details/*"_s;
+    QTest::newRow("meeting and student name")
+        << u"/api/get-bbb-start-url/"_s + percentEncodedSegment(u"Maths 3B") + u'/' + percentEncodedSegment(u"Sara Haddad")
+        << u"/api/get-bbb-start-url/*/*"_s;
+    // Lower-case data after the route word is hidden all the same.
+    QTest::newRow("lower-case name") << u"/api/get-bbb-start-url/room7/sara"_s << u"/api/get-bbb-start-url/*/*"_s;
+    QTest::newRow("e-mail") << u"/api/users/sara@marvessa.test/courses"_s << u"/api/users/*/*"_s;
+    QTest::newRow("e-mail in the route's place") << u"/api/sara.haddad@marvessa.test"_s << u"/api/*"_s;
+    QTest::newRow("query") << u"/api/get-all-courses?email=sara@marvessa.test&token=abc"_s
+                           << u"/api/get-all-courses"_s;
+}
+
+namespace {
+QStringList capturedHttpLines;
+void captureHttpLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArrayView(context.category) == "velmora.http")
+        capturedHttpLines << message;
+}
+} // namespace
+
+void TestHttpClient::consoleLineHidesData()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, logged);
+
+    capturedHttpLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureHttpLines);
+    const HttpReply reply = QCoro::waitFor(http().get(m_server.origin() + path));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(reply.status, 404);
+    QCOMPARE(capturedHttpLines, QStringList{u"GET "_s + logged + u" 404"_s});
 }
 
 void TestHttpClient::eventLoopRunsDuringARequest()

@@ -20,6 +20,7 @@
 #include "ui/kit/styled_label.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -58,6 +59,7 @@ private slots:
     void alertDialogButtons();
     void expansionCardToggles();
     void expansionCardRemembersState();
+    void expansionCardOwnsItsChildren();
     void sliverTitleFollowsCollapse();
 
 private:
@@ -471,6 +473,17 @@ void TestSharedWidgets::expansionCardRemembersState()
         new QLabel(u"Chapter 7"_s), {}, [](bool) {}, options, other);
     elsewhere->show();
     QVERIFY(!elsewhere->isExpanded());
+}
+
+void TestSharedWidgets::expansionCardOwnsItsChildren()
+{
+    QWidget *page = pushPage(u"curriculum"_s);
+    const QPointer<QLabel> neverShown = new QLabel(u"Lesson"_s);
+    auto *card = new CustomExpansionTileCard(new QLabel(u"Chapter 1"_s), {neverShown}, [](bool) {}, {}, page);
+    card->show();
+    QVERIFY(!neverShown->isVisible());
+    delete card;
+    QVERIFY(neverShown.isNull());
 }
 
 void TestSharedWidgets::sliverTitleFollowsCollapse()

@@ -35,7 +35,11 @@ public:
         setObjectName(u"lessonRow"_s);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
-        observe(this, {selected, &Themes::mode()}, [this, selected] {
+        // The row may outlive the course controller that owns selected (a theme change after
+        // the controllers were released).
+        observe(this, {selected, &Themes::mode()}, [this, selected, alive = QPointer<const RxNotifier>(selected->notifier())] {
+            if (!alive)
+                return;
             m_selected = m_lessonId == (*selected)();
             setProperty("selected", m_selected);
             update();

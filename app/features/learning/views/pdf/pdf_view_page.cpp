@@ -296,6 +296,7 @@ PDFViewPage::PDFViewPage(QString url, QString title, QWidget *parent)
 
 PDFViewPage::~PDFViewPage()
 {
+    *m_alive = false;
     // The view must let go of the document before the buffer under it goes.
     m_view->setDocument(nullptr);
     m_document->close();
@@ -356,13 +357,16 @@ void PDFViewPage::applyTheme()
 
 QCoro::Task<> PDFViewPage::loadDocument()
 {
-    const QPointer<PDFViewPage> self(this);
-    const auto progress = [self](qint64 received, qint64 total) {
-        if (self)
-            self->m_progress->setFraction(total > 0 ? double(received) / double(total) : -1);
+    const std::shared_ptr<bool> alive = m_alive;
+    const auto progress = [this, alive](qint64 received, qint64 total) {
+        if (*alive)
+            m_progress->setFraction(total > 0 ? double(received) / double(total) : -1);
     };
     document_fetch::Outcome outcome = co_await async::whileAlive(
         this, document_fetch::fetch(documentAddress(url), largestDocument, progress, this));
+    // The page may be in its destructor, where a guard on the object still sees it.
+    if (!*alive)
+        co_return;
     if (!outcome.ok()) {
         m_failure->setText(u"The document could not be loaded: "_s + outcome.error);
         setState(State::Failed);

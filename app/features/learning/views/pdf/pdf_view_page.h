@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QAbstractButton;
 class QLabel;
 class QPdfDocument;
@@ -103,6 +105,9 @@ private:
     QAbstractButton *m_download = nullptr;
     QPdfDocument *m_document = nullptr;
     QByteArray m_bytes;
+    // False from the start of the destructor: a fetch that the destruction aborts resumes while
+    // the base class is still being destroyed, when a QPointer to the page is not null yet.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QBuffer m_buffer;
     State m_state = State::Loading;
     bool m_saving = false;
