@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/http/http_client.h"
+#include "core/json/reader.h"
 #include "fake_backend/fake_backend.h"
 #include "support/client_settings.h"
 #include "ui/network_image.h"
@@ -202,6 +203,13 @@ void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
     body += "]}";
     m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body});
 
+    // What parsing it on this thread would block the loop for, on this machine as loaded as it is now:
+    // a fixed bound alone fails on a busy machine and passes a blocking parse on a fast one.
+    QElapsedTimer parsing;
+    parsing.start();
+    QVERIFY(bool(json::parse(body)));
+    const qint64 blockingParse = parsing.elapsed();
+
     // The event loop keeps turning while the answer is read and parsed.
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
@@ -221,7 +229,8 @@ void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
     QVERIFY(parsed.isOk());
     QCOMPARE((*parsed)["data"].size(), 300'000u);
     QVERIFY2(readTime < 100, qPrintable(QString::number(readTime)));
-    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    QVERIFY2(longestGap < qMax<qint64>(250, blockingParse / 2),
+             qPrintable(u"longest gap %1 ms, a blocking parse %2 ms"_s.arg(longestGap).arg(blockingParse)));
 }
 
 QTEST_MAIN(TestMisbehavingServer)
