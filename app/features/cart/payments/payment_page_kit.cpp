@@ -95,17 +95,15 @@ void showNotConfigured(const QString &method)
                         std::chrono::seconds(5));
 }
 
-QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
+ModalWebPanel buildModalWebPanel(QWidget *host, const QString &title, const ModalWebPanelLook &look,
+                                 PaymentWebView::Options options)
 {
-    Navigator *navigator = Navigator::instance();
-    if (!navigator)
-        co_return false;
-    QWidget *host = navigator->rootStack();
     auto *panel = new QFrame;
-    panel->setObjectName(u"paymentRedirect"_s);
-    panel->setStyleSheet(u"QFrame#paymentRedirect { background: white; border-radius: 8px; }"_s);
+    panel->setObjectName(look.panelName);
+    panel->setStyleSheet(u"QFrame#%1 { background: white; border-radius: 8px; }"_s.arg(look.panelName));
     if (host)
-        panel->setFixedSize(qMax(360, host->width() * 8 / 10), qMax(420, host->height() * 8 / 10));
+        panel->setFixedSize(qMax(look.minimumSize.width(), host->width() * look.widthPercent / 100),
+                            qMax(look.minimumSize.height(), host->height() * look.heightPercent / 100));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 8, 8, 8);
     auto *top = new QHBoxLayout;
@@ -113,16 +111,37 @@ QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
     heading->setTextFormat(Qt::PlainText);
     heading->setStyleSheet(u"color: black; font-weight: bold;"_s);
     auto *close = new QToolButton;
-    close->setObjectName(u"redirectClose"_s);
+    close->setObjectName(look.closeName);
     close->setText(u"✕"_s);
     close->setToolTip(i18n::translated(u"Close"_s));
     close->setCursor(Qt::PointingHandCursor);
     top->addWidget(heading, 1);
     top->addWidget(close);
     layout->addLayout(top);
-    auto *web = new PaymentWebView({}, panel);
-    web->setObjectName(u"redirectWebView"_s);
+    auto *web = new PaymentWebView(options, panel);
+    web->setObjectName(look.webName);
     layout->addWidget(web, 1);
+    return {panel, close, web};
+}
+
+QCoro::Task<> untilGone(QObject *panel)
+{
+    // The panel's own destroyed signal cannot be awaited (the awaiter dies with it); a timer of
+    // this frame hears of it instead.
+    QTimer closed;
+    closed.setSingleShot(true);
+    QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
+    co_await qCoro(&closed, &QTimer::timeout);
+}
+
+QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
+{
+    Navigator *navigator = Navigator::instance();
+    if (!navigator)
+        co_return false;
+    const auto [panel, close, web] = buildModalWebPanel(
+        navigator->rootStack(), title,
+        {u"paymentRedirect"_s, u"redirectClose"_s, u"redirectWebView"_s, QSize(360, 420), 80, 80}, {});
 
     auto reached = std::make_shared<bool>(false);
     QPointer<QFrame> guard(panel);
@@ -139,37 +158,40 @@ QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
     });
     navigator->showDialog(panel, ModalOptions{false, true});
     web->load(url);
-    // The panel's own destroyed signal cannot be awaited (the awaiter dies with it); a timer of
-    // this frame hears of it instead.
-    QTimer closed;
-    closed.setSingleShot(true);
-    QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
-    co_await qCoro(&closed, &QTimer::timeout);
+    co_await untilGone(panel);
     co_return *reached;
 }
 
-WebPageFrame buildWebPageFrame(QWidget *page, const QString &title)
+QStackedWidget *buildSpinnerPage(QWidget *page)
 {
     page->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
-    auto *progress = new QProgressBar;
-    progress->setRange(0, 100);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(4);
-    progress->hide();
-    layout->addWidget(progress);
-    auto *heading = CustomText::Texth1(title);
-    heading->setContentsMargins(20, 8, 20, 8);
-    layout->addWidget(heading);
     auto *body = new QStackedWidget;
     auto *spinnerBox = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerBox);
     spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
     body->addWidget(spinnerBox);
     layout->addWidget(body, 1);
+    return body;
+}
+
+WebPageFrame buildWebPageFrame(QWidget *page, const QString &title)
+{
+    QStackedWidget *body = buildSpinnerPage(page);
+    auto *layout = static_cast<QVBoxLayout *>(page->layout());
+    auto *progress = new QProgressBar;
+    progress->setRange(0, 100);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(4);
+    progress->hide();
+    // Between the app bar and the body.
+    layout->insertWidget(1, progress);
+    auto *heading = CustomText::Texth1(title);
+    heading->setContentsMargins(20, 8, 20, 8);
+    layout->insertWidget(2, heading);
     return {progress, body};
 }
 

@@ -2,14 +2,18 @@
 
 // Pieces the payment pages share.
 
+#include "features/cart/payments/payment_web_view.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <QCoroTask>
 
+class QFrame;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QWidget;
 
 namespace payment_kit {
@@ -27,6 +31,31 @@ void showNotConfigured(const QString &method);
 // host and path; that address is never loaded) or the student closes it. True when the return
 // address was reached.
 QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title);
+
+// A white panel for a modal dialog over the window: the title in black bold beside a close
+// button, and a web view filling the rest. The panel takes the given share of the window, never
+// less than its minimum size.
+struct ModalWebPanelLook {
+    QString panelName;
+    QString closeName;
+    QString webName;
+    QSize minimumSize;
+    int widthPercent;
+    int heightPercent;
+};
+struct ModalWebPanel {
+    QFrame *panel;
+    QToolButton *close;
+    PaymentWebView *web;
+};
+ModalWebPanel buildModalWebPanel(QWidget *host, const QString &title, const ModalWebPanelLook &look,
+                                 PaymentWebView::Options options);
+// Returns once panel is gone (a closed modal dialog is deleted).
+QCoro::Task<> untilGone(QObject *panel);
+
+// A payment page with the back arrow and a body whose first entry is a spinner; the page adds
+// what it shows as the body's next entry.
+QStackedWidget *buildSpinnerPage(QWidget *page);
 
 // The frame of a payment page that shows a web view: the back arrow from the start (a service that
 // does not answer must not trap the student), a thin progress bar (hidden), the title, and a body

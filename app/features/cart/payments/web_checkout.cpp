@@ -1,18 +1,13 @@
 #include "features/cart/payments/web_checkout.h"
 
-#include "core/i18n/translations.h"
 #include "core/json/reader.h"
+#include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "ui/navigator.h"
 
-#include <QCoroSignal>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -44,28 +39,10 @@ QCoro::Task<Outcome> run(QUrl scriptUrl, QString startScript, QStringList endEve
     if (!navigator || (scriptUrl.scheme() != u"https" && scriptUrl.scheme() != u"http"))
         co_return Outcome{u"checkout.error"_s, Json()};
 
-    auto *panel = new QFrame;
-    panel->setObjectName(u"webCheckout"_s);
-    panel->setStyleSheet(u"QFrame#webCheckout { background: white; border-radius: 8px; }"_s);
-    if (QWidget *host = navigator->rootStack())
-        panel->setFixedSize(qMax(380, host->width() * 7 / 10), qMax(440, host->height() * 85 / 100));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(8, 8, 8, 8);
-    auto *top = new QHBoxLayout;
-    auto *heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setStyleSheet(u"color: black; font-weight: bold;"_s);
-    auto *close = new QToolButton;
-    close->setObjectName(u"checkoutClose"_s);
-    close->setText(u"✕"_s);
-    close->setToolTip(i18n::translated(u"Close"_s));
-    close->setCursor(Qt::PointingHandCursor);
-    top->addWidget(heading, 1);
-    top->addWidget(close);
-    layout->addLayout(top);
-    auto *web = new PaymentWebView(PaymentWebView::Options{.messageChannel = true}, panel);
-    web->setObjectName(u"checkoutWebView"_s);
-    layout->addWidget(web, 1);
+    const auto [panel, close, web] = payment_kit::buildModalWebPanel(
+        navigator->rootStack(), title,
+        {u"webCheckout"_s, u"checkoutClose"_s, u"checkoutWebView"_s, QSize(380, 440), 70, 85},
+        PaymentWebView::Options{.messageChannel = true});
 
     auto outcome = std::make_shared<Outcome>(Outcome{u"closed"_s, Json()});
     auto ended = std::make_shared<bool>(false);
@@ -88,10 +65,7 @@ QCoro::Task<Outcome> run(QUrl scriptUrl, QString startScript, QStringList endEve
     navigator->showDialog(panel, ModalOptions{false, true});
     web->loadHtml(pageHtml(scriptUrl, startScript), scriptUrl.adjusted(QUrl::RemovePath | QUrl::RemoveQuery) );
 
-    QTimer closed;
-    closed.setSingleShot(true);
-    QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
-    co_await qCoro(&closed, &QTimer::timeout);
+    co_await payment_kit::untilGone(panel);
     co_return *outcome;
 }
 

@@ -1,21 +1,17 @@
 #include "features/cart/providers/paypal/paypal_payment.h"
 
 #include "core/async/while_alive.h"
-#include "config/styles.h"
 #include "core/i18n/translations.h"
 #include "core/notices/bottom_notice.h"
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "services/payments/payment_amounts.h"
-#include "ui/kit/app_bar_widget.h"
-#include "ui/kit/connection_checker_widget.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -39,17 +35,7 @@ PaypalPayment::PaypalPayment(std::function<void(QString)> onFinish, QString amou
     , cancelURL(paypal_settings::cancelUrl())
 {
     setObjectName(u"paypalPaymentPage"_s);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
-    m_body = new QStackedWidget;
-    auto *spinnerBox = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
-    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerBox);
-    layout->addWidget(m_body, 1);
+    m_body = payment_kit::buildSpinnerPage(this);
 
     // Deferred, so that the page shows first.
     QTimer::singleShot(0, this, [this] { start(); });

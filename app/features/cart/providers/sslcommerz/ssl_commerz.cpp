@@ -1,17 +1,13 @@
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 
 #include "core/async/while_alive.h"
-#include "config/styles.h"
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "services/payments/sslcommerz_api.h"
-#include "ui/kit/app_bar_widget.h"
-#include "ui/kit/connection_checker_widget.h"
 #include "ui/navigator.h"
 
 #include <QPointer>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -20,17 +16,7 @@ SslCommerz::SslCommerz(std::optional<QString> trackingId, QWidget *parent)
     , trackingId(std::move(trackingId))
 {
     setObjectName(u"sslCommerzPage"_s);
-    setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
-    m_body = new QStackedWidget;
-    auto *spinnerBox = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
-    spinnerLayout->addWidget(new ProgressSpinner(40, AppStyles::appThemeColor), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerBox);
-    layout->addWidget(m_body, 1);
+    m_body = payment_kit::buildSpinnerPage(this);
 
     getAllInitialValue();
     initWebviewController();
