@@ -11,6 +11,7 @@
 #include "features/learning/views/downloads/files_widget.h"
 #include "features/learning/views/downloads/my_files_core.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QPushButton>
@@ -245,6 +246,17 @@ void TestDownloadsViews::downloadFromTheTab()
     click(shown(u"downloadYes"_s));
     QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
     click(shown(u"progressCancel"_s));
+    QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
+    QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
+    QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
+
+    // Esc cancels it as its button does.
+    m_fixture.notices()->close();
+    QTest::mouseClick(slow, Qt::LeftButton, {}, slow->rect().center());
+    QTRY_VERIFY(shown(u"downloadYes"_s));
+    click(shown(u"downloadYes"_s));
+    QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
     QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
     QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
