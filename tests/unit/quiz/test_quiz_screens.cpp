@@ -11,6 +11,8 @@
 #include "features/quiz/views/quiz_page_widgets.h"
 #include "features/quiz/views/quiz_result_screen.h"
 #include "features/quiz/views/start_quiz_page.h"
+#include "support/layout_passes.h"
+#include "ui/html_view.h"
 #include "e2e/automation_client.h"
 #include "ui/automation.h"
 
@@ -105,6 +107,7 @@ private slots:
     void resultScreenVariants();
     void drivenFromTheAutomationHook();
     void tabStopsAreTheControls();
+    void settledQuestionLaysNothingOut();
     void screenshots();
 
 private:
@@ -537,6 +540,16 @@ void TestQuizScreens::tabStopsAreTheControls()
     stops.removeDuplicates();
     QCOMPARE(stops, (QStringList{u"quizBackButton"_s, u"questionCircle"_s, u"optionRow"_s, u"continueButton"_s,
                                  u"skipQuestionButton"_s}));
+}
+
+void TestQuizScreens::settledQuestionLaysNothingOut()
+{
+    // A question with its HTML text waiting for an answer costs nothing while nothing changes.
+    StartQuizPage *page = openPage(QuizSeeds::wholeQuiz);
+    QVERIFY(page);
+    QVERIFY(page->findChild<HtmlView *>(u"questionText"_s));
+    QVERIFY(support::settleLayouts(&m_fixture.window()));
+    QCOMPARE(support::layoutPassesOver(&m_fixture.window()), 0);
 }
 
 void TestQuizScreens::screenshots()
