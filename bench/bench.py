@@ -344,6 +344,7 @@ class Bench:
             figures["entry"], _ = program.wait_for(r"^engine: entry arguments")
             figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
             figures["shown"], _ = program.wait_for(r"^host: window shown")
+            figures["on screen"], _ = program.wait_for(r"^engine: frame shown")
             figures["shell"] = automation.shown_at(SHELL) - program.started
             figures["home"] = automation.shown_at(HOME_CARD) - program.started
             figures["memory"] = peak_memory_mb(program.pid)
@@ -369,7 +370,7 @@ class Bench:
             return statistics.median(r[key] for r in runs)
 
         reference = median(minimal_gl, "frame")
-        shown = median(velmora, "shown")
+        on_screen = median(velmora, "on screen")
         self.row("Minimal Qt program: first frame", ms(median(minimal, "frame")))
         self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
         self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
@@ -377,17 +378,19 @@ class Bench:
         self.row("Minimal Qt program with shared OpenGL contexts: peak memory",
                  f"{median(minimal_gl, 'memory'):.0f} MB")
         self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
-        self.row("velmora: window shown with its first frame, against the minimal program with shared "
-                 "OpenGL contexts", f"{ms(shown)} ({shown / reference:.2f}x)",
+        # Both first frames are taken at the same moment: once their first paint on screen returned.
+        self.row("velmora: first frame on screen, against the minimal program with shared OpenGL contexts",
+                 f"{ms(on_screen)} ({on_screen / reference:.2f}x)",
                  f"<= {FIRST_FRAME_FACTOR}x = {ms(reference * FIRST_FRAME_FACTOR)}",
-                 shown <= reference * FIRST_FRAME_FACTOR)
+                 on_screen <= reference * FIRST_FRAME_FACTOR)
         # Where velmora's time to its first frame goes, from its trace lines.
-        loading, entry, frame = (median(velmora, key) for key in ("loading", "entry", "frame"))
+        loading, entry, frame, shown = (median(velmora, key) for key in ("loading", "entry", "frame", "shown"))
         self.row("velmora: start to loading data/app.so (Qt with shared OpenGL contexts, plug-in libraries, "
                  "window)", ms(loading))
         self.row("velmora: loading data/app.so and the libraries it needs", ms(entry - loading))
         self.row("velmora: application entry to first frame (start-up sequence, splash)", ms(frame - entry))
         self.row("velmora: first frame to window shown", ms(shown - frame))
+        self.row("velmora: window shown to its first frame on screen", ms(on_screen - shown))
         self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <iostream>
+#include <utility>
 
 namespace engine {
 
@@ -103,7 +104,7 @@ bool View::eventFilter(QObject *watched, QEvent *event)
         if (widget == this || isAncestorOf(widget)) {
             m_watchingPaints = false;
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+            QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(true); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -125,18 +126,30 @@ void View::drawFrame()
     m_rendering = true;
     render(&offscreen);
     m_rendering = false;
-    runPostFrameCallbacks();
+    runPostFrameCallbacks(false);
 }
 
 void View::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_rendering && m_root)
-        QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+        QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(true); });
 }
 
-void View::runPostFrameCallbacks()
+void View::showEvent(QShowEvent *event)
 {
+    QWidget::showEvent(event);
+    // The first paint on screen is traced, with or without callbacks waiting for it.
+    if (!m_frameShown)
+        watchPaints();
+}
+
+void View::runPostFrameCallbacks(bool onScreen)
+{
+    // Posted once the paint has returned, when the window system has the frame: the moment a
+    // program's first frame is usually taken.
+    if (onScreen && !std::exchange(m_frameShown, true))
+        trace(QStringLiteral("frame shown"));
     auto callbacks = std::move(m_postFrame);
     m_postFrame.clear();
     if (!callbacks.empty())

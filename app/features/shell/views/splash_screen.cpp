@@ -3,6 +3,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "features/shell/views/deferred_start.h"
 #include "features/shell/views/main_navigation_page.h"
 
 #include <QImageReader>
@@ -21,7 +22,7 @@ QString picturePath()
     return assetPath(QStringLiteral("images/Splash.png"));
 }
 
-// Decoded and premultiplied off the UI thread: the pixmap then takes the pixels as they are.
+// Decoded and premultiplied off the UI thread: frames are drawn from it without a conversion.
 QImage readPicture(const QString &path)
 {
     QImage image = QImageReader(path).read();
@@ -30,9 +31,33 @@ QImage readPicture(const QString &path)
     return image;
 }
 
+// The picture scaled smoothly to cover a frame of size, its overflow cut off evenly on both sides.
+QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    QImage frame(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(devicePixelRatio);
+    // Transparent beneath the picture, so that the page's background shows through it as before.
+    frame.fill(Qt::transparent);
+    // The picture keeps its proportions; only the part inside the frame is scaled.
+    const QSize covered = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2),
+                       covered);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    return frame;
+}
+
+struct Prepared {
+    QImage picture;
+    QImage frame;
+};
+
 struct Preloaded {
     QString path;
-    std::future<QImage> image;
+    std::future<Prepared> prepared;
 };
 
 Preloaded &preloaded()
@@ -41,35 +66,47 @@ Preloaded &preloaded()
     return preloaded;
 }
 
-QPixmap takePicture()
+Prepared takePrepared()
 {
     const QString path = picturePath();
     Preloaded &ready = preloaded();
-    QImage image = ready.image.valid() && ready.path == path ? ready.image.get() : readPicture(path);
+    Prepared taken = ready.prepared.valid() && ready.path == path ? ready.prepared.get()
+                                                                  : Prepared{readPicture(path), {}};
     ready = {};
-    return QPixmap::fromImage(std::move(image));
+    return taken;
+}
+
+bool fits(const QImage &frame, const QWidget &widget)
+{
+    return !frame.isNull() && frame.devicePixelRatio() == widget.devicePixelRatioF() &&
+           frame.deviceIndependentSize().toSize() == widget.size();
 }
 
 } // namespace
 
-void SplashScreen::preloadPicture()
+void SplashScreen::preloadPicture(QSize frameSize, qreal devicePixelRatio)
 {
-    auto promise = std::make_shared<std::promise<QImage>>();
+    auto promise = std::make_shared<std::promise<Prepared>>();
     const QString path = picturePath();
     preloaded() = {path, promise->get_future()};
     // The global pool, which the application waits for when it ends.
-    QThreadPool::globalInstance()->start([promise, path] { promise->set_value(readPicture(path)); });
+    QThreadPool::globalInstance()->start([promise, path, frameSize, devicePixelRatio] {
+        QImage picture = readPicture(path);
+        QImage frame = frameSize.isEmpty() ? QImage() : coverFrame(picture, frameSize, devicePixelRatio);
+        promise->set_value({std::move(picture), std::move(frame)});
+    });
 }
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
-    , m_picture(takePicture())
     // White: the theme's primary colour is the picture's own background.
     , m_spinner(new ProgressSpinner(20, Qt::white, this))
 {
     setObjectName(QStringLiteral("splashScreen"));
     setAutoFillBackground(true);
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &SplashScreen::showShell);
     m_timer.start();
@@ -77,15 +114,17 @@ SplashScreen::SplashScreen(QWidget *parent)
 
 void SplashScreen::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
-        return;
-    // Scaled to cover the window: the picture keeps its proportions and its overflow is cut off
-    // evenly on both sides.
-    const QSize covered = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_picture);
+    // Taken at the first paint, so that the worker has until then to finish.
+    if (!std::exchange(m_pictureTaken, true)) {
+        Prepared prepared = takePrepared();
+        m_picture = std::move(prepared.picture);
+        m_frame = std::move(prepared.frame);
+    }
+    // The spinner turns above the picture: most paints redraw only its small square, unscaled.
+    if (!fits(m_frame, *this))
+        m_frame = coverFrame(m_picture, size(), devicePixelRatioF());
+    if (!m_frame.isNull())
+        QPainter(this).drawImage(0, 0, m_frame);
 }
 
 void SplashScreen::resizeEvent(QResizeEvent *)
@@ -95,6 +134,8 @@ void SplashScreen::resizeEvent(QResizeEvent *)
 
 void SplashScreen::showShell()
 {
+    // The shell needs the fonts and the rest of the start, even if no frame reached the screen.
+    deferred_start::finish();
     // A replacement, not a push: going back from the shell never returns here.
     if (Navigator *navigator = Navigator::instance())
         navigator->replace(new MainNavigationPage);
