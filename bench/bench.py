@@ -73,8 +73,9 @@ POPULAR_ROW = "popularCourseRow"
 # A card row of the all-courses grid is this tall, plus the grid's spacing.
 CARD_ROW_HEIGHT = 220
 
-# Libraries that start-up must not map: they load with the first web view or player.
-LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia")
+# Libraries that start-up must not map: they load with the first web view, player, PDF lesson or
+# archive unpacked.
+LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia", "libQt6Pdf", "libzip.so")
 
 SCREEN_TIMEOUT = 20.0
 # Opening the all-courses view may take minutes when it builds a card per course.
@@ -397,8 +398,8 @@ class Bench:
         self.row("velmora: peak memory at the home page (largest run)", f"{memory:.0f} MB",
                  f"<= {PEAK_MEMORY_MB} MB", memory <= PEAK_MEMORY_MB)
         lazy = sorted({name for r in velmora for name in r["lazy"]})
-        self.row("velmora: web engine / media mapped at the home page", ", ".join(lazy) or "neither",
-                 "neither", not lazy)
+        self.row("velmora: web engine, media, Qt PDF or libzip mapped at the home page", ", ".join(lazy) or "none",
+                 "none", not lazy)
 
     def list_run(self, backend):
         with self.velmora(self.fresh_home(), backend) as (program, automation):

@@ -47,7 +47,8 @@ std::optional<QString> safeEntryPath(const QByteArray &rawName);
 // "-unpacked" appended.
 QString targetFolderFor(const QString &archivePath);
 
-// Unpacks archivePath into targetFolder (created when missing). control may be null.
+// Unpacks archivePath into targetFolder (created when missing). control may be null. The first
+// call loads the unpacking module with libzip; where it cannot be loaded, the report fails.
 Report unzip(const QString &archivePath, const QString &targetFolder, const Limits &limits = {},
              Control *control = nullptr);
 
