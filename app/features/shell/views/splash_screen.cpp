@@ -22,13 +22,11 @@ QString picturePath()
     return assetPath(QStringLiteral("images/Splash.png"));
 }
 
-// Decoded and premultiplied off the UI thread: frames are drawn from it without a conversion.
+// Decoded off the UI thread as the file holds it (the picture is a palette image: a quarter of the
+// bytes to inflate of a true-colour one), converted only where a frame needs it.
 QImage readPicture(const QString &path)
 {
-    QImage image = QImageReader(path).read();
-    if (!image.isNull())
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    return QImageReader(path).read();
 }
 
 // The picture scaled smoothly to cover a frame of size, its overflow cut off evenly on both sides.
@@ -36,17 +34,29 @@ QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
 {
     if (picture.isNull() || size.isEmpty())
         return {};
-    QImage frame(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(size * devicePixelRatio,
+                 picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     frame.setDevicePixelRatio(devicePixelRatio);
     // Transparent beneath the picture, so that the page's background shows through it as before.
     frame.fill(Qt::transparent);
-    // The picture keeps its proportions; only the part inside the frame is scaled.
+    // The picture keeps its proportions.
     const QSize covered = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
     const QRect target(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2),
                        covered);
+    // Only the band of the picture inside the frame is converted and scaled, with a margin for the
+    // smooth filter's neighbours: a landscape window shows about a third of the portrait picture.
+    const qreal scaleX = qreal(picture.width()) / target.width();
+    const qreal scaleY = qreal(picture.height()) / target.height();
+    const QRect band = QRectF(-target.x() * scaleX, -target.y() * scaleY, size.width() * scaleX,
+                              size.height() * scaleY)
+                           .toAlignedRect()
+                           .adjusted(-2, -2, 2, 2)
+                           .intersected(picture.rect());
+    const QRectF bandTarget(target.x() + band.x() / scaleX, target.y() + band.y() / scaleY, band.width() / scaleX,
+                            band.height() / scaleY);
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
+    painter.drawImage(bandTarget, picture.copy(band));
     return frame;
 }
 
