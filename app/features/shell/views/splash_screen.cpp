@@ -56,7 +56,8 @@ QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
                             band.height() / scaleY);
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bandTarget, picture.copy(band));
+    // Premultiplied first: the smooth scaling's fastest source.
+    painter.drawImage(bandTarget, picture.copy(band).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return frame;
 }
 
