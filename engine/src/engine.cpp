@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <iostream>
 #include <utility>
+#include "/tmp/probe/probe.h"
 
 namespace engine {
 
@@ -112,6 +113,7 @@ bool View::eventFilter(QObject *watched, QEvent *event)
 
 void View::drawFrame()
 {
+    probe("drawFrame");
     m_frameScheduled = false;
     if (!m_root)
         return; // the application has not shown anything yet: no frame
@@ -124,7 +126,9 @@ void View::drawFrame()
     }
     QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_rendering = true;
+    probe("render");
     render(&offscreen);
+    probe("rendered");
     m_rendering = false;
     runPostFrameCallbacks(false);
 }
@@ -149,7 +153,7 @@ void View::runPostFrameCallbacks(bool onScreen)
     // Posted once the paint has returned, when the window system has the frame: the moment a
     // program's first frame is usually taken.
     if (onScreen && !std::exchange(m_frameShown, true))
-        trace(QStringLiteral("frame shown"));
+        trace(QStringLiteral("frame shown")), probe("frame shown");
     auto callbacks = std::move(m_postFrame);
     m_postFrame.clear();
     if (!callbacks.empty())
@@ -202,7 +206,9 @@ bool Engine::start(View *v)
             quoted << u'[' + QString::fromStdString(argument) + u']';
         trace(QStringLiteral("entry arguments: %1").arg(quoted.join(QString())));
     }
+    probe("entry");
     entry();
+    probe("entry returned");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include "/tmp/probe/probe.h"
 
 namespace deferred_start {
 
@@ -42,8 +43,11 @@ void runAfterFirstFrame()
 void finish()
 {
     // Work may queue more work; it runs in this same pass.
-    while (!queued().isEmpty())
+    probe("deferred");
+    while (!queued().isEmpty()) {
         queued().takeFirst()();
+        probe("deferred item");
+    }
 }
 
 } // namespace deferred_start

@@ -34,11 +34,13 @@ QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
 {
     if (picture.isNull() || size.isEmpty())
         return {};
-    QImage frame(size * devicePixelRatio,
-                 picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const bool opaque = !picture.hasAlphaChannel();
+    QImage frame(size * devicePixelRatio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(devicePixelRatio);
-    // Transparent beneath the picture, so that the page's background shows through it as before.
-    frame.fill(Qt::transparent);
+    // Transparent beneath a picture with transparent parts, so that the page's background shows
+    // through them as before; an opaque picture covers every pixel.
+    if (!opaque)
+        frame.fill(Qt::transparent);
     // The picture keeps its proportions.
     const QSize covered = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
     const QRect target(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2),
