@@ -43,23 +43,20 @@ QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
         frame.fill(Qt::transparent);
     // The picture keeps its proportions.
     const QSize covered = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2),
-                       covered);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2);
+    painter.scale(qreal(covered.width()) / picture.width(), qreal(covered.height()) / picture.height());
     // Only the band of the picture inside the frame is converted and scaled, with a margin for the
     // smooth filter's neighbours: a landscape window shows about a third of the portrait picture.
-    const qreal scaleX = qreal(picture.width()) / target.width();
-    const qreal scaleY = qreal(picture.height()) / target.height();
-    const QRect band = QRectF(-target.x() * scaleX, -target.y() * scaleY, size.width() * scaleX,
-                              size.height() * scaleY)
+    // Premultiplied first: the smooth scaling's fastest source.
+    const QRect band = painter.transform()
+                           .inverted()
+                           .mapRect(QRectF(QPointF(0, 0), QSizeF(size)))
                            .toAlignedRect()
                            .adjusted(-2, -2, 2, 2)
                            .intersected(picture.rect());
-    const QRectF bandTarget(target.x() + band.x() / scaleX, target.y() + band.y() / scaleY, band.width() / scaleX,
-                            band.height() / scaleY);
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Premultiplied first: the smooth scaling's fastest source.
-    painter.drawImage(bandTarget, picture.copy(band).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    painter.drawImage(band.topLeft(), picture.copy(band).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return frame;
 }
 
