@@ -287,7 +287,7 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
             answer = store.api(recorded, recorded.path.mid(4));
         else if (std::optional<Answer> file = store.file(path))
             answer = *file;
-        else if (std::optional<Answer> page = store.page(path, recorded.query))
+        else if (std::optional<Answer> page = store.page(path, recorded))
             answer = *page;
         else
             answer = Answer{404, "application/json", R"({"success":false,"message":"Not found."})"};
