@@ -1,5 +1,7 @@
 #include "features/learning/platform/zip_extractor.h"
 
+#include "core/files/free_space.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +11,14 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcUnzip, "velmora.unzip", QtInfoMsg)
 
@@ -111,6 +118,88 @@ QString zipError(zip_t *archive)
     return QString::fromLocal8Bit(zip_strerror(archive));
 }
 
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QString systemError(const QString &what)
+{
+    const int error = errno;
+    if (error == ELOOP || error == ENOTDIR)
+        return QStringLiteral("%1 is a symbolic link or not a folder").arg(what);
+    return QStringLiteral("%1: %2").arg(what, qt_error_string(error));
+}
+
+// The folder name inside parent, made when missing and opened without following a link there.
+Descriptor openFolderIn(int parent, const QString &name, QString *problem)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (::mkdirat(parent, encoded.constData(), 0755) != 0 && errno != EEXIST) {
+        *problem = systemError(name);
+        return Descriptor();
+    }
+    Descriptor folder(::openat(parent, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder)
+        *problem = systemError(name);
+    return folder;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size_t(size));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+// The smallest of the caps on the unpacked size, with what it is, for the report.
+struct SizeCap {
+    qint64 bytes;
+    QString reason;
+};
+
+SizeCap sizeCap(const Limits &limits, qint64 archiveSize, std::optional<qint64> free)
+{
+    SizeCap cap{limits.maxTotalBytes,
+                QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxTotalBytes)};
+    if (limits.maxRatio > 0 && archiveSize <= std::numeric_limits<qint64>::max() / limits.maxRatio &&
+        archiveSize * limits.maxRatio < cap.bytes)
+        cap = {archiveSize * limits.maxRatio,
+               QStringLiteral("the archive unpacks to more than %1 times its size").arg(limits.maxRatio)};
+    if (free && *free - limits.keptFree < cap.bytes)
+        cap = {*free - limits.keptFree,
+               QStringLiteral("unpacking would leave less than %1 bytes free").arg(limits.keptFree)};
+    return cap;
+}
+
 } // namespace
 
 std::optional<QString> safeEntryPath(const QByteArray &rawName)
@@ -162,6 +251,7 @@ Report unzip(const QString &archivePath, const QString &targetFolder, const Limi
     QFile raw(archivePath);
     if (!raw.open(QIODevice::ReadOnly))
         return fail(raw.errorString());
+    const qint64 archiveSize = raw.size();
     const QSet<qint64> nulNamed = entriesNamedWithNul(raw);
     raw.close();
 
@@ -179,13 +269,18 @@ Report unzip(const QString &archivePath, const QString &targetFolder, const Limi
     if (count < 0)
         return fail(zipError(archive.get()));
     if (count > limits.maxEntries)
-        return fail(QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(limits.maxEntries));
+        return fail(
+            QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(limits.maxEntries));
+
+    const QFileInfo targetInfo(QDir::cleanPath(targetFolder));
+    const QString holder = targetInfo.absolutePath();
+    const SizeCap cap = sizeCap(limits, archiveSize, free_space::available(holder));
 
     // Which entries go where, and what they announce, before anything is written.
     struct Planned {
         zip_uint64_t index;
-        QString path;
-        bool folder;
+        QStringList folders; // below the target, outermost first
+        QString file;        // empty for a folder entry
         qint64 size;
     };
     QList<Planned> plan;
@@ -206,18 +301,52 @@ Report unzip(const QString &archivePath, const QString &targetFolder, const Limi
             continue;
         }
         const bool folder = path->endsWith(u'/');
-        const qint64 size = folder || !(stat.valid & ZIP_STAT_SIZE) ? 0 : qint64(stat.size);
+        QStringList parts = path->split(u'/', Qt::SkipEmptyParts);
+        const QString file = folder ? QString() : parts.takeLast();
+        // Announced sizes may lie; what is written is counted again below. Clamped, so that a
+        // size past the largest qint64 cannot turn negative and lower the sum.
+        const zip_uint64_t clamp = zip_uint64_t(limits.maxTotalBytes) + 1;
+        const qint64 size = folder || !(stat.valid & ZIP_STAT_SIZE) ? 0 : qint64(qMin(stat.size, clamp));
         announced += size;
-        if (announced > limits.maxTotalBytes)
-            return fail(QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
-        plan.append({index, *path, folder, size});
+        if (announced > cap.bytes)
+            return fail(cap.reason);
+        plan.append({index, std::move(parts), file, size});
     }
     if (control)
         control->total = announced;
 
-    const QDir target(targetFolder);
-    if (!QDir().mkpath(targetFolder))
-        return fail(QStringLiteral("cannot make the folder %1").arg(targetFolder));
+    // The folder holding the target is the user's (reached through links of theirs, perhaps);
+    // from the target down nothing is a link.
+    if (!QDir().mkpath(holder))
+        return fail(QStringLiteral("cannot make the folder %1").arg(holder));
+    const Descriptor holderFolder(
+        ::open(QFile::encodeName(holder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!holderFolder)
+        return fail(systemError(holder));
+    QString problem;
+    const Descriptor target = openFolderIn(holderFolder.get(), targetInfo.fileName(), &problem);
+    if (!target)
+        return fail(problem);
+
+    // The folder of the previous entry, kept open: entries mostly come folder by folder.
+    QStringList openFolders;
+    Descriptor openFolder;
+    const auto folderOf = [&](const QStringList &folders) -> int {
+        if (folders.isEmpty())
+            return target.get();
+        if (openFolder && folders == openFolders)
+            return openFolder.get();
+        openFolder = Descriptor();
+        Descriptor at;
+        for (const QString &name : folders) {
+            at = openFolderIn(at ? at.get() : target.get(), name, &problem);
+            if (!at)
+                return -1;
+        }
+        openFolders = folders;
+        openFolder = std::move(at);
+        return openFolder.get();
+    };
 
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     qint64 written = 0;
@@ -226,50 +355,55 @@ Report unzip(const QString &archivePath, const QString &targetFolder, const Limi
             report.status = Report::Status::Cancelled;
             return report;
         }
-        const QString destination = target.filePath(entry.path);
-        if (entry.folder) {
-            if (!QDir().mkpath(destination))
-                return fail(QStringLiteral("cannot make the folder %1").arg(entry.path));
+        const int folder = folderOf(entry.folders);
+        if (folder < 0)
+            return fail(problem);
+        if (entry.file.isEmpty())
             continue;
-        }
-        if (!QDir().mkpath(QFileInfo(destination).path()))
-            return fail(QStringLiteral("cannot make the folder of %1").arg(entry.path));
 
         const std::unique_ptr<zip_file_t, FileCloser> source(zip_fopen_index(archive.get(), entry.index, 0));
         if (!source)
             return fail(zipError(archive.get()));
-        QFile out(destination);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fail(out.errorString());
-        // Whatever the archive says, nothing written from it can be run.
-        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Written as a new file: whatever stood at the name (a link, a file linked elsewhere)
+        // goes, and is never written through. Whatever the archive says, nothing written from it
+        // can be run.
+        const QByteArray name = QFile::encodeName(entry.file);
+        if (::unlinkat(folder, name.constData(), 0) != 0 && errno != ENOENT)
+            return fail(systemError(entry.file));
+        const Descriptor out(
+            ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!out)
+            return fail(systemError(entry.file));
+        ::fchmod(out.get(), 0644);
         // A half-written entry is not kept: only whole entries stay.
-        const auto dropPartial = [&](QString error) {
-            out.remove();
-            return fail(std::move(error));
-        };
+        const auto dropPartial = [&] { ::unlinkat(folder, name.constData(), 0); };
         for (;;) {
             if (control && control->cancel) {
-                out.remove();
+                dropPartial();
                 report.status = Report::Status::Cancelled;
                 return report;
             }
             const zip_int64_t got = zip_fread(source.get(), buffer.data(), zip_uint64_t(buffer.size()));
-            if (got < 0)
-                return dropPartial(QStringLiteral("%1: %2").arg(entry.path,
-                                                               QString::fromLocal8Bit(zip_file_strerror(source.get()))));
+            if (got < 0) {
+                dropPartial();
+                return fail(QStringLiteral("%1: %2").arg(
+                    entry.file, QString::fromLocal8Bit(zip_file_strerror(source.get()))));
+            }
             if (got == 0)
                 break;
             written += got;
-            if (written > limits.maxTotalBytes)
-                return dropPartial(QStringLiteral("the archive unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
-            if (out.write(buffer.constData(), got) != got)
-                return dropPartial(out.errorString());
+            if (written > cap.bytes) {
+                dropPartial();
+                return fail(cap.reason);
+            }
+            if (!writeAll(out.get(), buffer.constData(), got)) {
+                const QString error = systemError(entry.file);
+                dropPartial();
+                return fail(error);
+            }
             if (control)
                 control->written = written;
         }
-        if (!out.flush())
-            return dropPartial(out.errorString());
         ++report.filesWritten;
     }
     report.status = Report::Status::Done;
