@@ -144,6 +144,7 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
                                                                      : j["body"].dump());
     route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     route.chunked = j.value("chunked", false);
+    route.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     const std::string failure = j.value("failure", std::string());
     if (failure == "truncate")
         route.failure = RouteOverride::Failure::TruncatedBody;
@@ -325,6 +326,14 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                                       });
         return;
     }
+    if (route && route->trickle.count() > 0) {
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_content_provider(body->size(), answer.contentType,
+                                      [this, body, pace = route->trickle](size_t offset, size_t, httplib::DataSink &sink) {
+                                          return pause(pace) && sink.write(body->data() + offset, 1);
+                                      });
+        return;
+    }
     if (route && route->chunked) {
         auto body = std::make_shared<std::string>(std::move(answer.body));
         response.set_chunked_content_provider(answer.contentType, [body](size_t offset, httplib::DataSink &sink) {
@@ -408,8 +417,9 @@ bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Respon
         if (!route)
             return done(400, Json{{"success", false},
                                   {"message", "Expected {\"path\": ...} with optional "
-                                              "method, prefix, status, body, delay_ms, chunked and "
-                                              "failure (\"truncate\" or \"drop\")."}});
+                                              "method, prefix, status, body, delay_ms, chunked, "
+                                              "trickle_ms and failure (\"truncate\", \"drop\" "
+                                              "or \"endless\")."}});
         std::lock_guard lock(mutex);
         overrides.append(*route);
         return done(200, Json{{"success", true}});

@@ -67,6 +67,9 @@ struct RouteOverride {
     Failure failure = Failure::None;
     // Send the answer in chunks without a Content-Length, so the client cannot know its size.
     bool chunked = false;
+    // Above zero: send the body one byte at a time, this long apart, under its whole
+    // Content-Length (an answer that never falls silent for long but takes minutes to end).
+    std::chrono::milliseconds trickle{0};
     QList<QPair<QByteArray, QByteArray>> headers{}; // added to the answer (a "Location", say)
 };
 

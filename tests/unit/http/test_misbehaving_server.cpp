@@ -41,11 +41,13 @@ private slots:
     void cleanup();
 
     void silenceEndsAsALostConnection();
+    void tricklingAnswerEndsAtTheDeadline();
     void redirectChains_data();
     void redirectChains();
     void answersAboveTheCapAreAborted_data();
     void answersAboveTheCapAreAborted();
     void picturesAboveTheCapAreNotCached();
+    void largeAnswersAreParsedOffTheUiThread_data();
     void largeAnswersAreParsedOffTheUiThread();
 
 private:
@@ -72,6 +74,7 @@ void TestMisbehavingServer::init()
 void TestMisbehavingServer::cleanup()
 {
     http().setTransferTimeout(HttpClient::defaultTransferTimeout);
+    http().setAnswerDeadline(HttpClient::defaultAnswerDeadline);
     http().setLargestAnswer(HttpClient::defaultLargestAnswer);
 }
 
@@ -89,6 +92,32 @@ void TestMisbehavingServer::silenceEndsAsALostConnection()
     QCOMPARE(reply.status, 0);
     QVERIFY2(reply.error.startsWith(u"connection lost"_s), qPrintable(reply.error));
     QVERIFY(reply.json().isError());
+}
+
+void TestMisbehavingServer::tricklingAnswerEndsAtTheDeadline()
+{
+    // A byte every 200 ms never trips the transfer time-out, and this answer would take minutes.
+    QVERIFY(HttpClient::defaultAnswerDeadline >= 60s);
+    http().setAnswerDeadline(1500ms);
+    const QByteArray body = R"({"success":true,"data":")" + QByteArray(1000, 'x') + R"("})";
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body,
+                             .trickle = 200ms});
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply reply = get(u"/get-lang"_s);
+    QVERIFY2(clock.elapsed() < 15'000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!reply.answered());
+    QCOMPARE(reply.status, 0);
+    QVERIFY2(reply.error.startsWith(u"connection lost"_s), qPrintable(reply.error));
+    QVERIFY(reply.json().isError());
+
+    // The deadline counts from the request, not per hop: two hops of a second each pass it.
+    m_backend.overrideRoute({.path = u"/api/hop1"_s, .status = 302, .body = QByteArray(), .delay = 1000ms,
+                             .headers = {{"Location", "/api/hop2"}}});
+    m_backend.overrideRoute({.path = u"/api/hop2"_s, .status = 200, .delay = 1000ms});
+    const HttpReply redirected = get(u"/hop1"_s);
+    QVERIFY2(redirected.error.startsWith(u"connection lost"_s), qPrintable(redirected.error));
 }
 
 void TestMisbehavingServer::redirectChains_data()
@@ -194,14 +223,30 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
              QFile::Permissions());
 }
 
+void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    // About 24 MB of records: parsing them takes far longer than a frame.
+    QByteArray records = R"({"success":true,"message":"Loaded","data":[)";
+    for (int i = 0; i < 300'000; ++i)
+        records += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
+    records += "]}";
+    // A 1.4 MB refusal of 100,000 keys in one object: a server error page gone wrong.
+    QByteArray keys = R"({"success":false,"message":"Loaded","errors":{)";
+    for (int i = 0; i < 100'000; ++i)
+        keys += (i ? "," : "") + R"("field-)"_ba + QByteArray::number(i) + R"(":1)";
+    keys += "}}";
+    QTest::newRow("answer") << 200 << records;
+    QTest::newRow("server error") << 500 << records;
+    QTest::newRow("refusal of 100,000 keys") << 422 << keys;
+}
+
 void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
 {
-    // About 24 MB of records: parsing them takes far longer than a frame.
-    QByteArray body = R"({"success":true,"data":[)";
-    for (int i = 0; i < 300'000; ++i)
-        body += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
-    body += "]}";
-    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body});
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = status, .body = body});
 
     // What parsing it on this thread would block the loop for, on this machine as loaded as it is now:
     // a fixed bound alone fails on a busy machine and passes a blocking parse on a fast one.
@@ -222,12 +267,15 @@ void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
     const HttpReply reply = get(u"/get-lang"_s);
     QElapsedTimer reading;
     reading.start();
-    const Result<Json> parsed = reply.json();
+    // What the services read: the message of a refusal, then its whole body.
+    QCOMPARE(reply.message(), u"Loaded"_s);
+    const Result<Json> parsed = status == 200 ? reply.json() : reply.jsonWhateverStatus();
     const qint64 readTime = reading.elapsed();
     ticker.stop();
+    QCOMPARE(reply.status, status);
     QVERIFY(reply.parsed);
     QVERIFY(parsed.isOk());
-    QCOMPARE((*parsed)["data"].size(), 300'000u);
+    QVERIFY(parsed->contains(status == 422 ? "errors" : "data"));
     QVERIFY2(readTime < 100, qPrintable(QString::number(readTime)));
     QVERIFY2(longestGap < qMax<qint64>(250, blockingParse / 2),
              qPrintable(u"longest gap %1 ms, a blocking parse %2 ms"_s.arg(longestGap).arg(blockingParse)));
