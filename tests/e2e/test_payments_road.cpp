@@ -71,6 +71,8 @@ void TestPaymentsRoad::initTestCase()
     const QString failed = m_run.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     VERIFY_OK(m_client.wait("mainNavigationPage", 20000));
+    // The shell's spinner stands in for the tabs until the first translations are in.
+    VERIFY_OK(m_client.wait("accountTab", screenMs));
     VERIFY_OK(m_client.click("accountTab"));
     VERIFY_OK(m_client.wait("loginEmailField", screenMs));
     m_run.markStep();
@@ -94,6 +96,8 @@ void TestPaymentsRoad::orderAndChoose(int courseId, const QString &method)
         VERIFY_OK(m_client.wait("viewCartButton", screenMs));
         QVERIFY(m_run.backUntilHidden("courseDetailsPage"));
     }
+    // Right after the sign-in the shell's spinner stands in for the tabs while the translations reload.
+    VERIFY_OK(m_client.wait("cartTab", screenMs));
     VERIFY_OK(m_client.click("cartTab"));
     QVERIFY2(m_run.settled("checkoutButton"), "no checkout button on the Cart tab");
     VERIFY_OK(m_client.click("checkoutButton"));
