@@ -41,14 +41,19 @@ void BackendFixture::start(const QJsonObject &extraSettings)
 
 void BackendFixture::reset()
 {
-    settle();
-    Locator::instance().clear();
+    release();
     m_backend.reset();
     SessionToken::remove();
     if (m_notices) {
         m_notices->close();
         m_notices->clear();
     }
+}
+
+void BackendFixture::release()
+{
+    settle();
+    Locator::instance().clear();
 }
 
 void BackendFixture::recordNoticesFor(NoticeSink *next)

@@ -40,6 +40,10 @@ public:
     // starts a fresh request log.
     DashboardController *startControllers();
 
+    // After each test: what it left running ends, then every controller goes, so that a failed
+    // check leaves nothing to reach the next test's.
+    void release();
+
     // Waits until no request of the client is in flight (waitIdle()), so that no answer is left to
     // reach a controller; a failure of the test when one runs on for ten seconds.
     void settle();
