@@ -68,6 +68,9 @@ public:
     static constexpr std::chrono::milliseconds defaultAnswerDeadline{300'000};
     // Far above any real answer: the list of all courses is 1.4 MB at 5,000 courses.
     static constexpr qint64 defaultLargestAnswer = qint64(64) << 20;
+    // What Qt may hold of an answer before this client has taken it out: an answer never costs
+    // more than largestAnswer() and this.
+    static constexpr qint64 answerReadBuffer = qint64(1) << 20;
     static constexpr int mostRedirects = 10;
     // Larger bodies, of any status, are parsed as JSON on a worker thread before the reply is
     // handed over (HttpReply::parsed).
@@ -82,6 +85,10 @@ public:
     std::chrono::milliseconds answerDeadline() const { return m_answerDeadline; }
     void setLargestAnswer(qint64 bytes);
     qint64 largestAnswer() const { return m_largestAnswer; }
+
+    // Requests of get/post/postMultipart whose reply has not been handed back yet, their answer
+    // possibly still being parsed.
+    int requestsInFlight() const { return m_inFlight; }
 
     // Trusts these CAs in addition to the system's for every later request (test servers).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
@@ -104,6 +111,7 @@ private:
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
     std::chrono::milliseconds m_answerDeadline = defaultAnswerDeadline;
     qint64 m_largestAnswer = defaultLargestAnswer;
+    int m_inFlight = 0;
 };
 
 HttpClient &http();
