@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -175,6 +176,7 @@ public:
     QList<RecordedRequest> log;
     QFile logFile;
     QList<RouteOverride> overrides;
+    std::atomic<qint64> endlessBytesSent{0};
 
     QString dataDir() const
     {
@@ -209,6 +211,7 @@ public:
         std::lock_guard lock(mutex);
         log.clear();
         overrides.clear();
+        endlessBytesSent = 0;
         return loaded;
     }
 };
@@ -297,15 +300,24 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
             response.set_header(name.toStdString(), value.toStdString());
     }
     if (route && route->failure == RouteOverride::Failure::EndlessBody) {
+        // Of a type the server never compresses, so that what is counted is what the client reads.
+        std::string type = "application/octet-stream";
+        if (response.has_header("Content-Type")) {
+            type = response.get_header_value("Content-Type");
+            response.headers.erase("Content-Type");
+        }
         response.set_chunked_content_provider(
-            answer.contentType, [this](size_t, httplib::DataSink &sink) {
+            type, [this](size_t, httplib::DataSink &sink) {
                 static const std::string chunk(64 * 1024, 'a');
                 {
                     std::lock_guard lock(mutex);
                     if (stopping)
                         return false;
                 }
-                return sink.write(chunk.data(), chunk.size());
+                if (!sink.write(chunk.data(), chunk.size()))
+                    return false;
+                endlessBytesSent += qint64(chunk.size());
+                return true;
             });
         return;
     }
@@ -603,6 +615,11 @@ void FakeBackend::clearOverrides()
 {
     std::lock_guard lock(d->mutex);
     d->overrides.clear();
+}
+
+qint64 FakeBackend::endlessBytesSent() const
+{
+    return d->endlessBytesSent;
 }
 
 void FakeBackend::reset()

@@ -54,8 +54,8 @@ struct RecordedRequest {
 };
 
 struct RouteOverride {
-    // EndlessBody: status and headers, then a body without a length that never ends (until the
-    // client goes away or the server stops).
+    // EndlessBody: status and headers, then an uncompressed body without a length that never ends
+    // (until the client goes away or the server stops).
     enum class Failure { None, TruncatedBody, DroppedConnection, EndlessBody };
 
     QByteArray method{}; // empty: any method
@@ -108,6 +108,10 @@ public:
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
+
+    // Bytes of endless bodies handed to the connection since reset(): what a client read, and
+    // at most the loopback's socket buffers more.
+    qint64 endlessBytesSent() const;
 
     // The latest override that matches a request wins.
     void overrideRoute(const RouteOverride &route);

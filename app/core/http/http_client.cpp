@@ -293,11 +293,17 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         }
         const std::unique_ptr<QNetworkReply, DeleteLater> reply(networkReply);
 
-        // An answer that never ends must not take the process's memory with it.
+        // An answer that never ends must not take the process's memory with it. Unbounded, Qt
+        // reads whatever the connection delivers between two signals (hundreds of megabytes a
+        // second on a fast link); bounded, the rest waits in the connection until the body is
+        // taken out here, and the cap is checked on what was taken.
+        reply->setReadBufferSize(answerReadBuffer);
+        QByteArray received;
         bool tooLarge = false;
         const auto capSize = [&](qint64 bytes) {
             if (bytes > m_largestAnswer && !tooLarge) {
                 tooLarge = true;
+                received.clear();
                 reply->abort();
             }
         };
@@ -310,8 +316,12 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
             if (status.isValid() && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
                 announceHeaders();
         });
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [&](qint64 received, qint64) { capSize(received); });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+            if (tooLarge)
+                return;
+            received += reply->readAll();
+            capSize(received.size());
+        });
         QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, hopReply = reply.get()] {
             deadlinePassed = true;
             hopReply->abort();
@@ -369,7 +379,8 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
             outcome += QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
         } else {
             if (reply->isOpen())
-                result.body = reply->readAll();
+                received += reply->readAll();
+            result.body = std::move(received);
             outcome = QByteArray::number(result.status);
         }
         break;

@@ -68,6 +68,9 @@ public:
     static constexpr std::chrono::milliseconds defaultAnswerDeadline{300'000};
     // Far above any real answer: the list of all courses is 1.4 MB at 5,000 courses.
     static constexpr qint64 defaultLargestAnswer = qint64(64) << 20;
+    // What Qt may hold of an answer before this client has taken it out: an answer never costs
+    // more than largestAnswer() and this.
+    static constexpr qint64 answerReadBuffer = qint64(1) << 20;
     static constexpr int mostRedirects = 10;
     // Larger bodies, of any status, are parsed as JSON on a worker thread before the reply is
     // handed over (HttpReply::parsed).

@@ -11,15 +11,27 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Failure = fake::RouteOverride::Failure;
 
 namespace {
+
+// Ends every running request of the shared manager, so that nothing of a test runs on.
+void abortAllReplies()
+{
+    for (QNetworkReply *reply : http().manager().findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 qint64 bytesUnder(const QString &dir)
 {
@@ -28,6 +40,29 @@ qint64 bytesUnder(const QString &dir)
     while (it.hasNext())
         total += it.nextFileInfo().size();
     return total;
+}
+
+// The most the loopback's socket buffers can hold of a body the client has not read: the largest
+// receive and send buffers the kernel grows a TCP connection to.
+qint64 socketBuffers()
+{
+    const auto largest = [](const char *file) {
+        QFile limits(QString::fromLatin1(file));
+        if (!limits.open(QIODevice::ReadOnly))
+            return qint64(32) << 20;
+        return limits.readAll().simplified().split(' ').value(2).toLongLong();
+    };
+    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem");
+}
+
+// Keeps the UI thread busy for a moment once the answers of the running requests have their
+// headers, as painting and decoding do: a reply without a bound reads on meanwhile.
+void busyOnceAnswered()
+{
+    for (QNetworkReply *reply : http().manager().findChildren<QNetworkReply *>()) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [] { QThread::msleep(500); },
+                         Qt::SingleShotConnection);
+    }
 }
 
 } // namespace
@@ -52,6 +87,10 @@ private slots:
 
 private:
     HttpReply get(const QString &path) { return QCoro::waitFor(http().get(QUrl(m_backend.apiUrl() + path), app_config::header())); }
+    // True once done holds; false, with every request aborted, once the fake has sent more than
+    // bytes of endless bodies, so that a missing cap fails on what was read instead of filling
+    // the memory until CTest's time-out.
+    bool endsBefore(const std::function<bool()> &done, qint64 bytes);
 
     QTemporaryDir m_dir;
     fake::FakeBackend m_backend;
@@ -71,8 +110,18 @@ void TestMisbehavingServer::init()
     m_backend.reset();
 }
 
+bool TestMisbehavingServer::endsBefore(const std::function<bool()> &done, qint64 bytes)
+{
+    if (QTest::qWaitFor([&] { return done() || m_backend.endlessBytesSent() > bytes; }, 60000) && done())
+        return true;
+    abortAllReplies();
+    return false;
+}
+
 void TestMisbehavingServer::cleanup()
 {
+    abortAllReplies();
+    QTRY_VERIFY(http().manager().findChildren<QNetworkReply *>().isEmpty());
     http().setTransferTimeout(HttpClient::defaultTransferTimeout);
     http().setAnswerDeadline(HttpClient::defaultAnswerDeadline);
     http().setLargestAnswer(HttpClient::defaultLargestAnswer);
@@ -192,7 +241,14 @@ void TestMisbehavingServer::answersAboveTheCapAreAborted()
                              .body = bodySize ? std::optional(body) : std::nullopt,
                              .failure = failure});
 
-    const HttpReply reply = get(u"/get-lang"_s);
+    QCoro::Task<HttpReply> request = http().get(QUrl(m_backend.apiUrl() + u"/get-lang"_s), app_config::header());
+    if (failure == Failure::EndlessBody)
+        busyOnceAnswered();
+    // What the client took in (the cap and what Qt may hold unread), and what the socket buffers can.
+    const qint64 bound = http().largestAnswer() + HttpClient::answerReadBuffer + socketBuffers();
+    const bool ended = endsBefore([&] { return request.isReady(); }, bound);
+    const HttpReply reply = QCoro::waitFor(std::move(request));
+    QVERIFY2(ended, qPrintable(u"%1 MB sent"_s.arg(m_backend.endlessBytesSent() >> 20)));
     QCOMPARE(reply.answered(), answered);
     if (answered) {
         QCOMPARE(reply.body.size(), body.size());
@@ -214,7 +270,10 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
     std::optional<QImage> image;
     loader.load(QUrl(m_backend.rootUrl() + u"/uploads/endless.png"_s), this,
                 [&](const QImage &loaded) { image = loaded; });
-    QTRY_VERIFY_WITH_TIMEOUT(image.has_value(), 10000);
+    busyOnceAnswered();
+    const qint64 bound = (1 << 20) + NetworkImageLoader::pictureReadBuffer + socketBuffers();
+    QVERIFY2(endsBefore([&] { return image.has_value(); }, bound),
+             qPrintable(u"%1 MB sent"_s.arg(m_backend.endlessBytesSent() >> 20)));
     QVERIFY(image->isNull());
     QCOMPARE(bytesUnder(cacheDir), 0);
     // The cache folder is the user's alone.

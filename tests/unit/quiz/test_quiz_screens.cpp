@@ -11,6 +11,8 @@
 #include "features/quiz/views/quiz_page_widgets.h"
 #include "features/quiz/views/quiz_result_screen.h"
 #include "features/quiz/views/start_quiz_page.h"
+#include "support/layout_passes.h"
+#include "ui/html_view.h"
 #include "e2e/automation_client.h"
 #include "ui/automation.h"
 
@@ -102,6 +104,7 @@ private slots:
     void summaryCounts();
     void resultScreenVariants();
     void drivenFromTheAutomationHook();
+    void settledQuestionLaysNothingOut();
     void screenshots();
 
 private:
@@ -511,6 +514,16 @@ void TestQuizScreens::drivenFromTheAutomationHook()
     QVERIFY(hook.back().value(u"ok"_s).toBool());
     QVERIFY(hook.waitHidden(u"myQuizResultSummary"_s));
     QVERIFY(!hook.exists(u"startQuizPage"_s));
+}
+
+void TestQuizScreens::settledQuestionLaysNothingOut()
+{
+    // A question with its HTML text waiting for an answer costs nothing while nothing changes.
+    StartQuizPage *page = openPage(QuizSeeds::wholeQuiz);
+    QVERIFY(page);
+    QVERIFY(page->findChild<HtmlView *>(u"questionText"_s));
+    QVERIFY(support::settleLayouts(&m_fixture.window()));
+    QCOMPARE(support::layoutPassesOver(&m_fixture.window()), 0);
 }
 
 void TestQuizScreens::screenshots()

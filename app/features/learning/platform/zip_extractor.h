@@ -57,7 +57,8 @@ QString targetFolderFor(const QString &archivePath);
 
 // Unpacks archivePath into targetFolder (created when missing). The folder that holds
 // targetFolder is taken as it is; targetFolder and everything below it must not be links.
-// control may be null.
+// control may be null. The first call loads the unpacking module with libzip; where it cannot be
+// loaded, the report fails.
 Report unzip(const QString &archivePath, const QString &targetFolder, const Limits &limits = {},
              Control *control = nullptr);
 
