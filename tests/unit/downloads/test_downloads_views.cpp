@@ -292,6 +292,17 @@ void TestDownloadsViews::downloadFromTheTab()
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
     QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
     QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
+
+    // Esc cancels it as its button does.
+    m_fixture.notices()->close();
+    QTest::mouseClick(slow, Qt::LeftButton, {}, slow->rect().center());
+    QTRY_VERIFY(shown(u"downloadYes"_s));
+    click(shown(u"downloadYes"_s));
+    QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
+    QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
+    QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
 }
 
 void TestDownloadsViews::archiveRowLeadsToTheFolder()

@@ -16,7 +16,9 @@
 #include "e2e/automation_client.h"
 #include "ui/automation.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -104,6 +106,7 @@ private slots:
     void summaryCounts();
     void resultScreenVariants();
     void drivenFromTheAutomationHook();
+    void tabStopsAreTheControls();
     void settledQuestionLaysNothingOut();
     void screenshots();
 
@@ -514,6 +517,29 @@ void TestQuizScreens::drivenFromTheAutomationHook()
     QVERIFY(hook.back().value(u"ok"_s).toBool());
     QVERIFY(hook.waitHidden(u"myQuizResultSummary"_s));
     QVERIFY(!hook.exists(u"startQuizPage"_s));
+}
+
+// Tab from nowhere starts at the page's first control and stops only on controls, each of
+// which shows that it holds the focus; containers and the question's text are no stops.
+void TestQuizScreens::tabStopsAreTheControls()
+{
+    StartQuizPage *page = openPage(QuizSeeds::perQuestion);
+    QVERIFY(page);
+    m_fixture.settle();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QStringList stops;
+    for (int presses = 0; presses < 12; ++presses) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : &m_fixture.window(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && page->isAncestorOf(focused));
+        stops << focused->objectName().remove(QRegularExpression(u"\\d+$"_s));
+    }
+    QCOMPARE(stops.first(), u"quizBackButton"_s);
+    stops.removeDuplicates();
+    QCOMPARE(stops, (QStringList{u"quizBackButton"_s, u"questionCircle"_s, u"optionRow"_s, u"continueButton"_s,
+                                 u"skipQuestionButton"_s}));
 }
 
 void TestQuizScreens::settledQuestionLaysNothingOut()
