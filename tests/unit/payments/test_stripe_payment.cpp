@@ -2,7 +2,6 @@
 
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
 #include "models/cart/stripe_intent_response.h"
-#include "services/payments/payment_amounts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +54,7 @@ private:
 StripePaymentScreen *TestStripePayment::openPage(const QString &amount, QList<std::optional<QString>> *reports)
 {
     auto *page = new StripePaymentScreen([reports](std::optional<QString> id) { reports->append(id); },
-                                         QVariantMap{{u"amount"_s, amount}, {u"email"_s, u"student@marvessa.test"_s}});
+                                         *payments::Money::parse(amount), u"student@marvessa.test"_s);
     m_fixture.navigator()->push(page);
     return page;
 }
@@ -141,6 +140,9 @@ void TestStripePayment::succeededIntentIsReportedOnceWithItsId()
     typeCard(page, card);
     page->findChild<QPushButton *>(u"stripeContinue"_s)->click();
     QVERIFY(page->isLoading());
+    // A second activation while the first runs (an Enter queued before the form closed) must
+    // neither charge again nor report the success a second time.
+    QCoro::Task<> second = page->buy();
 
     if (threeDSecure) {
         PaymentWebView *view = m_fixture.webViewIn(&m_fixture.shell().window());
@@ -158,6 +160,7 @@ void TestStripePayment::succeededIntentIsReportedOnceWithItsId()
     QCOMPARE(m_fixture.notices().shown.last().message, u"Success! thanks for buying."_s);
     QVERIFY(m_fixture.waitForTop(page, false, 8000));
     QCOMPARE(reports.size(), 1);
+    QCOMPARE(m_fixture.requestsTo(u"/stripe/v1/payment_intents"_s).size(), 1);
 
     if (threeDSecure) {
         // The confirmation named the payment method, not the intent.
