@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <QtMath>
+
+#include <limits>
 
 StyledLabel::StyledLabel(const QString &text, Resolver style, QWidget *parent)
     : QLabel(parent)
@@ -99,6 +102,30 @@ QStringList StyledLabel::layoutLines(int width) const
     return lines;
 }
 
+int StyledLabel::lineBox() const
+{
+    if (m_lineBox < 0 || m_lineBoxText != text() || m_lineBoxFont != font()) {
+        QString content = text();
+        content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextLayout layout(content, font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        layout.endLayout();
+        // The font's own line, grown by what fallback fonts reach above its ascent or below its
+        // descent.
+        const QFontMetricsF own(font());
+        const qreal beyond = line.isValid() ? qMax<qreal>(0, line.ascent() - own.ascent()) +
+                                                  qMax<qreal>(0, line.descent() - own.descent())
+                                            : 0;
+        m_lineBox = QFontMetrics(font()).lineSpacing() + qCeil(beyond - 0.01);
+        m_lineBoxText = text();
+        m_lineBoxFont = font();
+    }
+    return m_lineBox;
+}
+
 QSize StyledLabel::sizeHint() const
 {
     if (m_maxLines == 0)
@@ -129,7 +156,7 @@ QSize StyledLabel::minimumSizeHint() const
                      label.height());
     }
     const QMargins m = contentsMargins();
-    return QSize(m.left() + m.right(), QFontMetrics(font()).height() + m.top() + m.bottom());
+    return QSize(m.left() + m.right(), qMax(QFontMetrics(font()).height(), lineBox()) + m.top() + m.bottom());
 }
 
 bool StyledLabel::hasHeightForWidth() const
@@ -143,7 +170,7 @@ int StyledLabel::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     const int lines = qMax<qsizetype>(1, layoutLines(width - m.left() - m.right()).size());
-    return lines * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
+    return lines * lineBox() + m.top() + m.bottom();
 }
 
 void StyledLabel::paintEvent(QPaintEvent *event)
@@ -157,17 +184,17 @@ void StyledLabel::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect area = contentsRect();
     painter.setClipRect(area);
-    const QFontMetrics fm(font());
+    const int box = lineBox();
+    const QStringList lines = layoutLines(area.width());
     int y = area.top();
-    if (alignment() & Qt::AlignVCenter) {
-        const int used = int(layoutLines(area.width()).size()) * fm.lineSpacing();
-        y += qMax(0, (area.height() - used) / 2);
-    }
+    if (alignment() & Qt::AlignVCenter)
+        y += qMax(0, (area.height() - int(lines.size()) * box) / 2);
     const Qt::Alignment horizontal =
         QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
-    for (const QString &line : layoutLines(area.width())) {
-        const QRect lineRect(area.left(), y, area.width(), fm.lineSpacing());
-        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
-        y += fm.lineSpacing();
+    for (const QString &line : lines) {
+        const QRect lineRect(area.left(), y, area.width(), box);
+        // Marks that reach past their font's own ascent or descent are still drawn, within the label.
+        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, line);
+        y += box;
     }
 }

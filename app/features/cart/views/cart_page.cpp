@@ -12,6 +12,7 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/popup_menu.h"
 #include "ui/kit/reading_direction.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
@@ -290,9 +291,8 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setAutoRaise(true);
     menuButton->setCursor(Qt::PointingHandCursor);
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(menuButton);
+    menu->setObjectName(u"cartItemActions"_s);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
     const std::optional<Json> id = item.id;
@@ -300,7 +300,8 @@ QWidget *CartPage::itemCard(int index)
         if (id && id->is_number_integer())
             removeItem(id->get<int>());
     });
-    menuButton->setMenu(menu);
+    // Opened inwards from the row's end, so that it stays inside the window.
+    connect(menuButton, &QToolButton::clicked, menu, [menu, menuButton] { popup_menu::popUpBelow(menu, menuButton); });
     row->addWidget(menuButton, 0, Qt::AlignTop);
     return card;
 }
