@@ -4,13 +4,12 @@
 // A step whose first screen is missing fails; the steps that need it are skipped.
 
 #include "automation_client.h"
+#include "child_process.h"
 #include "fake_backend/fake_backend.h"
 
 #include <QtNetwork>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -71,43 +70,6 @@ constexpr int firstWidgetMs = 5000;
 // Headers that Qt's network stack adds to every request on its own.
 const QStringList transportHeaders = {"host", "connection", "accept-encoding", "accept-language",
                                       "user-agent"};
-
-// A child process that ends with the test however the test ends: stopped by the destructor, and
-// killed by the kernel should the test itself die.
-class Child : public QProcess {
-public:
-    Child()
-    {
-        setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    }
-    ~Child() override { stop(); }
-    void stop()
-    {
-        if (state() == NotRunning)
-            return;
-        terminate();
-        if (!waitForFinished(3000)) {
-            kill();
-            waitForFinished(3000);
-        }
-    }
-    // Reads standard output until a line matches; empty when the process ended or time ran out.
-    QString waitForOutput(const QRegularExpression &line, int ms)
-    {
-        QRegularExpressionMatch match;
-        (void)QTest::qWaitFor(
-            [&] {
-                m_output += QString::fromUtf8(readAllStandardOutput());
-                match = line.match(m_output);
-                return match.hasMatch() || state() == NotRunning;
-            },
-            ms);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
-
-private:
-    QString m_output;
-};
 
 struct Request {
     QString method;
@@ -246,9 +208,9 @@ private:
     bool overrideRoute(const QJsonObject &route);
 
     QTemporaryDir m_home;
-    Child m_xvfb;
-    Child m_backend;
-    Child m_velmora;
+    ChildProcess m_xvfb;
+    ChildProcess m_backend;
+    ChildProcess m_velmora;
     QString m_display;
     QString m_rootUrl;
     QString m_apiKey;
@@ -1086,18 +1048,8 @@ QList<Request> TestMainRoad::requestsOfStep(const QStringList &expected)
 
 bool TestMainRoad::settled(const QString &name, const QString &containing)
 {
-    if (!m_client.wait(name, screenMs, containing).value(u"ok").toBool())
-        return false;
-    QJsonValue last;
-    int still = 0;
-    return QTest::qWaitFor(
-        [&] {
-            const QJsonValue box = m_client.find(name, containing).value(u"geometry");
-            still = box == last ? still + 1 : 0;
-            last = box;
-            return still >= 2;
-        },
-        screenMs);
+    return m_client.wait(name, screenMs, containing).value(u"ok").toBool() &&
+           m_client.waitStill(name, screenMs, containing);
 }
 
 QStringList TestMainRoad::idsOf(const QString &path)
