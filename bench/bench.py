@@ -73,8 +73,9 @@ POPULAR_ROW = "popularCourseRow"
 # A card row of the all-courses grid is this tall, plus the grid's spacing.
 CARD_ROW_HEIGHT = 220
 
-# Libraries that start-up must not map: they load with the first web view or player.
-LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia")
+# Libraries that start-up must not map: they load with the first web view, player, PDF lesson or
+# archive unpacked.
+LAZY_LIBRARIES = ("libQt6WebEngineCore", "libQt6Multimedia", "libQt6Pdf", "libzip.so")
 
 SCREEN_TIMEOUT = 20.0
 # Opening the all-courses view may take minutes when it builds a card per course.
@@ -344,6 +345,7 @@ class Bench:
             figures["entry"], _ = program.wait_for(r"^engine: entry arguments")
             figures["frame"], _ = program.wait_for(r"^engine: frame drawn")
             figures["shown"], _ = program.wait_for(r"^host: window shown")
+            figures["on screen"], _ = program.wait_for(r"^engine: frame shown")
             figures["shell"] = automation.shown_at(SHELL) - program.started
             figures["home"] = automation.shown_at(HOME_CARD) - program.started
             figures["memory"] = peak_memory_mb(program.pid)
@@ -369,7 +371,7 @@ class Bench:
             return statistics.median(r[key] for r in runs)
 
         reference = median(minimal_gl, "frame")
-        shown = median(velmora, "shown")
+        on_screen = median(velmora, "on screen")
         self.row("Minimal Qt program: first frame", ms(median(minimal, "frame")))
         self.row("Minimal Qt program: window shown", ms(median(minimal, "shown")))
         self.row("Minimal Qt program: peak memory", f"{median(minimal, 'memory'):.0f} MB")
@@ -377,25 +379,27 @@ class Bench:
         self.row("Minimal Qt program with shared OpenGL contexts: peak memory",
                  f"{median(minimal_gl, 'memory'):.0f} MB")
         self.row("velmora: first frame drawn (splash, off screen)", ms(median(velmora, "frame")))
-        self.row("velmora: window shown with its first frame, against the minimal program with shared "
-                 "OpenGL contexts", f"{ms(shown)} ({shown / reference:.2f}x)",
+        # Both first frames are taken at the same moment: once their first paint on screen returned.
+        self.row("velmora: first frame on screen, against the minimal program with shared OpenGL contexts",
+                 f"{ms(on_screen)} ({on_screen / reference:.2f}x)",
                  f"<= {FIRST_FRAME_FACTOR}x = {ms(reference * FIRST_FRAME_FACTOR)}",
-                 shown <= reference * FIRST_FRAME_FACTOR)
+                 on_screen <= reference * FIRST_FRAME_FACTOR)
         # Where velmora's time to its first frame goes, from its trace lines.
-        loading, entry, frame = (median(velmora, key) for key in ("loading", "entry", "frame"))
+        loading, entry, frame, shown = (median(velmora, key) for key in ("loading", "entry", "frame", "shown"))
         self.row("velmora: start to loading data/app.so (Qt with shared OpenGL contexts, plug-in libraries, "
                  "window)", ms(loading))
         self.row("velmora: loading data/app.so and the libraries it needs", ms(entry - loading))
         self.row("velmora: application entry to first frame (start-up sequence, splash)", ms(frame - entry))
         self.row("velmora: first frame to window shown", ms(shown - frame))
+        self.row("velmora: window shown to its first frame on screen", ms(on_screen - shown))
         self.row("velmora: shell shown (after the 3 s splash)", ms(median(velmora, "shell")))
         self.row("velmora: home page cards shown", ms(median(velmora, "home")))
         memory = max(r["memory"] for r in velmora)
         self.row("velmora: peak memory at the home page (largest run)", f"{memory:.0f} MB",
                  f"<= {PEAK_MEMORY_MB} MB", memory <= PEAK_MEMORY_MB)
         lazy = sorted({name for r in velmora for name in r["lazy"]})
-        self.row("velmora: web engine / media mapped at the home page", ", ".join(lazy) or "neither",
-                 "neither", not lazy)
+        self.row("velmora: web engine, media, Qt PDF or libzip mapped at the home page", ", ".join(lazy) or "none",
+                 "none", not lazy)
 
     def list_run(self, backend):
         with self.velmora(self.fresh_home(), backend) as (program, automation):

@@ -15,7 +15,7 @@ cmake --build --preset asan
 #          fake-backend program; it is the normal build's job and would double this pass's time.
 #   win32  the Windows cross-check builds with mingw and runs under Wine: no sanitizer there.
 # and by name, because a library they load cannot run clean under AddressSanitizer:
-#   meeting_web_view stripe_payment sslcommerz_payment paypal_payment instamojo_payment
+#   meeting_web_view payment_web_view stripe_payment sslcommerz_payment paypal_payment instamojo_payment
 #   razorpay_flow in_app_flows midtrans_payment plugin_backends
 #          open web pages: Chromium inside QtWebEngineCore deletes objects through a pointer of
 #          the wrong size (new-delete-type-mismatch) and leaks, in code without symbols.
@@ -23,6 +23,6 @@ cmake --build --preset asan
 #          run the real player or the real program on X: GStreamer, PulseAudio and Qt's X11
 #          plug-ins leak from modules that are unloaded before the leak check, so their leaks
 #          have no name to suppress.
-web_engine='meeting_web_view|stripe_payment|sslcommerz_payment|paypal_payment|instamojo_payment|razorpay_flow|in_app_flows|midtrans_payment|plugin_backends'
+web_engine='meeting_web_view|payment_web_view|stripe_payment|sslcommerz_payment|paypal_payment|instamojo_payment|razorpay_flow|in_app_flows|midtrans_payment|plugin_backends'
 unloaded_plugins='player_playback|velmora_window'
 ctest --preset asan -LE '^(e2e|win32)$' -E "^(${web_engine}|${unloaded_plugins})\$"

@@ -28,7 +28,7 @@ QCoro::Task<Result<QList<AllCountry>>> places(QString path, QString token)
     const HttpReply reply = co_await http().get(endpoint(path), app_config::header(token));
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (!body)
         co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
     if (reply.status != 200)
@@ -49,7 +49,7 @@ QCoro::Task<Result<QList<MyAddress>>> getMyAddress(QString token)
     const HttpReply reply = co_await http().get(url, app_config::header(token));
     if (!reply.answered())
         co_return Result<QList<MyAddress>>::error(reply.error);
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (reply.status != 200)
         co_return Result<QList<MyAddress>>::noResult(reply.status,
                                                      body ? envelope::messageText(*body) : QString());

@@ -1,9 +1,11 @@
 #include "services/streamed_download.h"
 
+#include "core/files/free_space.h"
 #include "core/http/http_client.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -67,6 +69,7 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
     QObject guard; // ends every connection below before this frame goes
     bool redirectRefused = false;
     bool writeFailed = false;
+    QString diskFull; // why the disk could not take the body
     qint64 received = 0;
     qint64 announced = -1; // the length Qt will deliver, once known
     QObject::connect(reply.get(), &QNetworkReply::redirected, &guard, [&](const QUrl &target) {
@@ -81,6 +84,21 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
         const QVariant value = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return value.isValid() ? value.toInt() : 0;
     };
+    // A body that cannot fit is not taken, and one that outgrows the space (no length, or a
+    // wrong one) stops before the disk is full.
+    const std::optional<qint64> space = free_space::available(QFileInfo(targetPath).absolutePath());
+    const auto stopForSpace = [&](qint64 needed) {
+        if (!space || needed <= *space || !diskFull.isEmpty())
+            return false;
+        diskFull = QStringLiteral("not enough free space: %1 bytes or more, %2 free").arg(needed).arg(*space);
+        reply->abort();
+        return true;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (status() == 200 && length.isValid())
+            stopForSpace(length.toLongLong());
+    });
     QByteArray chunk(readChunkSize, Qt::Uninitialized); // one buffer for the whole body
     const auto drain = [&] {
         // The body of any other answer is read and dropped: it is never the file.
@@ -89,7 +107,9 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
             if (got <= 0)
                 break;
             received += got;
-            if (status() == 200 && !writeFailed && file.write(chunk.constData(), got) != got) {
+            if (status() != 200 || writeFailed || !diskFull.isEmpty() || stopForSpace(received))
+                continue;
+            if (file.write(chunk.constData(), got) != got) {
                 writeFailed = true;
                 reply->abort();
             }
@@ -113,6 +133,8 @@ QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::s
         co_return finish(DownloadOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
     if (redirectRefused)
         co_return finish(DownloadOutcome::Kind::Failed, QStringLiteral("redirect to another origin refused"));
+    if (!diskFull.isEmpty())
+        co_return finish(DownloadOutcome::Kind::Failed, diskFull);
     if (writeFailed)
         co_return finish(DownloadOutcome::Kind::Failed, file.errorString());
     if (outcome.status != 0 && outcome.status != 200)

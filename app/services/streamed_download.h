@@ -41,8 +41,9 @@ using DownloadProgressFn = std::function<void(qint64 received, qint64 total)>;
 // Streams the body of a GET into targetPath through a temporary file in the same folder, on the
 // application's access manager, without holding the body in memory. The file appears at
 // targetPath only when the answer is 200 and its body arrived whole; on any other outcome
-// nothing is left behind and an earlier file at targetPath stays as it was. Sends no headers of
-// the application, follows redirects within the origin only, and gives up after 30 s without
-// data.
+// nothing is left behind and an earlier file at targetPath stays as it was. A body announced
+// larger than the free space of the target's disk is not taken, and one that outgrows it while
+// streaming stops (free_space::available). Sends no headers of the application, follows
+// redirects within the origin only, and gives up after 30 s without data.
 QCoro::Task<DownloadOutcome> downloadToFile(QUrl url, QString targetPath, std::shared_ptr<CancelToken> cancel,
                                             DownloadProgressFn onProgress = {});

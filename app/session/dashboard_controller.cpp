@@ -220,7 +220,7 @@ QCoro::Task<> DashboardController::removeToken()
 
     if (!reply.answered())
         co_return;
-    const Decoded<Json> answer = json::parse(reply.body);
+    const Decoded<Json> answer = reply.document();
     if (!answer) {
         qWarning("Sign-out: the answer is not JSON");
         co_return;

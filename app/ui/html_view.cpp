@@ -3,8 +3,16 @@
 #include "ui/network_image.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextDocument>
+
+namespace {
+
+// Widths a window passes through while it is dragged wider are many; a few dozen are kept.
+constexpr qsizetype keptHeights = 64;
+
+} // namespace
 
 HtmlView::HtmlView(QWidget *parent)
     : QTextBrowser(parent)
@@ -16,9 +24,12 @@ HtmlView::HtmlView(QWidget *parent)
     setSearchPaths({});
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+    connect(document(), &QTextDocument::contentsChanged, this, &HtmlView::contentChanged);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
+            &HtmlView::followHeight);
 }
+
+HtmlView::~HtmlView() = default;
 
 void HtmlView::setFitContent(bool fit)
 {
@@ -26,6 +37,7 @@ void HtmlView::setFitContent(bool fit)
     setVerticalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Preferred, fit ? QSizePolicy::Minimum : QSizePolicy::Expanding);
+    m_followedHeight = -1;
     updateGeometry();
 }
 
@@ -56,6 +68,24 @@ void HtmlView::pictureArrived(const QUrl &url, const QImage &image)
     document()->addResource(QTextDocument::ImageResource, url, image);
     // Lay the text out again now that the picture's size is known.
     document()->markContentsDirty(0, document()->characterCount());
+    contentChanged();
+}
+
+void HtmlView::contentChanged()
+{
+    m_heights.clear();
+    m_measuring.reset();
+    followHeight();
+}
+
+void HtmlView::followHeight()
+{
+    if (!m_fitContent)
+        return;
+    const int height = heightForWidth(width());
+    if (height == m_followedHeight)
+        return;
+    m_followedHeight = height;
     updateGeometry();
 }
 
@@ -77,18 +107,37 @@ int HtmlView::heightForWidth(int width) const
 {
     if (!m_fitContent)
         return QTextBrowser::heightForWidth(width);
-    QTextDocument *doc = document();
-    const qreal oldWidth = doc->textWidth();
-    const int margins = contentsMargins().left() + contentsMargins().right();
-    doc->setTextWidth(qMax(0, width - margins));
-    const int h = qCeil(doc->size().height()) + contentsMargins().top() + contentsMargins().bottom();
-    doc->setTextWidth(oldWidth);
-    return h;
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
+    const int height = measure(width);
+    if (m_heights.size() >= keptHeights)
+        m_heights.clear();
+    m_heights.insert(width, height);
+    return height;
 }
 
-void HtmlView::resizeEvent(QResizeEvent *event)
+int HtmlView::measure(int width) const
 {
-    QTextBrowser::resizeEvent(event);
-    if (m_fitContent)
-        updateGeometry();
+    const QMargins margins = contentsMargins();
+    const qreal textWidth = qMax(0, width - margins.left() - margins.right());
+    QTextDocument *shown = document();
+    qreal height = 0;
+    if (shown->textWidth() == textWidth) {
+        height = shown->size().height();
+    } else {
+        // The copy asks this view for its resources, so it reads no local files either.
+        if (!m_measuring)
+            m_measuring.reset(shown->clone(const_cast<HtmlView *>(this)));
+        m_measuring->setTextWidth(textWidth);
+        height = m_measuring->size().height();
+    }
+    return qCeil(height) + margins.top() + margins.bottom();
+}
+
+void HtmlView::changeEvent(QEvent *event)
+{
+    QTextBrowser::changeEvent(event);
+    // The document takes the view's font as its own: every height changes with it.
+    if (event->type() == QEvent::FontChange)
+        contentChanged();
 }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -33,6 +34,8 @@ public:
 
 protected:
     virtual QRect contentRect() const = 0;
+    // What takes the focus when the barrier shows; null leaves it on the barrier.
+    virtual QWidget *initialFocus() const { return nullptr; }
 
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
 
@@ -45,7 +48,8 @@ protected:
         if (focused && isAncestorOf(focused))
             return;
         m_returnFocus = focused;
-        setFocus(Qt::OtherFocusReason);
+        QWidget *wanted = initialFocus();
+        (wanted ? wanted : this)->setFocus(Qt::OtherFocusReason);
     }
 
     void hideEvent(QHideEvent *event) override
@@ -112,6 +116,25 @@ public:
 
 protected:
     QRect contentRect() const override { return m_content ? m_content->geometry() : QRect(); }
+
+    // The control the content names as its focus proxy (a dialog's "Start"), else its default
+    // button, so that Enter answers the dialog at once.
+    QWidget *initialFocus() const override
+    {
+        if (!m_content)
+            return nullptr;
+        const auto usable = [this](QWidget *widget) {
+            return widget && m_content->isAncestorOf(widget) && widget->isVisibleTo(m_content) &&
+                   widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+        };
+        if (QWidget *chosen = m_content->focusProxy(); usable(chosen))
+            return chosen;
+        for (QPushButton *button : m_content->findChildren<QPushButton *>()) {
+            if (button->isDefault() && usable(button))
+                return button;
+        }
+        return nullptr;
+    }
 
     void resizeEvent(QResizeEvent *) override { place(); }
 
@@ -501,8 +524,15 @@ void Navigator::handleBackAction()
         m_notices->close();
         return;
     }
-    if (auto *route = dynamic_cast<ModalRoute *>(m_root->top()); route && !route->options().backDismissible)
-        return;
+    if (auto *route = dynamic_cast<ModalRoute *>(m_root->top())) {
+        // A dialog that answers the back action itself (a download's progress cancels).
+        if (auto *guard = dynamic_cast<BackGuard *>(route->content())) {
+            guard->backRequested();
+            return;
+        }
+        if (!route->options().backDismissible)
+            return;
+    }
     if (auto *guard = dynamic_cast<BackGuard *>(m_root->top()); guard && !isDrawerOpen()) {
         guard->backRequested();
         return;
@@ -635,6 +665,16 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape) {
             if (!key->isAutoRepeat())
                 handleBackAction();
+            return true;
+        }
+        // With nothing focused the window itself gets Tab and would start at the first widget
+        // ever made in it; the top page starts its own order instead.
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        QWidget *top = m_root->top();
+        if (tab && !isBusy() && top && !m_root->isAncestorOf(static_cast<QWidget *>(watched)) &&
+            !QApplication::focusWidget()) {
+            QCoreApplication::sendEvent(top, event);
             return true;
         }
     }

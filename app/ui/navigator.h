@@ -68,8 +68,10 @@ private:
     QList<Entry> m_entries;
 };
 
-// A page that answers the user's back action itself (a quiz in progress asks before it is left).
-// When it is the top page, the back action calls backRequested() instead of closing it.
+// A page or a dialog's content that answers the user's back action itself (a quiz in progress
+// asks before it is left, a download's progress cancels the download). When it is the top page,
+// or the content of the dialog in front, the back action calls backRequested() instead of
+// closing it.
 class BackGuard {
 public:
     virtual ~BackGuard() = default;

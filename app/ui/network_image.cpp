@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <utility>
+
 namespace {
 
 QString &assetsDirectoryOverride()
@@ -127,19 +129,25 @@ void NetworkImageLoader::send(const QUrl &url, bool fromCache)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_cache->allow(url);
     QNetworkReply *reply = m_manager.get(request);
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
+    // Unbounded, Qt reads whatever the host sends between two signals; bounded, the rest waits in
+    // the connection until the picture is taken out as it comes, and the cap is checked on that.
+    reply->setReadBufferSize(pictureReadBuffer);
+    auto received = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, received](const QUrl &target) {
         if (!isAllowed(target)) {
             reply->abort();
             return;
         }
+        received->clear();
         m_cache->allow(target);
     });
-    const auto capSize = [this, reply, url](qint64 bytes) {
+    const auto capSize = [this, reply, url, received](qint64 bytes) {
         if (bytes <= m_largestPicture || !reply->isRunning())
             return;
         // Nothing of it may reach the disk cache.
         m_cache->forget(url);
         m_cache->forget(reply->url());
+        received->clear();
         reply->abort();
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, capSize] {
@@ -147,19 +155,25 @@ void NetworkImageLoader::send(const QUrl &url, bool fromCache)
         if (length.isValid())
             capSize(length.toLongLong());
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [capSize](qint64 received, qint64) { capSize(received); });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, url, fromCache] { finished(reply, url, fromCache); });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, received, capSize] {
+        if (!reply->isRunning())
+            return;
+        *received += reply->readAll();
+        capSize(received->size());
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, fromCache, received] {
+        finished(reply, url, fromCache, std::exchange(*received, {}));
+    });
 }
 
-void NetworkImageLoader::finished(QNetworkReply *reply, const QUrl &url, bool fromCache)
+void NetworkImageLoader::finished(QNetworkReply *reply, const QUrl &url, bool fromCache, QByteArray data)
 {
     reply->deleteLater();
     m_cache->forget(url);
     m_cache->forget(reply->url());
     QImage image;
     if (reply->error() == QNetworkReply::NoError && isAllowed(reply->url()))
-        image = QImage::fromData(reply->readAll());
+        image = QImage::fromData(data + reply->readAll());
     if (image.isNull() && fromCache) {
         // A damaged cache entry: ask the network after all.
         m_cache->remove(url);

@@ -64,6 +64,9 @@ public:
     // decode: any host named in a picture address could otherwise fill the memory and the disk.
     void setLargestPicture(qint64 bytes) { m_largestPicture = bytes; }
     static constexpr qint64 defaultLargestPicture = qint64(32) << 20;
+    // What Qt may hold of a picture before the loader has taken it out: a picture never costs
+    // more than the cap and this.
+    static constexpr qint64 pictureReadBuffer = 256 * 1024;
 
 private:
     struct Waiter {
@@ -71,7 +74,7 @@ private:
         Callback done;
     };
     void send(const QUrl &url, bool fromCache);
-    void finished(QNetworkReply *reply, const QUrl &url, bool fromCache);
+    void finished(QNetworkReply *reply, const QUrl &url, bool fromCache, QByteArray data);
     void deliver(const QUrl &url, const QImage &image);
 
     QNetworkAccessManager &m_manager;

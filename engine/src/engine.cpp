@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <iostream>
+#include <utility>
+#include "/tmp/probe/probe.h"
 
 namespace engine {
 
@@ -103,7 +105,7 @@ bool View::eventFilter(QObject *watched, QEvent *event)
         if (widget == this || isAncestorOf(widget)) {
             m_watchingPaints = false;
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+            QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(true); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -111,6 +113,7 @@ bool View::eventFilter(QObject *watched, QEvent *event)
 
 void View::drawFrame()
 {
+    probe("drawFrame");
     m_frameScheduled = false;
     if (!m_root)
         return; // the application has not shown anything yet: no frame
@@ -123,20 +126,34 @@ void View::drawFrame()
     }
     QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_rendering = true;
+    probe("render");
     render(&offscreen);
+    probe("rendered");
     m_rendering = false;
-    runPostFrameCallbacks();
+    runPostFrameCallbacks(false);
 }
 
 void View::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_rendering && m_root)
-        QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(); });
+        QTimer::singleShot(0, this, [this] { runPostFrameCallbacks(true); });
 }
 
-void View::runPostFrameCallbacks()
+void View::showEvent(QShowEvent *event)
 {
+    QWidget::showEvent(event);
+    // The first paint on screen is traced, with or without callbacks waiting for it.
+    if (!m_frameShown)
+        watchPaints();
+}
+
+void View::runPostFrameCallbacks(bool onScreen)
+{
+    // Posted once the paint has returned, when the window system has the frame: the moment a
+    // program's first frame is usually taken.
+    if (onScreen && !std::exchange(m_frameShown, true))
+        trace(QStringLiteral("frame shown")), probe("frame shown");
     auto callbacks = std::move(m_postFrame);
     m_postFrame.clear();
     if (!callbacks.empty())
@@ -189,7 +206,9 @@ bool Engine::start(View *v)
             quoted << u'[' + QString::fromStdString(argument) + u']';
         trace(QStringLiteral("entry arguments: %1").arg(quoted.join(QString())));
     }
+    probe("entry");
     entry();
+    probe("entry returned");
     return true;
 }
 

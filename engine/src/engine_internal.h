@@ -28,18 +28,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawFrame();
     void watchPaints();
-    void runPostFrameCallbacks();
+    // onScreen: after a paint in the window rather than the frame rendered while hidden.
+    void runPostFrameCallbacks(bool onScreen);
 
     QStackedLayout *m_layout;
     QPointer<QWidget> m_root;
     bool m_frameScheduled = false;
     bool m_rendering = false;
     bool m_watchingPaints = false;
+    bool m_frameShown = false;
     std::vector<std::function<void()>> m_postFrame;
 };
 

@@ -4,22 +4,23 @@
 #include "support/deferred.h"
 #include "support/desktop_handlers.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QUrl>
 
 namespace {
 
 using engine::OpenOutcome;
 using engine::OpenResult;
 
-OpenOutcome openWithDesktop(const QFileInfo &file)
+// What the desktop's opener came to, not merely that it was started.
+void openWithDesktop(const QFileInfo &file, std::function<void(const OpenOutcome &)> done)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        return {OpenResult::Done, QStringLiteral("done")};
-    return {OpenResult::NoApplication,
-            QStringLiteral("No application could be started for ") + file.fileName()};
+    plugins::openWithDesktopOpener(file.absoluteFilePath(),
+                                   [done = std::move(done)](bool opened, const QString &message) {
+                                       if (done)
+                                           done(opened ? OpenOutcome{OpenResult::Done, QStringLiteral("done")}
+                                                       : OpenOutcome{OpenResult::NoApplication, message});
+                                   });
 }
 
 class DesktopDocumentOpener final : public engine::DocumentOpener {
@@ -40,21 +41,21 @@ public:
             return;
         }
         if (!plugins::canQueryDefaultHandlers()) {
-            plugins::answerLater(std::move(done), openWithDesktop(file));
+            openWithDesktop(file, std::move(done));
             return;
         }
-        // Ask first: the desktop's opener starts detached and cannot tell that nothing handles the file.
+        // Ask first: a missing handler is known at once, without starting the opener.
         const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
         QStringList types{type.name()};
         types += type.allAncestors();
         plugins::queryDefaultHandler(types, [file, type, done = std::move(done)](const QString &handler) {
-            const OpenOutcome outcome =
-                handler.isEmpty()
-                    ? OpenOutcome{OpenResult::NoApplication,
-                                  QStringLiteral("No application is associated with ") + type.name()}
-                    : openWithDesktop(file);
+            if (!handler.isEmpty()) {
+                openWithDesktop(file, done);
+                return;
+            }
             if (done)
-                done(outcome);
+                done(OpenOutcome{OpenResult::NoApplication,
+                                 QStringLiteral("No application is associated with ") + type.name()});
         });
     }
 };

@@ -9,8 +9,8 @@ namespace plugins {
 
 namespace {
 
-// The folder of the library this code is linked into: the plug-ins and their backends lie
-// together beside the program.
+// The folder of the library this code is linked into: the plug-ins, the application's libraries
+// and the modules they load lie together beside the program.
 QString ownFolder()
 {
     Dl_info info{};
@@ -42,14 +42,14 @@ void *BackendModule::symbol(const char *name)
         m_handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!m_handle) {
             m_failed = true;
-            std::fprintf(stderr, "plug-in backend %s could not be loaded: %s\n", file.constData(), dlerror());
+            std::fprintf(stderr, "module %s could not be loaded: %s\n", file.constData(), dlerror());
         }
     }
     if (!m_handle)
         return nullptr;
     void *found = dlsym(m_handle, name);
     if (!found)
-        std::fprintf(stderr, "plug-in backend %s lacks %s\n", qPrintable(m_fileName), name);
+        std::fprintf(stderr, "module %s lacks %s\n", qPrintable(m_fileName), name);
     return found;
 }
 

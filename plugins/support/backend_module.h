@@ -4,9 +4,10 @@
 
 namespace plugins {
 
-// A module that sits beside the plug-in libraries and is loaded only when first needed, so that
-// start-up does not pay for what it links (the browser engine, the media framework). Once
-// loaded it stays for the rest of the run: objects it made may outlive any one user.
+// A module that sits beside the library that loads it (the plug-ins and the application's
+// libraries lie together beside the program) and is loaded only when first needed, so that
+// start-up does not pay for what it links (the browser engine, the media framework, Qt PDF).
+// Once loaded it stays for the rest of the run: objects it made may outlive any one user.
 class BackendModule {
 public:
     explicit BackendModule(QString fileName);

@@ -34,6 +34,15 @@ public:
 
     void launch(const QUrl &url, std::function<void(bool)> done) override
     {
+        // A file goes to the desktop's opener, whose outcome is known, rather than being started
+        // detached and counted as opened.
+        if (url.isLocalFile()) {
+            plugins::openWithDesktopOpener(url.toLocalFile(), [done = std::move(done)](bool opened, const QString &) {
+                if (done)
+                    done(opened);
+            });
+            return;
+        }
         const bool launched = url.isValid() && !url.scheme().isEmpty() && QDesktopServices::openUrl(url);
         plugins::answerLater(std::move(done), launched);
     }

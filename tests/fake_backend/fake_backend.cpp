@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -144,6 +145,7 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
                                                                      : j["body"].dump());
     route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     route.chunked = j.value("chunked", false);
+    route.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     const std::string failure = j.value("failure", std::string());
     if (failure == "truncate")
         route.failure = RouteOverride::Failure::TruncatedBody;
@@ -174,6 +176,7 @@ public:
     QList<RecordedRequest> log;
     QFile logFile;
     QList<RouteOverride> overrides;
+    std::atomic<qint64> endlessBytesSent{0};
 
     QString dataDir() const
     {
@@ -208,6 +211,7 @@ public:
         std::lock_guard lock(mutex);
         log.clear();
         overrides.clear();
+        endlessBytesSent = 0;
         return loaded;
     }
 };
@@ -284,7 +288,7 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
             answer = store.api(recorded, recorded.path.mid(4));
         else if (std::optional<Answer> file = store.file(path))
             answer = *file;
-        else if (std::optional<Answer> page = store.page(path, recorded.query))
+        else if (std::optional<Answer> page = store.page(path, recorded))
             answer = *page;
         else
             answer = Answer{404, "application/json", R"({"success":false,"message":"Not found."})"};
@@ -296,15 +300,24 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
             response.set_header(name.toStdString(), value.toStdString());
     }
     if (route && route->failure == RouteOverride::Failure::EndlessBody) {
+        // Of a type the server never compresses, so that what is counted is what the client reads.
+        std::string type = "application/octet-stream";
+        if (response.has_header("Content-Type")) {
+            type = response.get_header_value("Content-Type");
+            response.headers.erase("Content-Type");
+        }
         response.set_chunked_content_provider(
-            answer.contentType, [this](size_t, httplib::DataSink &sink) {
+            type, [this](size_t, httplib::DataSink &sink) {
                 static const std::string chunk(64 * 1024, 'a');
                 {
                     std::lock_guard lock(mutex);
                     if (stopping)
                         return false;
                 }
-                return sink.write(chunk.data(), chunk.size());
+                if (!sink.write(chunk.data(), chunk.size()))
+                    return false;
+                endlessBytesSent += qint64(chunk.size());
+                return true;
             });
         return;
     }
@@ -322,6 +335,14 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
                                           if (offset < half)
                                               sink.write(body->data() + offset, half - offset);
                                           return offset < half;
+                                      });
+        return;
+    }
+    if (route && route->trickle.count() > 0) {
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_content_provider(body->size(), answer.contentType,
+                                      [this, body, pace = route->trickle](size_t offset, size_t, httplib::DataSink &sink) {
+                                          return pause(pace) && sink.write(body->data() + offset, 1);
                                       });
         return;
     }
@@ -408,8 +429,9 @@ bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Respon
         if (!route)
             return done(400, Json{{"success", false},
                                   {"message", "Expected {\"path\": ...} with optional "
-                                              "method, prefix, status, body, delay_ms, chunked and "
-                                              "failure (\"truncate\" or \"drop\")."}});
+                                              "method, prefix, status, body, delay_ms, chunked, "
+                                              "trickle_ms and failure (\"truncate\", \"drop\" "
+                                              "or \"endless\")."}});
         std::lock_guard lock(mutex);
         overrides.append(*route);
         return done(200, Json{{"success", true}});
@@ -593,6 +615,11 @@ void FakeBackend::clearOverrides()
 {
     std::lock_guard lock(d->mutex);
     d->overrides.clear();
+}
+
+qint64 FakeBackend::endlessBytesSent() const
+{
+    return d->endlessBytesSent;
 }
 
 void FakeBackend::reset()

@@ -54,8 +54,8 @@ struct RecordedRequest {
 };
 
 struct RouteOverride {
-    // EndlessBody: status and headers, then a body without a length that never ends (until the
-    // client goes away or the server stops).
+    // EndlessBody: status and headers, then an uncompressed body without a length that never ends
+    // (until the client goes away or the server stops).
     enum class Failure { None, TruncatedBody, DroppedConnection, EndlessBody };
 
     QByteArray method{}; // empty: any method
@@ -67,6 +67,9 @@ struct RouteOverride {
     Failure failure = Failure::None;
     // Send the answer in chunks without a Content-Length, so the client cannot know its size.
     bool chunked = false;
+    // Above zero: send the body one byte at a time, this long apart, under its whole
+    // Content-Length (an answer that never falls silent for long but takes minutes to end).
+    std::chrono::milliseconds trickle{0};
     QList<QPair<QByteArray, QByteArray>> headers{}; // added to the answer (a "Location", say)
 };
 
@@ -106,6 +109,10 @@ public:
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
+
+    // Bytes of endless bodies handed to the connection since reset(): what a client read, and
+    // at most the loopback's socket buffers more.
+    qint64 endlessBytesSent() const;
 
     // The latest override that matches a request wins.
     void overrideRoute(const RouteOverride &route);

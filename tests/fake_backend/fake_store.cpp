@@ -443,12 +443,12 @@ void Store::enrol(Json &item, int userId, const Json &price, const std::string &
          utf8(QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy")))}});
 }
 
-std::optional<Answer> Store::page(const QString &path, const QString &query)
+std::optional<Answer> Store::page(const QString &path, const RecordedRequest &request)
 {
     std::lock_guard lock(mutex_);
-    if (auto answer = liveClassPage(path, query))
+    if (auto answer = liveClassPage(path, request.query))
         return answer;
-    return paymentPage(path);
+    return paymentPage(path, request);
 }
 
 } // namespace fake

@@ -45,7 +45,7 @@ public:
     // A file below the root URL, such as "/uploads/courses/3.png"; nothing when unknown.
     std::optional<Answer> file(const QString &path);
     // The web pages that answers name (a live class, the SSLCommerz payment); nothing when unknown.
-    std::optional<Answer> page(const QString &path, const QString &query);
+    std::optional<Answer> page(const QString &path, const RecordedRequest &request);
 
 private:
     enum class Access { Public, Student, StudentWithoutApiKey };
@@ -140,8 +140,9 @@ private:
     Answer paytmOrder(Context &c);
     Answer makePayment(Context &c);
     Answer makeOrderSsl(Context &c);
-    // The SSLCommerz payment page of a pending order and the pages it returns to.
-    std::optional<Answer> paymentPage(const QString &path);
+    // The SSLCommerz payment page of a pending order and the result addresses its forms post to;
+    // a valid payment posted to the success address validates the order.
+    std::optional<Answer> paymentPage(const QString &path, const RecordedRequest &request);
 
     // routes/quizzes.cpp
     Json quizOfId(int quizId) const;

@@ -54,6 +54,8 @@ Json manifest(const std::string &id, const std::string &root)
 {
     Json formats = Json::array();
     for (const auto &audio : media::audioFiles) {
+        // yt-dlp writes null where a format's bitrate is not known.
+        const Json bitrate = audio.abr > 0 ? Json(audio.abr) : Json(nullptr);
         formats.push_back({{"format_id", audio.formatId},
                            {"format_note", std::string(audio.language) +
                                                (audio.languagePreference >= 10 ? " (default)" : "") + ", low"},
@@ -62,8 +64,8 @@ Json manifest(const std::string &id, const std::string &root)
                            {"acodec", audio.acodec},
                            {"vcodec", "none"},
                            {"url", root + "/media/" + audio.file},
-                           {"abr", audio.abr},
-                           {"tbr", audio.abr},
+                           {"abr", bitrate},
+                           {"tbr", bitrate},
                            {"asr", 44100},
                            {"audio_channels", 1},
                            {"language", audio.language},

@@ -159,6 +159,7 @@ private slots:
     void geometryFollowsDpi_data();
     void geometryFollowsDpi();
     void pluginsRegisterInOrderBeforeTheWindowShows();
+    void firstFrameOnScreenWithoutTheLessonLibraries();
     void titleBarFollowsTheStoredTheme();
     void missingApplicationCodeExitsWithOne();
     void missingPluginLibraryStopsTheStart();
@@ -211,6 +212,28 @@ void TestVelmoraWindow::pluginsRegisterInOrderBeforeTheWindowShows()
     // The program's own path is not passed on; the quoted argument keeps its blank.
     QVERIFY2(run.stderrText.contains(QString::fromUtf8("entry arguments: [one][two words][مرحبا café]")),
              qPrintable(run.stderrText));
+
+    closeWindow(x.display(), windowId(x.display()));
+    QCOMPARE(run.finish(), 0);
+}
+
+// Qt PDF, libzip, the browser engine and the media framework load with the first lesson, archive,
+// web page or player, not at start.
+void TestVelmoraWindow::firstFrameOnScreenWithoutTheLessonLibraries()
+{
+    XServer x(96);
+    Run run;
+    run.start(binDir + "/velmora", x.display());
+    QVERIFY2(run.waitForLine("engine: frame shown"), qPrintable(run.stderrText));
+    const qsizetype drawn = run.stderrText.indexOf("engine: frame drawn");
+    const qsizetype shown = run.stderrText.indexOf("host: window shown");
+    QVERIFY(drawn < shown && shown < run.stderrText.indexOf("engine: frame shown"));
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char *library : {"/libQt6Pdf", "/libzip.so", "/libQt6WebEngineCore", "/libQt6Multimedia"})
+        QVERIFY2(!mapped.contains(library), library);
 
     closeWindow(x.display(), windowId(x.display()));
     QCOMPARE(run.finish(), 0);

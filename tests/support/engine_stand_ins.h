@@ -42,11 +42,12 @@ public:
     }
 };
 
-// Says whether an address can open (canOpen), records what was asked and launched, and answers
-// later on the event loop.
+// Says whether an address can open (canOpen) and whether a launch opens it (opens), records
+// what was asked and launched, and answers later on the event loop.
 class FakeLauncher : public engine::UrlLauncher {
 public:
     bool canOpen = true;
+    bool opens = true;
     QList<QUrl> asked;
     QList<QUrl> launched;
 
@@ -59,6 +60,6 @@ public:
     {
         launched << url;
         if (done)
-            QTimer::singleShot(0, [done] { done(true); });
+            QTimer::singleShot(0, [done, opened = opens] { done(opened); });
     }
 };

@@ -202,6 +202,10 @@ PICTURES = [
     ("quiz_wrong.png", lambda: verdict_picture("#F0413A", "M50 50l50 50M100 50l-50 50"), 150, 150),
 ]
 
+# Read while the program starts, before its first frame: written with at most 256 colours, which
+# decode four times as fast (only rare edge shades of the flat picture change, by a few levels).
+PALETTE_PICTURES = {"Splash.png"}
+
 
 def build_rasterizer(build_dir):
     source = pathlib.Path(__file__).resolve().parent / "rasterize"
@@ -226,7 +230,8 @@ def main():
         for name, scene, width, height in PICTURES:
             scene_file = pathlib.Path(scratch) / (name + ".svg")
             scene_file.write_text(scene())
-            subprocess.run([rasterize, FONTS, scene_file, IMAGES / name, str(width), str(height)],
+            extra = ["--palette"] if name in PALETTE_PICTURES else []
+            subprocess.run([rasterize, FONTS, scene_file, IMAGES / name, str(width), str(height), *extra],
                            check=True, env=env)
 
     for path in sorted(IMAGES.iterdir()):

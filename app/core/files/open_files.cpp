@@ -145,11 +145,18 @@ QCoro::Task<> openInBrowser(QString path)
         showErrorNotice(QStringLiteral("Failed to open file in the browser."));
         co_return;
     }
-    if (!*canLaunch) {
-        showErrorNotice(QStringLiteral("No application available to open this file."));
-        co_return;
+    std::optional<bool> launched;
+    if (*canLaunch) {
+        // A launch that came to nothing is a failure the student is told of, as a refusal is.
+        auto answer = makeAnswer<bool>();
+        launcher->launch(uri, std::move(answer.callback));
+        launched = co_await answer.future;
+        if (!launched)
+            showErrorNotice(QStringLiteral("Failed to open file in the browser."));
+        if (!launched || *launched)
+            co_return;
     }
-    launcher->launch(uri, {});
+    showErrorNotice(QStringLiteral("No application available to open this file."));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -270,6 +271,10 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
     QUrl hopUrl = url;
     HttpReply result;
     QByteArray outcome;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(m_answerDeadline);
+    bool deadlinePassed = false;
     for (int hop = 0;; ++hop) {
         QNetworkReply *networkReply = nullptr;
         if (const auto *form = std::get_if<MultipartForm>(&body)) {
@@ -288,11 +293,17 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         }
         const std::unique_ptr<QNetworkReply, DeleteLater> reply(networkReply);
 
-        // An answer that never ends must not take the process's memory with it.
+        // An answer that never ends must not take the process's memory with it. Unbounded, Qt
+        // reads whatever the connection delivers between two signals (hundreds of megabytes a
+        // second on a fast link); bounded, the rest waits in the connection until the body is
+        // taken out here, and the cap is checked on what was taken.
+        reply->setReadBufferSize(answerReadBuffer);
+        QByteArray received;
         bool tooLarge = false;
         const auto capSize = [&](qint64 bytes) {
             if (bytes > m_largestAnswer && !tooLarge) {
                 tooLarge = true;
+                received.clear();
                 reply->abort();
             }
         };
@@ -305,15 +316,23 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
             if (status.isValid() && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
                 announceHeaders();
         });
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [&](qint64 received, qint64) { capSize(received); });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+            if (tooLarge)
+                return;
+            received += reply->readAll();
+            capSize(received.size());
+        });
+        QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, hopReply = reply.get()] {
+            deadlinePassed = true;
+            hopReply->abort();
+        });
 
         co_await reply.get();
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         result.status = status.isValid() ? status.toInt() : 0;
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        if (!tooLarge && reply->error() == QNetworkReply::NoError && !target.isEmpty()) {
+        if (!tooLarge && !deadlinePassed && reply->error() == QNetworkReply::NoError && !target.isEmpty()) {
             const QUrl next = hopUrl.resolved(target);
             if (!sameOrigin(url, next)) {
                 // Nothing, and so neither Authorization nor ApiKey, reaches the other host.
@@ -343,6 +362,11 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
             result = HttpReply();
             result.error = QStringLiteral("the answer is larger than %1 MB").arg(m_largestAnswer >> 20);
             outcome = "failed: answer too large";
+        } else if (deadlinePassed) {
+            result = HttpReply();
+            result.error = QStringLiteral("connection lost: the answer did not end within %1 s")
+                               .arg(m_answerDeadline.count() / 1000.0);
+            outcome = "failed: answer deadline";
         } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
             // Only the transfer time-out cancels a reply that this client did not abort itself.
             result = HttpReply();
@@ -355,18 +379,21 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
             outcome += QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
         } else {
             if (reply->isOpen())
-                result.body = reply->readAll();
+                received += reply->readAll();
+            result.body = std::move(received);
             outcome = QByteArray::number(result.status);
         }
         break;
     }
+    deadline.stop();
     announceHeaders();
     const auto looksLikeJson = [](const QByteArray &body) {
         const QByteArray start = body.left(64).trimmed();
         return start.startsWith('{') || start.startsWith('[');
     };
-    if (result.status == 200 && result.body.size() > largestBodyParsedInPlace && looksLikeJson(result.body)) {
-        // Parsing megabytes takes long enough to freeze the window: a worker thread does it.
+    if (result.body.size() > largestBodyParsedInPlace && looksLikeJson(result.body)) {
+        // Parsing megabytes takes long enough to freeze the window: a worker thread does it, for
+        // refusals and errors as for answers, since their message is read too.
         auto promise = std::make_shared<QPromise<std::shared_ptr<HttpReply::Parsed>>>();
         QFuture<std::shared_ptr<HttpReply::Parsed>> parsed = promise->future();
         promise->start();

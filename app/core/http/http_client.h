@@ -35,8 +35,9 @@ struct MultipartForm {
 };
 
 // The application's one HTTP client. Requests run on the calling thread's event loop; none is
-// retried. A request that receives nothing for transferTimeout() ends as a lost connection, and
-// an answer larger than largestAnswer() is aborted and reported as an error. Redirects are
+// retried. A request that receives nothing for transferTimeout(), or whose answer has not ended
+// within answerDeadline(), ends as a lost connection, and an answer larger than largestAnswer()
+// is aborted and reported as an error. Redirects are
 // followed only within the request's origin, so the backend's Authorization and ApiKey headers
 // never reach another host. Certificates are verified by the system's rules.
 class HttpClient {
@@ -61,16 +62,27 @@ public:
                                          std::function<void()> headersArrived);
 
     static constexpr std::chrono::milliseconds defaultTransferTimeout{30'000};
+    // The whole exchange, redirects and upload included. Far above any real answer (the list of
+    // all courses takes seconds on a slow line), but an answer that trickles a byte every few
+    // seconds never trips the transfer time-out.
+    static constexpr std::chrono::milliseconds defaultAnswerDeadline{300'000};
     // Far above any real answer: the list of all courses is 1.4 MB at 5,000 courses.
     static constexpr qint64 defaultLargestAnswer = qint64(64) << 20;
+    // What Qt may hold of an answer before this client has taken it out: an answer never costs
+    // more than largestAnswer() and this.
+    static constexpr qint64 answerReadBuffer = qint64(1) << 20;
     static constexpr int mostRedirects = 10;
-    // Larger bodies of status 200 are parsed as JSON on a worker thread before the reply is
+    // Larger bodies, of any status, are parsed as JSON on a worker thread before the reply is
     // handed over (HttpReply::parsed).
     static constexpr qsizetype largestBodyParsedInPlace = 256 * 1024;
 
     // Idleness after which a request ends as a lost connection (also on manager()'s requests).
     void setTransferTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+    // Total time after which a request of get/post/postMultipart ends as a lost connection. The
+    // raw manager()'s requests (pictures, downloads that stream to disk) have none.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
+    std::chrono::milliseconds answerDeadline() const { return m_answerDeadline; }
     void setLargestAnswer(qint64 bytes);
     qint64 largestAnswer() const { return m_largestAnswer; }
 
@@ -93,6 +105,7 @@ private:
     QPointer<QNetworkAccessManager> m_manager;
     QList<QSslCertificate> m_caCertificates;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+    std::chrono::milliseconds m_answerDeadline = defaultAnswerDeadline;
     qint64 m_largestAnswer = defaultLargestAnswer;
 };
 

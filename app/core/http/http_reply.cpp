@@ -4,8 +4,19 @@
 
 QString HttpReply::message() const
 {
-    const Decoded<Json> answer = json::parse(body);
-    return answer ? envelope::message(*answer).value_or(QString()) : QString();
+    const auto messageOf = [](const Decoded<Json> &answer) {
+        return answer ? envelope::message(*answer).value_or(QString()) : QString();
+    };
+    if (parsed && parsed->document)
+        return messageOf(*parsed->document);
+    return messageOf(json::parse(body));
+}
+
+Decoded<Json> HttpReply::document() const
+{
+    if (parsed && parsed->document)
+        return *std::exchange(parsed->document, std::nullopt);
+    return json::parse(body);
 }
 
 Result<Json> HttpReply::json() const
@@ -14,8 +25,7 @@ Result<Json> HttpReply::json() const
         return Result<Json>::error(error, status);
     if (status != 200)
         return Result<Json>::noResult(status, message());
-    Decoded<Json> document = parsed && parsed->document ? *std::exchange(parsed->document, std::nullopt)
-                                                        : json::parse(body);
+    Decoded<Json> document = this->document();
     if (!document)
         return Result<Json>::error(QStringLiteral("the answer is not JSON: ") + document.error().toString(),
                                    status);
@@ -26,7 +36,7 @@ Result<Json> HttpReply::jsonWhateverStatus() const
 {
     if (!answered())
         return Result<Json>::error(error);
-    Decoded<Json> document = json::parse(body);
+    Decoded<Json> document = this->document();
     if (!document)
         return Result<Json>::error(QStringLiteral("the answer is not JSON: ") + document.error().toString(),
                                    status);

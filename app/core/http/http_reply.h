@@ -21,9 +21,10 @@ struct HttpReply {
     // Why no usable answer came (no connection, TLS failure, refused redirect); empty otherwise.
     QString error;
 
-    // The body parsed ahead of time, off the UI thread, for large answers. The first json() takes
-    // it over without a copy (a copy of a large document costs as much as parsing); later calls,
-    // on this reply or a copy of it, parse the body again.
+    // The body parsed ahead of time, off the UI thread, for large answers of any status. The
+    // first document() (or json(), jsonWhateverStatus()...) takes it over without a copy (a copy
+    // of a large document costs as much as parsing); later calls, on this reply or a copy of it,
+    // parse the body again. message() only reads it.
     struct Parsed {
         std::optional<Decoded<Json>> document;
     };
@@ -32,6 +33,10 @@ struct HttpReply {
     bool answered() const { return error.isEmpty(); }
     // The envelope's "message" when the body is a JSON object with a text there; else empty.
     QString message() const;
+
+    // The body as JSON, whatever the status: the document parsed ahead of time when there is one,
+    // else parsed now. Readers of a body go through here rather than parsing `body` themselves.
+    Decoded<Json> document() const;
 
     // The whole body as JSON: Ok only for status 200 and a body that parses.
     Result<Json> json() const;

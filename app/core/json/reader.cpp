@@ -90,17 +90,30 @@ public:
     {
         const Open open = m_open.back();
         m_open.pop_back();
+        const std::size_t count = m_values.size() - open.values;
+        const std::vector<std::size_t> sources = memberSources(open.keys, count);
         Json object(Json::value_t::object);
         auto &members = object.get_ref<Json::object_t &>();
-        members.reserve(m_values.size() - open.values);
-        for (std::size_t i = open.values, k = open.keys; i < m_values.size(); ++i, ++k) {
-            std::string &name = m_keys[k];
-            const auto same = std::find_if(members.begin(), members.end(),
-                                           [&](const auto &member) { return member.first == name; });
-            if (same != members.end())
-                same->second = std::move(m_values[i]);
-            else
-                members.emplace_back(std::move(name), std::move(m_values[i]));
+        members.reserve(count - std::size_t(std::count(sources.begin(), sources.end(), repeated)));
+        if (sources.empty()) {
+            // A small object: each key is looked up among the earlier ones.
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string &name = m_keys[open.keys + i];
+                Json &value = m_values[open.values + i];
+                const auto same = std::find_if(members.begin(), members.end(),
+                                               [&](const auto &member) { return member.first == name; });
+                if (same != members.end())
+                    same->second = std::move(value);
+                else
+                    members.emplace_back(std::move(name), std::move(value));
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (sources[i] == repeated)
+                    continue;
+                const std::size_t from = sources[i] == kept ? i : sources[i];
+                members.emplace_back(std::move(m_keys[open.keys + i]), std::move(m_values[open.values + from]));
+            }
         }
         m_keys.resize(open.keys);
         m_values.resize(open.values);
@@ -131,6 +144,41 @@ private:
         std::size_t values;
         std::size_t keys;
     };
+
+    // Objects up to this size compare each key with the earlier ones; larger ones sort their keys,
+    // so that a hostile answer of 100,000 keys costs n log n comparisons, not n squared. A hash
+    // would be linear on average, but with a fixed hash function an answer could be made of keys
+    // that all collide.
+    static constexpr std::size_t smallObject = 32;
+    static constexpr std::size_t kept = std::size_t(-1);
+    static constexpr std::size_t repeated = std::size_t(-2);
+
+    // For each of the count keys from first: kept (its own value stays), repeated (a later copy of
+    // an earlier key: dropped) or the index of the last copy of it, whose value it takes. Empty
+    // for a small object.
+    std::vector<std::size_t> memberSources(std::size_t first, std::size_t count) const
+    {
+        if (count <= smallObject)
+            return {};
+        std::vector<std::size_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = i;
+        const auto keyAt = [&](std::size_t i) -> const std::string & { return m_keys[first + i]; };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const int compared = keyAt(a).compare(keyAt(b));
+            return compared != 0 ? compared < 0 : a < b;
+        });
+        std::vector<std::size_t> sources(count, kept);
+        for (std::size_t run = 0; run < count;) {
+            std::size_t end = run + 1;
+            while (end < count && keyAt(order[end]) == keyAt(order[run]))
+                sources[order[end++]] = repeated;
+            if (end - run > 1)
+                sources[order[run]] = order[end - 1];
+            run = end;
+        }
+        return sources;
+    }
 
     bool push(Json &&value)
     {
@@ -243,6 +291,10 @@ std::optional<double> parseReal(QStringView text)
 
 Decoded<Json> parse(QByteArrayView text)
 {
+    // The library's reader takes a NUL byte for the end of the text, so "[1]\0{...}" would read
+    // as "[1]". JSON has no place for one, not even inside a text.
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        return DecodeError{Path(), QStringLiteral("NUL byte at offset %1").arg(nul)};
     if (!nestingWithin(text, maxNesting))
         return DecodeError{Path(), QStringLiteral("JSON nested deeper than %1 levels").arg(maxNesting)};
     try {

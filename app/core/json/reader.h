@@ -36,8 +36,9 @@ std::optional<qint64> parseInteger(QStringView text);
 // A decimal number with an optional sign, fraction and exponent; no NaN or infinity.
 std::optional<double> parseReal(QStringView text);
 
-// Parses outside bytes; malformed, truncated or too deeply nested text gives an error, never
-// an exception. Nesting is bounded because copying and writing a value recurse.
+// Parses outside bytes; malformed, truncated or too deeply nested text, or text holding a NUL
+// byte, gives an error, never an exception. Nesting is bounded because copying and writing a
+// value recurse. A repeated key keeps its first place and its last value.
 inline constexpr int maxNesting = 256;
 Decoded<Json> parse(QByteArrayView text);
 inline Decoded<Json> parse(const QByteArray &text)

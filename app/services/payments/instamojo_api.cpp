@@ -4,6 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 #include "services/payments/payment_amounts.h"
+#include "services/payments/payment_service.h"
 
 #include <QRegularExpression>
 
@@ -15,10 +16,7 @@ namespace {
 
 QString apiBase()
 {
-    QString base = app_config::setting(u"instamojo_api_url");
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
+    return payments::serviceAddress(u"instamojo_api_url").toString();
 }
 
 HttpHeaders instamojoHeaders()
@@ -27,13 +25,6 @@ HttpHeaders instamojoHeaders()
             {"Content-Type", "application/x-www-form-urlencoded"},
             {"X-Api-Key", app_config::setting(u"instamojo_api_key").toUtf8()},
             {"X-Auth-Token", app_config::setting(u"instamojo_auth_token").toUtf8()}};
-}
-
-QString textAt(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
 }
 
 } // namespace
@@ -53,6 +44,19 @@ bool isValidPaymentId(const QString &id)
 {
     static const QRegularExpression pattern(u"^[A-Za-z0-9]+$"_s);
     return pattern.match(id).hasMatch();
+}
+
+bool isOwnRequest(const QString &paymentRequest, const QString &requestId)
+{
+    if (requestId.isEmpty())
+        return false;
+    if (paymentRequest == requestId)
+        return true;
+    const QUrl address(paymentRequest, QUrl::StrictMode);
+    if (!address.isValid() || (address.scheme() != u"https" && address.scheme() != u"http"))
+        return false;
+    const QStringList segments = address.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
+    return !segments.isEmpty() && segments.last() == requestId;
 }
 
 QCoro::Task<Result<PaymentRequest>> createRequest(double amount, QString buyerName, QString email)
@@ -79,7 +83,7 @@ QCoro::Task<Result<PaymentRequest>> createRequest(double amount, QString buyerNa
                                                                 : QString::fromStdString(message.dump()));
     }
     const Json request = answer->value("payment_request", Json());
-    const PaymentRequest made{textAt(request, "id"), textAt(request, "longurl")};
+    const PaymentRequest made{payments::textAt(request, "id"), payments::textAt(request, "longurl")};
     if (made.longUrl.isEmpty())
         co_return R::error(u"Instamojo's answer holds no payment form"_s, reply.status);
     co_return R::ok(made);

@@ -28,4 +28,8 @@ QCoro::Task<Result<Json>> paymentStatus(QString paymentId);
 // A payment id as Instamojo writes them: letters and digits only.
 bool isValidPaymentId(const QString &id);
 
+// A payment's "payment_request" names requestId: the bare id, or the request's address (the form
+// the API gives) whose last path segment is that id.
+bool isOwnRequest(const QString &paymentRequest, const QString &requestId);
+
 } // namespace instamojo_api

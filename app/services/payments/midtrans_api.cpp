@@ -4,7 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 
-#include <QHostAddress>
+#include "services/payments/payment_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,34 +12,13 @@ namespace midtrans_api {
 
 namespace {
 
-QString textAt(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
+using payments::textAt;
 
 } // namespace
 
 QUrl tokenServer()
 {
-    QString value = app_config::setting(u"midtrans_token_server");
-    while (value.endsWith(u'/'))
-        value.chop(1);
-    const QUrl url(value);
-    if (value.isEmpty() || !url.isValid())
-        return {};
-    if (url.scheme() == u"https" || (url.scheme() == u"http" && isLoopback(url.host())))
-        return url;
-    return {};
+    return payments::serviceAddress(u"midtrans_token_server");
 }
 
 QCoro::Task<Result<QString>> createTransaction(Json body)

@@ -1,6 +1,5 @@
 #include "services/payments/payment_amounts.h"
 
-#include <QUrl>
 #include <QtMath>
 
 #include <cmath>
@@ -27,14 +26,3 @@ QString twoDecimals(double amount)
 }
 
 } // namespace payment_amounts
-
-bool isSameAddress(const QUrl &url, const QUrl &target)
-{
-    const auto path = [](const QUrl &u) {
-        const QString p = u.path(QUrl::FullyEncoded);
-        return p.isEmpty() ? QStringLiteral("/") : p;
-    };
-    return url.isValid() && target.isValid() && url.scheme().compare(target.scheme(), Qt::CaseInsensitive) == 0 &&
-           url.host().compare(target.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(-1) == target.port(-1) && path(url) == path(target);
-}

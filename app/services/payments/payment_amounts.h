@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/payments/payment_service.h"
+
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -18,7 +19,3 @@ qint64 minorUnits(double amount);
 QString twoDecimals(double amount);
 
 } // namespace payment_amounts
-
-// True when url is target with the same scheme, host, port and path (an empty path counts as
-// "/"); the query and fragment do not matter. Payment pages end on such return addresses.
-bool isSameAddress(const QUrl &url, const QUrl &target);

@@ -4,6 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 #include "services/payments/payment_amounts.h"
+#include "services/payments/payment_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,13 +14,6 @@ QString settingOr(QStringView key, const QString &fallback)
 {
     const QString value = app_config::setting(key);
     return value.isEmpty() ? fallback : value;
-}
-
-QString textAt(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
 }
 
 Json transactionOf(const QString &total, const QString &currency)
@@ -79,10 +73,7 @@ bool PaypalServices::configured()
 
 QString PaypalServices::defaultDomain()
 {
-    QString base = app_config::setting(u"paypal_api_url");
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
+    return payments::serviceAddress(u"paypal_api_url").toString();
 }
 
 QCoro::Task<Result<QString>> PaypalServices::getAccessToken()
@@ -96,7 +87,7 @@ QCoro::Task<Result<QString>> PaypalServices::getAccessToken()
     if (reply.status != 200)
         co_return Result<QString>::noResult(reply.status, u"PayPal refused the credentials (%1)"_s.arg(reply.status));
     const Decoded<Json> body = json::parse(reply.body);
-    const QString token = body ? textAt(*body, "access_token") : QString();
+    const QString token = body ? payments::textAt(*body, "access_token") : QString();
     if (token.isEmpty())
         co_return Result<QString>::error(u"PayPal's answer holds no access token"_s, reply.status);
     co_return Result<QString>::ok(token);
@@ -113,7 +104,7 @@ QCoro::Task<Result<std::optional<Json>>> PaypalServices::createPaypalPayment(Jso
     if (!body)
         co_return R::error(u"PayPal's answer is not JSON"_s, reply.status);
     if (reply.status != 201) {
-        const QString message = textAt(*body, "message");
+        const QString message = payments::textAt(*body, "message");
         co_return R::error(message.isEmpty() ? u"PayPal refused the payment"_s : message, reply.status);
     }
     const Json links = body->is_object() && body->contains("links") ? (*body)["links"] : Json();
@@ -121,11 +112,11 @@ QCoro::Task<Result<std::optional<Json>>> PaypalServices::createPaypalPayment(Jso
         co_return R::ok(std::nullopt);
     QString execute, approval;
     for (const Json &link : links) {
-        const QString rel = textAt(link, "rel");
+        const QString rel = payments::textAt(link, "rel");
         if (rel == u"execute" && execute.isEmpty())
-            execute = textAt(link, "href");
+            execute = payments::textAt(link, "href");
         else if (rel == u"approval_url" && approval.isEmpty())
-            approval = textAt(link, "href");
+            approval = payments::textAt(link, "href");
     }
     co_return R::ok(linksMap(execute, approval));
 }
@@ -142,9 +133,9 @@ QCoro::Task<Result<QString>> PaypalServices::executePayment(QString executeUrl, 
         co_return Result<QString>::error(reply.error);
     const Decoded<Json> body = json::parse(reply.body);
     if (reply.status != 200 || !body)
-        co_return Result<QString>::noResult(reply.status, body ? textAt(*body, "message") : QString());
-    const QString id = textAt(*body, "id");
-    if (id.isEmpty() || textAt(*body, "state") != u"approved")
+        co_return Result<QString>::noResult(reply.status, body ? payments::textAt(*body, "message") : QString());
+    const QString id = payments::textAt(*body, "id");
+    if (id.isEmpty() || payments::textAt(*body, "state") != u"approved")
         co_return Result<QString>::noResult(reply.status, u"The payment was not approved"_s);
     co_return Result<QString>::ok(id);
 }

@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
+#include "services/payments/payment_service.h"
 
 #include <QLoggingCategory>
 
@@ -16,10 +17,7 @@ namespace {
 
 QString apiBase()
 {
-    QString base = app_config::setting(u"razorpay_api_url");
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
+    return payments::serviceAddress(u"razorpay_api_url").toString();
 }
 
 Json orderBody(qint64 amountMinor, const QString &receipt)
@@ -48,8 +46,7 @@ QString currency()
 
 QUrl checkoutScript()
 {
-    const QString value = app_config::setting(u"razorpay_checkout_script");
-    return QUrl(value.isEmpty() ? u"https://checkout.razorpay.com/v1/checkout.js"_s : value);
+    return payments::serviceAddress(u"razorpay_checkout_script", u"https://checkout.razorpay.com/v1/checkout.js"_s);
 }
 
 QCoro::Task<Result<QString>> createOrder(qint64 amountMinor, QString receipt)

@@ -4,6 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 #include "models/cart/stripe_intent_response.h"
+#include "services/payments/payment_service.h"
 
 #include <QDate>
 
@@ -15,10 +16,7 @@ namespace {
 
 QString apiBase()
 {
-    QString base = app_config::setting(u"stripe_api_url");
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
+    return payments::serviceAddress(u"stripe_api_url").toString();
 }
 
 QString currency()

@@ -1,8 +1,10 @@
 #include "ui/kit/card_grid.h"
 #include "ui/kit/layouts.h"
+#include "ui/kit/lazy_column.h"
 
-#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 
 // ---- CardGrid ---------------------------------------------------------------------------------
@@ -18,9 +20,15 @@ int floorDivide(int value, int divisor)
 } // namespace
 
 CardGrid::CardGrid(int rowHeight, QWidget *parent)
+    : CardGrid(rowHeight, Shape{}, parent)
+{}
+
+CardGrid::CardGrid(int rowHeight, Shape shape, QWidget *parent)
     : QWidget(parent)
     , m_rowHeight(rowHeight)
+    , m_shape(shape)
 {
+    m_shape.columns = qMax(1, m_shape.columns);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -36,10 +44,42 @@ void CardGrid::setItems(int count, ItemFactory make)
     fillVisibleRows();
 }
 
+QList<QWidget *> CardGrid::madeItems() const
+{
+    QList<QWidget *> made;
+    for (QWidget *item : m_items) {
+        if (item)
+            made << item;
+    }
+    return made;
+}
+
+QWidget *CardGrid::showItem(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    watchScrollArea();
+    const int top = rowTop(index / m_shape.columns);
+    if (auto *area = qobject_cast<QScrollArea *>(m_scrollArea.data()); area && area->widget()) {
+        const QPoint at = mapTo(area->widget(), QPoint(0, top));
+        area->ensureVisible(at.x(), at.y() + m_rowHeight / 2, 0, m_rowHeight / 2 + 1);
+    }
+    fillVisibleRows();
+    return m_items.at(index) ? m_items.at(index) : makeItem(index);
+}
+
+int CardGrid::columnWidth() const
+{
+    if (!m_shape.fillWidth)
+        return m_columnWidth;
+    return qMax(0, (width() - (m_shape.columns - 1) * m_shape.spacing) / m_shape.columns);
+}
+
 QSize CardGrid::sizeHint() const
 {
     const int rows = rowCount();
-    return {2 * m_columnWidth + spacing, rows == 0 ? 0 : rowTop(rows) - spacing};
+    const int width = m_shape.fillWidth ? 0 : m_shape.columns * m_columnWidth + (m_shape.columns - 1) * m_shape.spacing;
+    return {width, rows == 0 ? 0 : rowTop(rows) - m_shape.spacing};
 }
 
 QSize CardGrid::minimumSizeHint() const
@@ -112,30 +152,28 @@ void CardGrid::fillVisibleRows()
         top = mapFrom(viewport, QPoint(0, 0)).y();
         bottom = top + viewport->height();
     }
-    const int step = m_rowHeight + spacing;
+    const int step = m_rowHeight + m_shape.spacing;
     const int first = qMax(0, floorDivide(top, step) - 1);
     const int last = qMin(rowCount() - 1, floorDivide(bottom - 1, step) + 1);
+    const QWidget *focus = QApplication::focusWidget();
     bool widened = false;
     for (int index = 0; index < count(); ++index) {
-        const int row = index / 2;
+        const int row = index / m_shape.columns;
         QWidget *&item = m_items[index];
         if (row >= first && row <= last) {
             if (item)
                 continue;
-            item = m_make(index);
-            item->setParent(this);
-            item->setFixedHeight(m_rowHeight);
+            makeItem(index);
             // A card of fixed width is that wide whatever its texts ask for: a wider column would
             // leave a gap beside it.
-            const int width =
-                qMin(qMax(item->sizeHint().width(), item->minimumWidth()), item->maximumWidth());
-            if (width > m_columnWidth) {
+            const int width = qMin(qMax(item->sizeHint().width(), item->minimumWidth()), item->maximumWidth());
+            if (!m_shape.fillWidth && width > m_columnWidth) {
                 m_columnWidth = width;
                 widened = true;
             }
             placeItem(index);
-            item->show();
-        } else if (item && (row < first - keptRows || row > last + keptRows)) {
+        } else if (item && (row < first - keptRows || row > last + keptRows) &&
+                   !(focus && (item == focus || item->isAncestorOf(focus)))) {
             discardWidget(item);
             item = nullptr;
         }
@@ -146,12 +184,35 @@ void CardGrid::fillVisibleRows()
     }
 }
 
+QWidget *CardGrid::makeItem(int index)
+{
+    QWidget *&item = m_items[index];
+    item = m_make(index);
+    item->setParent(this);
+    item->setFixedHeight(m_rowHeight);
+    // Among the siblings before the next item made, so that Tab meets them in index order.
+    for (int next = index + 1; next < count(); ++next) {
+        if (m_items.at(next)) {
+            item->stackUnder(m_items.at(next));
+            break;
+        }
+    }
+    placeItem(index);
+    item->show();
+    placeInTabOrder(item);
+    return item;
+}
+
 void CardGrid::placeItem(int index)
 {
-    const int left = qMax(0, (width() - (2 * m_columnWidth + spacing)) / 2);
-    const int column = (index % 2 == 0) != isRightToLeft() ? 0 : 1;
-    m_items.at(index)->setGeometry(left + column * (m_columnWidth + spacing), rowTop(index / 2),
-                                   m_columnWidth, m_rowHeight);
+    const int width = columnWidth();
+    const int columns = m_shape.columns;
+    const int left = qMax(0, (this->width() - (columns * width + (columns - 1) * m_shape.spacing)) / 2);
+    int column = index % columns;
+    if (isRightToLeft())
+        column = columns - 1 - column;
+    m_items.at(index)->setGeometry(left + column * (width + m_shape.spacing), rowTop(index / columns), width,
+                                   m_rowHeight);
 }
 
 void CardGrid::placeItems()

@@ -76,11 +76,17 @@ ConnectivityMonitor &ConnectivityMonitor::instance()
 
 void ConnectivityMonitor::start()
 {
-    if (std::exchange(m_started, true))
+    if (m_state == State::Unknown)
+        setState(State::Connected);
+}
+
+void ConnectivityMonitor::followPlatform()
+{
+    if (std::exchange(m_following, true))
         return;
+    start();
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         qCInfo(lcConnectivity) << "no reachability backend; the connection counts as up";
-        setState(State::Connected);
         return;
     }
     QNetworkInformation *information = QNetworkInformation::instance();

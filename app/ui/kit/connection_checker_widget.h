@@ -19,9 +19,13 @@ public:
 
     static ConnectivityMonitor &instance();
 
-    // Follows the platform's reachability backend. Where no backend can tell (none loads, or it
-    // answers "unknown"), the connection counts as up so that nothing waits for it forever.
+    // Counts the connection as up until followPlatform() has the platform's answer.
     void start();
+    // Loads the platform's reachability backend and follows it. Where no backend can tell (none
+    // loads, or it answers "unknown"), the connection stays up so that nothing waits for it
+    // forever. Loading takes milliseconds on this thread (a plug-in, D-Bus): the start calls it
+    // once its first frame is shown.
+    void followPlatform();
 
     State state() const { return m_state; }
     // Takes a reachability report: only "disconnected" counts as offline.
@@ -34,7 +38,7 @@ private:
     void setState(State state);
 
     State m_state = State::Unknown;
-    bool m_started = false;
+    bool m_following = false;
 };
 
 // A small turning arc, the toolkit's circular progress indicator.

@@ -62,6 +62,18 @@ private:
     int m_angle = 0;
 };
 
+// The dialog's card: the back action runs onBack.
+class Card : public QFrame, public BackGuard {
+public:
+    std::function<void()> onBack;
+
+    void backRequested() override
+    {
+        if (onBack)
+            onBack();
+    }
+};
+
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget *context, QObject *parent)
@@ -93,7 +105,7 @@ void ProgressDialog::show(const QColor &cardColor, const QColor &barrierColor, c
     isShowing = true;
     message.set(text);
 
-    auto *card = new QFrame;
+    auto *card = new Card;
     card->setObjectName(QStringLiteral("progressDialog"));
     card->setMinimumWidth(280);
     card->setStyleSheet(QStringLiteral("#progressDialog { background-color: %1; border-radius: 15px; }")
@@ -138,10 +150,13 @@ void ProgressDialog::show(const QColor &cardColor, const QColor &barrierColor, c
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: none;"
                                          " border-radius: 4px; padding: 8px 16px; }")
                               .arg(Themes::current().buttonColor.name()));
-    connect(cancel, &QPushButton::clicked, card, [onCancel = std::move(onCancel)] {
+    const auto cancelDownload = [onCancel = std::move(onCancel)] {
         if (onCancel)
             onCancel();
-    });
+    };
+    connect(cancel, &QPushButton::clicked, card, cancelDownload);
+    // The back action (Esc) cancels, as the button does; a tap beside the dialog does nothing.
+    card->onBack = cancelDownload;
     layout->addWidget(cancel, 0, Qt::AlignRight);
 
     const auto render = [this, ring, messageLabel, percent] {

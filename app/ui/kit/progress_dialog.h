@@ -11,8 +11,8 @@
 class QWidget;
 
 // The modal download progress dialog: a ring indicator, the message, the percentage and a
-// "Cancel" button. Neither a barrier tap nor the back key closes it. One value serves one
-// download.
+// "Cancel" button. A barrier tap does nothing; the back action (Esc) cancels as the button does.
+// One value serves one download.
 class ProgressDialog : public QObject {
     Q_OBJECT
 public:

@@ -69,6 +69,10 @@ QAbstractButton *tapArea(QWidget *content, std::function<void()> onTap)
     // A button's roles would make the labels inside draw in the button text colour.
     area->setBackgroundRole(QPalette::Window);
     area->setForegroundRole(QPalette::WindowText);
+    // As flexible as what it wraps: a button never shrinks below its size hint, so a row whose
+    // text elides or wraps would otherwise be as wide as its whole text and push the page wider
+    // than the window.
+    area->setSizePolicy(content->sizePolicy());
     auto *layout = new QHBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

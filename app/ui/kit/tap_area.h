@@ -51,5 +51,6 @@ private:
     qreal m_radius;
 };
 
-// A clickable area around content that runs onTap, for links and tiles that are not buttons.
+// A clickable area around content that runs onTap, for links and tiles that are not buttons. It
+// takes the content's size policy.
 QAbstractButton *tapArea(QWidget *content, std::function<void()> onTap);

@@ -34,7 +34,7 @@ void applyRateOnceBuffered(QMediaPlayer &player, double rate)
 
 QtMediaPlayer::QtMediaPlayer()
 {
-    m_video.setAudioOutput(&m_audio);
+    m_video.setAudioOutput(&m_ownOutput);
     connect(&m_video, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (isReady(status))
             applyStartPosition();
@@ -90,7 +90,7 @@ void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> 
     finish(m_attached, false);
     if (!m_external) {
         m_external = std::make_unique<QMediaPlayer>();
-        m_external->setAudioOutput(&m_externalOutput);
+        m_external->setAudioOutput(&m_attachedOutput);
         connect(m_external.get(), &QMediaPlayer::mediaStatusChanged, this,
                 [this](QMediaPlayer::MediaStatus status) {
                     settle(*m_external, status, m_video.position(), m_attached, m_externalSettled);
@@ -98,8 +98,7 @@ void QtMediaPlayer::setExternalAudio(const QUrl &url, std::function<void(bool)> 
         connect(m_external.get(), &QMediaPlayer::errorOccurred, this, [this] { finish(m_attached, false); });
     }
     // The attached track replaces the media's own sound.
-    m_audio.setMuted(true);
-    m_externalOutput.setVolume(m_audio.volume());
+    m_ownOutput.setMuted(true);
     m_external->setSource(url);
     m_externalSettled = {};
     // Set after the source: the old track's states reported on the way are not this attach's.
@@ -130,8 +129,14 @@ void QtMediaPlayer::stop()
 
 void QtMediaPlayer::setVolume(float volume)
 {
-    m_audio.setVolume(volume);
-    m_externalOutput.setVolume(volume);
+    m_ownOutput.setVolume(volume);
+    m_attachedOutput.setVolume(volume);
+}
+
+void QtMediaPlayer::setMuted(bool muted)
+{
+    m_attachedOutput.setMuted(muted);
+    m_ownOutput.setMuted(muted || m_external);
 }
 
 void QtMediaPlayer::settle(QMediaPlayer &player, QMediaPlayer::MediaStatus status, qint64 position,

@@ -26,11 +26,17 @@ public:
     void play() override { m_video.play(); }
     bool isPlaying() const override { return m_video.playbackState() == QMediaPlayer::PlayingState; }
     qint64 externalAudioPosition() const override { return m_external ? m_external->position() : -1; }
+    void seek(qint64 positionMs) override { m_video.setPosition(positionMs); }
+    float volume() const override { return m_attachedOutput.volume(); }
+    void setVolume(float volume) override;
+    bool isMuted() const override { return m_attachedOutput.isMuted(); }
+    void setMuted(bool muted) override;
 
     // For the surface's controls.
     QMediaPlayer *mediaPlayer() { return &m_video; }
-    void setVolume(float volume);
-    float volume() const { return m_audio.volume(); }
+    // Its volume and muting are always the student's choice, whichever track is heard; the
+    // surface's controls follow its signals.
+    QAudioOutput *chosenOutput() { return &m_attachedOutput; }
 
 private:
     // Once player's media is ready: moves it to position (if not negative), applies the rate and
@@ -47,9 +53,10 @@ private:
     void followPlaybackState(QMediaPlayer::PlaybackState state);
     void keepExternalInStep(qint64 position);
 
-    // Declared before the players that use them, so that they are destroyed after them.
-    QAudioOutput m_audio;
-    QAudioOutput m_externalOutput;
+    // Declared before the players that use them, so that they are destroyed after them. The
+    // media's own sound is muted while a track is attached.
+    QAudioOutput m_ownOutput;
+    QAudioOutput m_attachedOutput;
     QMediaPlayer m_video;
     std::unique_ptr<QMediaPlayer> m_external;
 

@@ -1,8 +1,11 @@
 #include "../media_backend_api.h"
 #include "qt_media_player.h"
 
+#include "engine/services/video_surface.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
@@ -78,6 +81,7 @@ public:
         , m_playPause(new QToolButton(this))
         , m_seek(new QSlider(Qt::Horizontal, this))
         , m_time(new QLabel(this))
+        , m_mute(new QToolButton(this))
         , m_volume(new QSlider(Qt::Horizontal, this))
         , m_fullScreen(new QToolButton(this))
     {
@@ -90,6 +94,7 @@ public:
             videoWidget->setAspectRatioMode(Qt::KeepAspectRatio);
 
         m_playPause->setAutoRaise(true);
+        m_mute->setAutoRaise(true);
         m_fullScreen->setAutoRaise(true);
         m_fullScreen->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
         m_volume->setRange(0, 100);
@@ -98,24 +103,29 @@ public:
 
         // The standard icons are dark: the controls sit on a light bar, readable in either theme.
         auto *bar = new QWidget(this);
-        bar->setObjectName(QStringLiteral("videoControls"));
+        bar->setObjectName(QLatin1String(engine::VideoSurface::controlsName));
         bar->setAutoFillBackground(true);
+        // A double click between the controls is not one on the picture.
+        bar->setAttribute(Qt::WA_NoMousePropagation);
         QPalette light = bar->palette();
         light.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
         light.setColor(QPalette::WindowText, Qt::black);
         bar->setPalette(light);
-        for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_time, m_volume, m_fullScreen}) {
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{m_playPause, m_seek, m_time, m_mute, m_volume, m_fullScreen}) {
             control->setParent(bar);
             control->setPalette(light);
         }
         m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
         m_playPause->setToolTip(QStringLiteral("Play / Pause"));
+        m_mute->setToolTip(QStringLiteral("Mute"));
         m_fullScreen->setToolTip(QStringLiteral("Full screen"));
         auto *controls = new QHBoxLayout(bar);
         controls->setContentsMargins(6, 2, 6, 2);
         controls->addWidget(m_playPause);
         controls->addWidget(m_seek, 1);
         controls->addWidget(m_time);
+        controls->addWidget(m_mute);
         controls->addWidget(m_volume);
         controls->addWidget(m_fullScreen);
         auto *layout = new QVBoxLayout(this);
@@ -131,9 +141,10 @@ public:
                 setFullScreen(!isFullScreen());
         });
         if (!m_player) {
-            for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_volume})
+            for (QWidget *control : std::initializer_list<QWidget *>{m_playPause, m_seek, m_mute, m_volume})
                 control->setEnabled(false);
             showState(QMediaPlayer::StoppedState);
+            showMuted(false);
             return;
         }
         // The last surface made for a player is the one it shows on.
@@ -167,6 +178,18 @@ public:
             if (m_owner)
                 m_owner->setVolume(value / 100.0f);
         });
+        connect(m_mute, &QToolButton::clicked, this, [this] {
+            if (m_owner)
+                m_owner->setMuted(!m_owner->isMuted());
+        });
+        // The page's keys change the volume and muting too; the controls show what is heard.
+        QAudioOutput *chosen = player->chosenOutput();
+        connect(chosen, &QAudioOutput::volumeChanged, this, [this](float volume) {
+            const QSignalBlocker quiet(m_volume);
+            m_volume->setValue(qRound(volume * 100));
+        });
+        connect(chosen, &QAudioOutput::mutedChanged, this, &VideoSurfaceWidget::showMuted);
+        showMuted(chosen->isMuted());
         m_seek->setRange(0, int(m_player->duration()));
         m_seek->setValue(int(m_player->position()));
         showState(m_player->playbackState());
@@ -174,6 +197,16 @@ public:
     }
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        // An embedded surface leaves it to its page, which decides what full screen means.
+        if (m_fullScreenRequested) {
+            event->ignore();
+            return;
+        }
+        setFullScreen(!isFullScreen());
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape && isFullScreen())
@@ -200,6 +233,12 @@ private:
             state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     }
 
+    void showMuted(bool muted)
+    {
+        m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+        m_mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    }
+
     void showTime()
     {
         m_time->setText(clockText(m_seek->value()) + QStringLiteral(" / ") + clockText(m_seek->maximum()));
@@ -212,6 +251,7 @@ private:
     QToolButton *m_playPause;
     QSlider *m_seek;
     QLabel *m_time;
+    QToolButton *m_mute;
     QSlider *m_volume;
     QToolButton *m_fullScreen;
 };

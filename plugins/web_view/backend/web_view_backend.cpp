@@ -101,9 +101,10 @@ QString channelScriptSource()
 // A page whose navigations and permission requests are decided by the application.
 class DecidingPage final : public QWebEnginePage {
 public:
-    DecidingPage(bool windowsOpenHere, QObject *parent)
+    DecidingPage(bool windowsOpenHere, bool otherAppLinksNeedUserGesture, QObject *parent)
         : QWebEnginePage(parent)
         , m_windowsOpenHere(windowsOpenHere)
+        , m_otherAppLinksNeedUserGesture(otherAppLinksNeedUserGesture)
     {
         // The lambdas share the handlers, so that a signal sent while the page is torn down finds
         // them still alive.
@@ -137,10 +138,12 @@ public:
     void setHandlers(engine::WebViewHandlers handlers)
     {
         // Left to itself the browser engine drops links to other applications that a script
-        // follows; with a navigation handler, every such link is the handler's to decide.
+        // follows; with a navigation handler, every such link is the handler's to decide, unless
+        // the view asked for the student's own input behind each one.
         settings()->setUnknownUrlSchemePolicy(
-            handlers.navigation ? QWebEngineSettings::AllowAllUnknownUrlSchemes
-                                : QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+            handlers.navigation && !m_otherAppLinksNeedUserGesture
+                ? QWebEngineSettings::AllowAllUnknownUrlSchemes
+                : QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
         *m_handlers = std::move(handlers);
     }
 
@@ -214,6 +217,7 @@ private:
     std::shared_ptr<engine::WebViewHandlers> m_handlers = std::make_shared<engine::WebViewHandlers>();
     QUrl m_approved;
     bool m_windowsOpenHere;
+    bool m_otherAppLinksNeedUserGesture;
 };
 
 class EngineWebView final : public engine::WebView {
@@ -221,7 +225,7 @@ public:
     EngineWebView(const engine::WebViewSettings &settings, QWidget *parent)
         : WebView(parent)
         , m_view(new QWebEngineView(this))
-        , m_page(new DecidingPage(settings.javaScriptCanOpenWindows, m_view))
+        , m_page(new DecidingPage(settings.javaScriptCanOpenWindows, settings.otherAppLinksNeedUserGesture, m_view))
     {
         QWebEngineSettings *web = m_page->settings();
         web->setAttribute(QWebEngineSettings::JavascriptEnabled, settings.javaScriptEnabled);

@@ -39,7 +39,7 @@ public:
         std::lock_guard lock(m_mutex);
         const QStringList parts = subPath.split(u'/', Qt::SkipEmptyParts);
         if (parts.size() >= 2 && parts[0] == u"pay")
-            return form(parts);
+            return form(parts, rootUrl);
         if (parts.size() < 3 || parts[0] != u"api" || parts[1] != u"1.1")
             return std::nullopt;
         if (request.header("X-Api-Key") != apiKey || request.header("X-Auth-Token") != authToken)
@@ -83,7 +83,7 @@ private:
         return jsonAnswer(201, Json{{"success", true}, {"payment_request", made}});
     }
 
-    ExternalAnswer form(const QStringList &parts)
+    ExternalAnswer form(const QStringList &parts, const QString &rootUrl)
     {
         const auto found = m_requests.find(parts[1]);
         if (found == m_requests.end())
@@ -93,17 +93,23 @@ private:
         if (parts.size() == 2)
             return htmlAnswer(QStringLiteral("Instamojo payment"),
                               QStringLiteral("<p>Pay ₹%1</p><a id=\"pay\" href=\"%2/credit\">Pay now</a>"
+                                             "<a id=\"upi\" href=\"%2/credit-upi\">Pay by UPI</a>"
                                              "<a id=\"fail\" href=\"%2/failed\">Decline the payment</a>")
                                   .arg(QString::fromStdString(request["amount"].get<std::string>()), base));
         if (request["status"] == "Completed" && !request["allow_repeated_payments"].get<bool>())
             return htmlAnswer(QStringLiteral("This payment request has been paid"), QString());
-        const bool credit = parts[2] == u"credit";
+        const bool credit = parts[2].startsWith(u"credit");
         const QString paymentId = QStringLiteral("MOJO") + randomId({}, 12).toUpper();
+        // The API names a payment's request by its address; some answers give the bare id.
+        const Json requestRef = parts[2] == u"credit-upi"
+                                    ? request["id"]
+                                    : Json(utf8(rootUrl + prefix() + QStringLiteral("/api/1.1/payment-requests/") +
+                                                parts[1] + QStringLiteral("/")));
         m_payments[paymentId] = Json{{"payment_id", utf8(paymentId)},
                                      {"status", credit ? "Credit" : "Failed"},
                                      {"amount", request["amount"]},
                                      {"buyer_name", request["buyer_name"]},
-                                     {"payment_request", request["id"]}};
+                                     {"payment_request", requestRef}};
         if (credit)
             request["status"] = "Completed";
         QUrl back(QString::fromStdString(request["redirect_url"].get<std::string>()));

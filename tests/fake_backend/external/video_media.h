@@ -23,12 +23,14 @@ struct AudioFile {
     const char *file;
     const char *ext;
     const char *acodec;
-    double abr; // kbit/s
+    double abr; // kbit/s; 0: the description gives no bitrate
     const char *language;
     int languagePreference; // 10 marks the default of several tracks
 };
 
 inline constexpr AudioFile audioFiles[] = {
+    // Listed first, so that a choice which takes an unknown bitrate for a low one picks it.
+    {"599", "audio-unknown-rate.m4a", "m4a", "mp4a.40.5", 0.0, "en", 10},
     {"139", "audio-48k.m4a", "m4a", "mp4a.40.5", 48.0, "en", 10},
     {"140", "audio-160k.m4a", "m4a", "mp4a.40.2", 160.0, "en", 10},
     {"140-1", "audio-es-256k.m4a", "m4a", "mp4a.40.2", 256.0, "es", -1},

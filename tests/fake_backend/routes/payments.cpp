@@ -2,7 +2,10 @@
 
 #include "store_helpers.h"
 
+#include <QHash>
 #include <QUrl>
+
+#include <tuple>
 
 namespace fake {
 
@@ -47,6 +50,10 @@ Answer Store::makePayment(Context &c)
     Json *order = pendingOrder(intOf(get(user, "id")).value_or(0));
     if (!order)
         return refuse(400, QStringLiteral("There is no order to pay."));
+    // SSLCommerz's report carries nothing: the payment counts once the gateway's post to the
+    // success address has validated it.
+    if (method.compare(u"Sslcommerz", Qt::CaseInsensitive) == 0 && textOf(get(*order, "ssl_validation")).isEmpty())
+        return refuse(400, QStringLiteral("The SSLCommerz payment has not been validated."));
     if (method.compare(u"Wallet", Qt::CaseInsensitive) == 0) {
         const qint64 balance = centsOf(get(user, "balance"));
         if (balance < get(*order, "cents").get<qint64>())
@@ -76,7 +83,10 @@ Answer Store::makeOrderSsl(Context &c)
                            {"message", "Payment page created"}});
 }
 
-std::optional<Answer> Store::paymentPage(const QString &path)
+// SSLCommerz's gateway page of a pending order. As the real gateway does, each outcome is a form
+// that posts the transaction to the backend's result address; the backend validates a paid one
+// there, and only a validated order accepts the "Sslcommerz" report.
+std::optional<Answer> Store::paymentPage(const QString &path, const RecordedRequest &request)
 {
     const auto html = [](const QString &title, const QString &body) {
         return Answer{
@@ -85,32 +95,52 @@ std::optional<Answer> Store::paymentPage(const QString &path)
                                 "</head><body><h1>%1</h1>%2</body></html>")
                      .arg(title.toHtmlEscaped(), body))};
     };
-    const QString sslPay = QStringLiteral("/sslcommerz/pay/");
-    if (path.startsWith(sslPay)) {
-        const QString tracking = path.mid(sslPay.size());
+    const auto pendingOrderOf = [this](const QString &tracking) {
         const auto order = std::find_if(orders_.begin(), orders_.end(), [&](const Json &o) {
             return textOf(get(o, "tracking")) == tracking && get(o, "status") == "pending";
         });
-        if (order == orders_.end())
+        return order == orders_.end() ? nullptr : &*order;
+    };
+    const QString sslPay = QStringLiteral("/sslcommerz/pay/");
+    if (path.startsWith(sslPay)) {
+        const QString tracking = path.mid(sslPay.size());
+        const Json *order = pendingOrderOf(tracking);
+        if (!order)
             return std::nullopt;
-        const QString transaction = QString::fromLatin1(QUrl::toPercentEncoding(tracking));
-        QString links;
-        for (const auto &[target, label] : {std::pair{sslSuccessPath, "Pay now"},
-                                            {sslFailPath, "Decline the payment"},
-                                            {sslCancelPath, "Cancel"}})
-            links += QStringLiteral("<p><a id=\"%1\" href=\"%2%3?tran_id=%4\">%5</a></p>")
-                         .arg(QString::fromLatin1(target).section(u'/', -1), rootUrl_, QLatin1String(target),
-                              transaction, QLatin1String(label));
+        const QString amount = formatAmount(get(*order, "cents").get<qint64>() / 100.0);
+        QString forms;
+        for (const auto &[target, status, label] : {std::tuple{sslSuccessPath, "VALID", "Pay now"},
+                                                    {sslFailPath, "FAILED", "Decline the payment"},
+                                                    {sslCancelPath, "CANCELLED", "Cancel"}})
+            forms += QStringLiteral("<form method=\"post\" action=\"%1%2\">"
+                                    "<input type=\"hidden\" name=\"tran_id\" value=\"%3\">"
+                                    "<input type=\"hidden\" name=\"val_id\" value=\"VAL%3\">"
+                                    "<input type=\"hidden\" name=\"amount\" value=\"%4\">"
+                                    "<input type=\"hidden\" name=\"status\" value=\"%5\">"
+                                     "<p><button id=\"%6\" type=\"submit\">%7</button></p></form>")
+                         .arg(rootUrl_, QLatin1String(target), tracking.toHtmlEscaped(), amount,
+                              QLatin1String(status), QString::fromLatin1(target).section(u'/', -1),
+                              QLatin1String(label));
         return html(QStringLiteral("SSLCommerz payment"),
-                    QStringLiteral("<p>Order %1: %2</p>%3")
-                        .arg(tracking.toHtmlEscaped(),
-                             formatAmount(get(*order, "cents").get<qint64>() / 100.0), links));
+                    QStringLiteral("<p>Order %1: %2</p>%3").arg(tracking.toHtmlEscaped(), amount, forms));
     }
     for (const auto &[target, title] : {std::pair{sslSuccessPath, "Payment successful"},
                                         {sslFailPath, "Payment failed"},
                                         {sslCancelPath, "Payment cancelled"}}) {
-        if (path == QLatin1String(target))
-            return html(QLatin1String(title), QString());
+        if (path != QLatin1String(target))
+            continue;
+        if (request.method == "POST" && path == QLatin1String(sslSuccessPath)) {
+            QHash<QString, QString> fields;
+            for (const QString &pair : QString::fromUtf8(request.body).split(u'&', Qt::SkipEmptyParts))
+                fields.insert(QUrl::fromPercentEncoding(pair.section(u'=', 0, 0).toUtf8()),
+                              QUrl::fromPercentEncoding(pair.section(u'=', 1).toUtf8().replace('+', ' ')));
+            Json *order = pendingOrderOf(fields.value(QStringLiteral("tran_id")));
+            if (!order || fields.value(QStringLiteral("status")) != u"VALID" ||
+                fields.value(QStringLiteral("val_id")).isEmpty())
+                return html(QStringLiteral("Payment could not be validated"), QString());
+            (*order)["ssl_validation"] = utf8(fields.value(QStringLiteral("val_id")));
+        }
+        return html(QLatin1String(title), QString());
     }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "core/i18n/translations.h"
 #include "features/learning/controllers/my_course_controller.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -36,6 +37,7 @@ private slots:
 
     void cartShowsItemsAndSummary();
     void emptyCartLeadsToTheCourses();
+    void itemWithoutCourseDetailsHasNoTitle();
     void couponAppliesAndDrops();
     void removeReloadsTheCart();
     void checkoutWithASavedAddress();
@@ -134,6 +136,24 @@ void TestCartViews::emptyCartLeadsToTheCourses()
     m_fx.screenshot(u"cart_empty_light"_s);
     cart->browseButton()->click();
     QCOMPARE(m_shell->bottomBar()->currentIndex(), int(DashboardController::HomeTab));
+}
+
+// An item whose course details did not load shows its price under no title, never "null".
+void TestCartViews::itemWithoutCourseDetailsHasNoTitle()
+{
+    CartPage *cart = openCart();
+    QVERIFY(cart);
+    auto *controller = Locator::instance().find<CartController>();
+    QList<CartList> items = controller->cartList();
+    QVERIFY(!items.isEmpty());
+    items.first().course.reset();
+    controller->cartList.set(items);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(itemTitles(cart).first(), QString());
+    QCOMPARE(cart->findChildren<QLabel *>(u"cartItemPrice"_s).first()->text().remove(QChar(0x200E)),
+             u"79.0 دج"_s);
+    for (QLabel *label : cart->findChild<QWidget *>(u"orderSummary"_s)->findChildren<QLabel *>())
+        QVERIFY2(label->text() != u"null"_s, "the order summary shows the word null");
 }
 
 void TestCartViews::couponAppliesAndDrops()
@@ -241,9 +261,22 @@ void TestCartViews::newAddressFormChecksItsFields()
     QCOMPARE(m_fx.noticeTitle(), u"Error"_s);
     m_fx.settle();
     QCOMPARE(m_fx.requestCount(u"/api/make-order"_s), 0);
+    // The field at fault is marked, and only that one, until it is edited.
+    const auto marked = [checkout] {
+        QStringList names;
+        for (QWidget *input : checkout->findChildren<QWidget *>()) {
+            if (input->property("fault").toBool())
+                names << input->objectName();
+        }
+        return names;
+    };
+    QCOMPARE(marked(), QStringList{u"addressField"_s});
+    QCOMPARE(QApplication::focusWidget(), checkout->findChild<QLineEdit *>(u"addressField"_s));
+    m_fx.screenshot(u"checkout_fault_light"_s);
 
     // A blank counts as content.
     typeInto(checkout->findChild<QLineEdit *>(u"addressField"_s), u" "_s);
+    QCOMPARE(marked(), QStringList());
     checkout->orderButton()->click();
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/make-order"_s).has_value());
     const QStringList fields = m_fx.fieldsOf(u"/api/make-order"_s);
@@ -372,6 +405,8 @@ void TestCartViews::darkAndArabic()
     m_fx.screenshot(u"checkout_saved_dark"_s);
     checkout->toggleNewAddress();
     m_fx.screenshot(u"checkout_form_dark"_s);
+    checkout->orderButton()->click();
+    m_fx.screenshot(u"checkout_fault_dark"_s);
     m_fx.navigator()->back();
 
     m_fx.reset();
@@ -391,6 +426,8 @@ void TestCartViews::darkAndArabic()
     m_fx.screenshot(u"checkout_saved_arabic"_s);
     checkout->toggleNewAddress();
     m_fx.screenshot(u"checkout_form_arabic"_s);
+    checkout->orderButton()->click();
+    m_fx.screenshot(u"checkout_fault_arabic"_s);
 }
 
 QTEST_MAIN(TestCartViews)

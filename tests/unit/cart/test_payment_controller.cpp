@@ -5,6 +5,8 @@
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -58,6 +60,7 @@ private slots:
     void unsentReportIsSentAtTheNextStart();
     void retryResendsTheReport();
     void anotherStudentsReportWaits();
+    void damagedReportsFileIsKeptAside();
     void sslcommerzResults();
     void paymentMethods();
 
@@ -423,6 +426,46 @@ void TestPaymentController::anotherStudentsReportWaits()
     m_fixture.settle();
     QCOMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 0);
     QCOMPARE(m_payment->pendingReports().all().size(), 1);
+}
+
+void TestPaymentController::damagedReportsFileIsKeptAside()
+{
+    placePaidOrder();
+    // A file cut short after its first report: the second report cannot be read.
+    const QString path = m_payment->pendingReports().filePath();
+    const QByteArray damaged =
+        R"({"000001700000000000-000001": "{\"method\":\"Wallet\",\"response\":\"{amount: 89.0}\",\"user_id\":\"\"}",)"
+        R"( "000001700000000001-000002": "{\"method\":\"Str)";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    // The next run.
+    m_fixture.settle();
+    m_fixture.backend().clearRequests();
+    Locator::instance().clear();
+    ControllerFixture::bindControllers();
+    m_payment = obtainController<PaymentController>();
+
+    // Set aside untouched, and the student is told where.
+    const QString aside = m_payment->pendingReports().damagedCopy();
+    QVERIFY(aside.startsWith(path + u".damaged-"_s));
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    QCOMPARE(QFileInfo(aside).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QList<Notice> &shown = m_fixture.recordedNotices().shown;
+    const auto told = std::find_if(shown.begin(), shown.end(), [](const Notice &n) {
+        return n.title == u"A payment report could not be read";
+    });
+    QVERIFY(told != shown.end());
+    QVERIFY2(told->message.contains(aside), qPrintable(told->message));
+    // What could be read is still sent.
+    QTRY_COMPARE(m_fixture.countOf(u"/api/make-payment/Wallet"_s), 1);
+    QTRY_VERIFY(m_payment->pendingReports().all().isEmpty());
+    QCOMPARE(m_fixture.fieldsOf(u"/api/make-payment/Wallet"_s), QStringList{u"response={amount: 89.0}"_s});
 }
 
 void TestPaymentController::retryResendsTheReport()

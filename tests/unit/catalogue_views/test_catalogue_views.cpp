@@ -247,6 +247,90 @@ private slots:
         QVERIFY(headingRect.left() >= 0 && headingRect.right() < viewport->width());
     }
 
+    // A dozen cards per strip: the strips scroll inside the window's width and the page keeps
+    // to it, so the headings, the "See All" links and the first cards show, in either direction.
+    void stripsOfADozenScrollInsideTheWindow_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("English") << false;
+        QTest::newRow("Arabic") << true;
+    }
+    void stripsOfADozenScrollInsideTheWindow()
+    {
+        QFETCH(bool, arabic);
+        if (arabic) {
+            QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            f.serveLanguage("ar", file.readAll());
+        }
+        HomePage *page = openHome();
+        QVERIFY(page);
+        if (arabic) {
+            QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+            QCOMPARE(i18n::uiLocale()(), u"ar"_s);
+        }
+        QList<Course> courses;
+        QList<TopCategory> categories;
+        const QString longWord = u"Supercalifragilistic"_s.repeated(15);
+        for (int i = 1; i <= 12; ++i) {
+            courses << Course{i, i % 3 == 0 ? longWord : u"Course number %1 with a title of some length"_s.arg(i), QString(), 123456789.99, 0, i % 2 ? longWord : u"Sara"_s};
+            categories << TopCategory{Json(i), i % 3 == 0 ? longWord : u"Category %1"_s.arg(i), Json(i)};
+        }
+        home()->topCatList.set(categories);
+        home()->popularCourseList.set(courses);
+        home()->popularClassList.set(courses);
+        f.settle();
+        auto *scroll = page->findChild<QScrollArea *>(u"homeScroll"_s);
+        QWidget *viewport = scroll->viewport();
+        QWidget *content = page->findChild<QWidget *>(u"homeContent"_s);
+        QVERIFY2(content->width() <= viewport->width(),
+                 qPrintable(u"content %1 px in %2 px"_s.arg(content->width()).arg(viewport->width())));
+        // Across: the page scrolls down to whatever lies below.
+        const auto inView = [viewport](QWidget *widget) {
+            const int left = widget->mapTo(viewport, QPoint()).x();
+            return left >= 0 && left + widget->width() <= viewport->width();
+        };
+        for (const QString &link : {u"seeAllFeatured"_s, u"seeAllClass"_s, u"seeAllPopular"_s})
+            QVERIFY2(inView(page->findChild<QWidget *>(link)), qPrintable(link));
+        // A popular row of a long title or name elides or wraps it within the page.
+        for (QWidget *row : page->findChildren<QWidget *>(u"popularCourseRow"_s))
+            QVERIFY(inView(row));
+        // The section headings: the labels that stand directly on the page, not in a strip or a row.
+        for (StyledLabel *heading : content->findChildren<StyledLabel *>()) {
+            const bool onPage = !qobject_cast<HorizontalStrip *>(heading->parentWidget()) &&
+                                heading->parentWidget()->objectName() != u"popularCourseRow"_s &&
+                                !heading->parentWidget()->inherits("QAbstractButton");
+            bool inStrip = false;
+            for (QWidget *w = heading; w && w != content; w = w->parentWidget())
+                inStrip |= qobject_cast<HorizontalStrip *>(w) != nullptr;
+            if (onPage && !inStrip && heading->isVisible())
+                QVERIFY2(inView(heading), qPrintable(heading->text()));
+        }
+        for (const QString &name : {u"categoryStrip"_s, u"featuredCourses"_s, u"featuredClasses"_s}) {
+            auto *strip = page->findChild<HorizontalStrip *>(name);
+            QVERIFY2(strip && strip->count() == 12, qPrintable(name));
+            QVERIFY2(strip->width() <= content->width(), qPrintable(name));
+            // The first item stands fully in view at the start edge; the last one is a scroll away.
+            QWidget *first = strip->item(0);
+            QVERIFY2(inView(first), qPrintable(name));
+            const int firstAt = first->mapTo(viewport, QPoint()).x();
+            QVERIFY2(arabic ? firstAt + first->width() > viewport->width() / 2 : firstAt < viewport->width() / 2,
+                     qPrintable(name));
+            QScrollBar *bar = strip->horizontalScrollBar();
+            QVERIFY2(bar->maximum() > 0, qPrintable(name));
+            QVERIFY(!inView(strip->item(11)));
+            // The scroll bar's far end, whichever side it is, brings the last card.
+            const int start = bar->value();
+            bar->setValue(start == bar->minimum() ? bar->maximum() : bar->minimum());
+            QVERIFY2(inView(strip->item(11)) && !inView(first), qPrintable(name));
+            bar->setValue(start);
+        }
+        f.screenshot(arabic ? u"home_dozen_arabic"_s : u"home_dozen_english"_s);
+        Themes::apply(ThemeMode::Dark);
+        f.screenshot(arabic ? u"home_dozen_arabic_dark"_s : u"home_dozen_english_dark"_s);
+        Themes::apply(ThemeMode::Light);
+    }
+
     // A missing count or name shows empty: the tile never reads "null Courses".
     void categoryTileWithoutCountShowsNoNull()
     {

@@ -2,6 +2,9 @@
 
 #include "details_fixture.h"
 
+#include "support/layout_passes.h"
+#include "ui/html_view.h"
+
 #include "core/i18n/translations.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "features/catalogue/views/details_page.h"
@@ -75,6 +78,7 @@ private slots:
     void lessonTap();
     void guestRatingGetsSignInPrompt();
     void reviewSheet();
+    void settledDescriptionTabLaysNothingOut();
     void screenshots();
 
 private:
@@ -143,6 +147,20 @@ void TestCourseDetails::actionButtonPerCase()
     // The amount stands in a left-to-right isolate so that it reads the same in any language.
     if (withPrice)
         QCOMPARE(texts.last(), price.isEmpty() ? price : QChar(0x2066) + price + QChar(0x2069));
+}
+
+void TestCourseDetails::settledDescriptionTabLaysNothingOut()
+{
+    // A guest on the description of a course whose text has a heading and a list: once shown,
+    // the page costs nothing while the student reads.
+    m_fx.openShellAs(false);
+    CourseDetailsPage *page = m_fx.openCourse(1);
+    auto *html = page->findChild<HtmlView *>(u"descriptionHtml"_s);
+    QVERIFY(html && html->isVisible());
+    QVERIFY(support::settleLayouts(&m_fx.window()));
+    QCOMPARE(support::layoutPassesOver(&m_fx.window()), 0);
+    // The whole description shows: the view is as tall as its text.
+    QVERIFY(html->height() >= qCeil(html->document()->size().height()));
 }
 
 void TestCourseDetails::addToCartComesBackAsViewOnCart()

@@ -4,6 +4,7 @@
 
 #include "core/obtain_controller.h"
 #include "features/learning/controllers/download_controller.h"
+#include "support/disk_stand_in.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -144,20 +145,30 @@ void TestDownloadController::failuresLeaveNothing_data()
 {
     QTest::addColumn<QString>("serverPath");
     QTest::addColumn<int>("failure"); // RouteOverride::Failure
-    QTest::newRow("404") << u"uploads/files/web-old-handout-missing.pdf"_s << int(fake::RouteOverride::Failure::None);
+    QTest::addColumn<qint64>("diskSize"); // 0: the real disk
+    constexpr int none = int(fake::RouteOverride::Failure::None);
+    QTest::newRow("404") << u"uploads/files/web-old-handout-missing.pdf"_s << none << qint64(0);
     QTest::newRow("body cut short") << u"uploads/files/web-course-notes.pdf"_s
-                                    << int(fake::RouteOverride::Failure::TruncatedBody);
+                                    << int(fake::RouteOverride::Failure::TruncatedBody) << qint64(0);
     QTest::newRow("connection dropped") << u"uploads/files/web-course-notes.pdf"_s
-                                        << int(fake::RouteOverride::Failure::DroppedConnection);
+                                        << int(fake::RouteOverride::Failure::DroppedConnection) << qint64(0);
+    QTest::newRow("announced larger than the free space")
+        << u"uploads/files/lectures-24mb.mp4"_s << none << qint64(8) * 1024 * 1024;
+    QTest::newRow("no length, outgrows the free space")
+        << u"uploads/files/web-reading-nolength.pdf"_s << none << qint64(1024) * 1024;
 }
 
 void TestDownloadController::failuresLeaveNothing()
 {
     QFETCH(QString, serverPath);
     QFETCH(int, failure);
+    QFETCH(qint64, diskSize);
     if (failure != int(fake::RouteOverride::Failure::None))
         m_fixture.backend().overrideRoute(
             {.path = u"/"_s + serverPath, .failure = fake::RouteOverride::Failure(failure)});
+    std::optional<support::DiskStandIn> disk;
+    if (diskSize > 0)
+        disk.emplace(m_fixture.folder(), diskSize);
     QSignalSpy closed(controller(), &DownloadController::progressDialogCloseRequested);
     const std::optional<QString> saved =
         QCoro::waitFor(controller()->download(m_fixture.inFolder(u"x.pdf"_s), serverPath));

@@ -8,6 +8,9 @@
 #include "features/learning/views/downloads/my_files_core.h"
 #include "models/course/file_element.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +29,8 @@ private slots:
     void unpackFolder_data();
     void unpackFolder();
     void marksFollowListings();
+    void lockFilesAreKnownByTheirOwnName_data();
+    void lockFilesAreKnownByTheirOwnName();
     void modificationTime();
     void deletionList();
 };
@@ -160,6 +165,37 @@ void TestDownloadNames::marksFollowListings()
     QVERIFY(!marks.isMarked(u"/d/c"_s));
     marks.clear();
     QVERIFY(!marks.anyMarked());
+}
+
+void TestDownloadNames::lockFilesAreKnownByTheirOwnName_data()
+{
+    // The folders above may carry ".lock" or the installation record's name in theirs.
+    QTest::addColumn<QString>("above");
+    QTest::newRow("plain folder") << u"Downloads"_s;
+    QTest::newRow("home named after j.locke") << u"home/j.locke/Downloads"_s;
+    QTest::newRow("folder ending in .lock") << u"cache.lock/Downloads"_s;
+    QTest::newRow("PersistedInstallation above") << u"PersistedInstallation/Downloads"_s;
+}
+
+void TestDownloadNames::lockFilesAreKnownByTheirOwnName()
+{
+    QFETCH(QString, above);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath(above);
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : {u"notes.pdf"_s, u"a.lock.pdf"_s, u"session.lock"_s, u"PersistedInstallation.abc.json"_s}) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(folder).mkdir(u"j.locke"_s));
+    const folder_entries::Listing listing = folder_entries::listFolder(folder);
+    QVERIFY(listing.error.isEmpty());
+    QStringList names;
+    for (const FolderEntry &entry : listing.entries)
+        names << entry.name;
+    names.sort();
+    QCOMPARE(names, QStringList({u"a.lock.pdf"_s, u"j.locke"_s, u"notes.pdf"_s}));
 }
 
 void TestDownloadNames::modificationTime()

@@ -11,9 +11,15 @@
 #include "features/learning/views/downloads/files_widget.h"
 #include "features/learning/views/downloads/my_files_core.h"
 
+#include "ui/kit/card_grid.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
@@ -58,6 +64,40 @@ void setFolderTime(const QString &path, const QDateTime &modified)
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
+// The process's resident memory.
+qint64 residentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Where a label's text is drawn, from the first to the last column of ink, in ancestor's
+// coordinates.
+std::pair<int, int> inkSpan(QWidget *label, QWidget *ancestor)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {label->mapTo(ancestor, QPoint(first, 0)).x(), label->mapTo(ancestor, QPoint(last, 0)).x()};
+}
+
 } // namespace
 
 class TestDownloadsViews : public QObject {
@@ -72,6 +112,10 @@ private slots:
     void downloadFromTheTab();
     void archiveRowLeadsToTheFolder();
     void listingOrderAndHiddenEntries();
+    void rowsKeepTheirHeightInAScrollingList_data();
+    void rowsKeepTheirHeightInAScrollingList();
+    void nameAndTimeStartAtTheSameSide_data();
+    void nameAndTimeStartAtTheSameSide();
     void rowsDecideByKind();
     void deleteMarked_data();
     void deleteMarked();
@@ -248,6 +292,17 @@ void TestDownloadsViews::downloadFromTheTab()
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
     QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
     QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
+
+    // Esc cancels it as its button does.
+    m_fixture.notices()->close();
+    QTest::mouseClick(slow, Qt::LeftButton, {}, slow->rect().center());
+    QTRY_VERIFY(shown(u"downloadYes"_s));
+    click(shown(u"downloadYes"_s));
+    QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
+    QTRY_COMPARE(m_fixture.noticeMessage(), u"Error downloading file"_s);
+    QCOMPARE(m_fixture.folderNames(), QStringList({u"Marvessa _1_Course notes.pdf"_s}));
 }
 
 void TestDownloadsViews::archiveRowLeadsToTheFolder()
@@ -284,6 +339,105 @@ void TestDownloadsViews::listingOrderAndHiddenEntries()
     // The modification time under each name.
     const auto *time = row(page, u"b.pdf"_s)->findChild<QLabel *>(u"entryTime"_s);
     QCOMPARE(time->text(), MyFilesItems::convertDaTeyMdAddJMS(QFileInfo(m_fixture.inFolder(u"b.pdf"_s)).lastModified()));
+}
+
+void TestDownloadsViews::rowsKeepTheirHeightInAScrollingList_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("more than the window holds") << 14;
+    // What an unpacked archive may leave.
+    QTest::newRow("a hundred thousand") << 100'000;
+}
+
+void TestDownloadsViews::rowsKeepTheirHeightInAScrollingList()
+{
+    QFETCH(int, count);
+    const QString folder = m_fixture.inFolder(u"many"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path = QFile::encodeName(folder + u"/file-%1.pdf"_s.arg(i, 6, 10, QChar(u'0')));
+        const int descriptor = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(descriptor >= 0);
+        ::close(descriptor);
+    }
+    const qint64 residentBefore = residentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    auto *page = new DownloadsFolder(folder, u"many"_s);
+    m_fixture.navigator()->push(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->rows().isEmpty(), 60000);
+    const qint64 firstRowsMs = clock.elapsed();
+    QCOMPARE(page->entries().size(), count);
+
+    auto *list = shown<QScrollArea>(u"myFilesList"_s);
+    QVERIFY(list);
+    const int height = MyFilesCore::rowHeight();
+    // Every row has its height, none overlaps the next, and only those near the view exist.
+    const auto checkRows = [&] {
+        const QList<SlidableMyFileItem *> rows = page->rows();
+        QVERIFY2(rows.size() <= list->viewport()->height() / height + 2 * CardGrid::keptRows + 4,
+                 qPrintable(u"%1 rows made"_s.arg(rows.size())));
+        int bottom = -1;
+        for (SlidableMyFileItem *r : rows) {
+            QCOMPARE(r->height(), height);
+            QVERIFY(r->y() >= bottom);
+            bottom = r->y() + r->height();
+        }
+    };
+    checkRows();
+    QVERIFY(list->verticalScrollBar()->maximum() >= count * height - list->viewport()->height());
+
+    // The list scrolls to its last entry.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QTRY_VERIFY(row(page, page->entries().last().name));
+    checkRows();
+
+    // Up and Down walk the rows, scrolling along.
+    list->verticalScrollBar()->setValue(0);
+    QTRY_VERIFY(row(page, page->entries().first().name));
+    row(page, page->entries().first().name)->content()->setFocus();
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    SlidableMyFileItem *focused = row(page, page->entries().at(12).name);
+    QVERIFY(focused && focused->content()->hasFocus());
+    const QRect inView(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
+    QVERIFY(list->viewport()->rect().contains(inView));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QVERIFY(row(page, page->entries().at(11).name)->content()->hasFocus());
+
+    if (count >= 100'000) {
+        const qint64 grownKiB = residentKiB() - residentBefore;
+        qInfo("%d entries: first rows after %lld ms, memory grown by %lld KiB", count, firstRowsMs, grownKiB);
+        // Bounds far above what the list needs, far below what a row widget per entry took
+        // (minutes and gigabytes), so that a loaded machine does not fail them.
+        QVERIFY2(firstRowsMs < 15'000, qPrintable(QString::number(firstRowsMs)));
+        QVERIFY2(grownKiB < 300 * 1024, qPrintable(QString::number(grownKiB)));
+    }
+}
+
+void TestDownloadsViews::nameAndTimeStartAtTheSameSide_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Arabic") << u"ar"_s;
+}
+
+void TestDownloadsViews::nameAndTimeStartAtTheSameSide()
+{
+    QFETCH(QString, locale);
+    i18n::uiLocale().set(locale);
+    makeFolderContent();
+    DownloadsFolder *page = openFolder(m_fixture.folder());
+    SlidableMyFileItem *r = row(page, u"b.pdf"_s);
+    QVERIFY(r);
+    const auto [nameStart, nameEnd] = inkSpan(r->findChild<QLabel *>(u"entryName"_s), r);
+    const auto [timeStart, timeEnd] = inkSpan(r->findChild<QLabel *>(u"entryTime"_s), r);
+    const QString where = u"name %1-%2, time %3-%4 in %5"_s.arg(nameStart).arg(nameEnd).arg(timeStart).arg(timeEnd).arg(r->width());
+    if (locale == u"ar") {
+        QVERIFY2(qAbs(nameEnd - timeEnd) <= 4 && nameEnd > r->width() / 2, qPrintable(where));
+    } else {
+        QVERIFY2(qAbs(nameStart - timeStart) <= 4 && nameStart < r->width() / 2, qPrintable(where));
+    }
 }
 
 void TestDownloadsViews::rowsDecideByKind()

@@ -4,6 +4,7 @@
 
 #include "fake_backend/fake_files.h"
 #include "features/learning/platform/zip_extractor.h"
+#include "support/disk_stand_in.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,6 +36,21 @@ QByteArray read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Text of random words, which deflates about as well as course notes do (a few times, never
+// near the cap on the ratio), and is still deflated rather than stored.
+QByteArray prose(qsizetype size)
+{
+    static const QByteArrayList words{"lesson ", "chapter ", "the ", "of ", "student ", "notes, ", "week ",
+                                      "quiz. ", "answer ", "video ", "and ", "course "};
+    QByteArray text;
+    quint32 state = 12345;
+    while (text.size() < size) {
+        state = state * 1103515245 + 12345;
+        text += words.at((state >> 16) % words.size());
+    }
+    return text.left(size);
+}
+
 } // namespace
 
 class TestZipExtractor : public QObject {
@@ -52,6 +68,10 @@ private slots:
     void truncatedArchive();
     void caps_data();
     void caps();
+    void bombsAndFullDisks_data();
+    void bombsAndFullDisks();
+    void plantedLinksAreNotFollowed_data();
+    void plantedLinksAreNotFollowed();
     void cancelBeforeStart();
 
 private:
@@ -118,7 +138,7 @@ void TestZipExtractor::hostileEntriesWriteNothingOutside()
 
 void TestZipExtractor::nestedFoldersAndOverwrite()
 {
-    const QByteArray big(300 * 1024, 'x'); // more than one read chunk
+    const QByteArray big = prose(300 * 1024); // more than one read chunk
     QVERIFY(zip_fixture::write(archivePath(), {{"docs/", {}, Entry::Kind::Folder},
                                                {"docs/week-1/notes.txt", "one"},
                                                {"docs/week-2/", {}, Entry::Kind::Folder},
@@ -212,6 +232,87 @@ void TestZipExtractor::caps()
     QCOMPARE(report.status, Status::Failed);
     QCOMPARE(report.filesWritten, 0);
     QVERIFY(!QFileInfo::exists(target()));
+}
+
+void TestZipExtractor::bombsAndFullDisks_data()
+{
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::addColumn<QByteArray>("hidesItsSize"); // an entry that announces 10 bytes
+    QTest::addColumn<qint64>("freeBeyondTheKeptGiB"); // -1: the real disk
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray megabyte(1 << 20, 'b'); // deflates a thousandfold
+    QTest::newRow("more than 200 times the archive, announced")
+        << QList<Entry>{{"a.txt", "first"}, {"b.txt", megabyte}} << QByteArray() << qint64(-1) << QStringList();
+    QTest::newRow("more than 200 times the archive, hidden")
+        << QList<Entry>{{"a.txt", "first"}, {"b.txt", megabyte}, {"c.txt", "third"}} << "b.txt"_ba << qint64(-1)
+        << QStringList{u"a.txt"_s};
+    QTest::newRow("more than the free space, announced")
+        << QList<Entry>{{"a.txt", prose(5000)}, {"b.txt", prose(5000)}} << QByteArray() << qint64(8000)
+        << QStringList();
+    QTest::newRow("more than the free space, hidden")
+        << QList<Entry>{{"a.txt", prose(5000)}, {"b.txt", prose(5000)}, {"c.txt", "third"}} << "b.txt"_ba
+        << qint64(8000) << QStringList{u"a.txt"_s};
+}
+
+void TestZipExtractor::bombsAndFullDisks()
+{
+    QFETCH(QList<Entry>, entries);
+    QFETCH(QByteArray, hidesItsSize);
+    QFETCH(qint64, freeBeyondTheKeptGiB);
+    QFETCH(QStringList, kept);
+    QVERIFY(zip_fixture::write(archivePath(), entries));
+    if (!hidesItsSize.isEmpty())
+        QVERIFY(zip_fixture::announceSize(archivePath(), hidesItsSize, 10));
+    std::optional<support::DiskStandIn> disk;
+    if (freeBeyondTheKeptGiB >= 0)
+        disk.emplace(target(), zip_extractor::Limits().keptFree + freeBeyondTheKeptGiB);
+
+    const zip_extractor::Report report = zip_extractor::unzip(archivePath(), target());
+    QCOMPARE(report.status, Status::Failed);
+    QCOMPARE(report.filesWritten, kept.size());
+    // Nothing is made when the archive says ahead what it would take; else the whole entries
+    // before the one that passed stay, and that one goes.
+    QCOMPARE(QFileInfo::exists(target()), !kept.isEmpty());
+    QCOMPARE(tree(target()), kept);
+    for (const QString &name : kept)
+        QCOMPARE(read(target() + u'/' + name), entries.first().content);
+}
+
+void TestZipExtractor::plantedLinksAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("link");   // below the archive's folder
+    QTest::addColumn<QString>("pointsAt"); // below the archive's folder
+    QTest::addColumn<bool>("done");
+    QTest::newRow("the target is a link") << u"Marvessa _2_Starter"_s << u"outside"_s << false;
+    QTest::newRow("a folder inside the target is a link")
+        << u"Marvessa _2_Starter/docs"_s << u"outside"_s << false;
+    QTest::newRow("a file inside the target is a link")
+        << u"Marvessa _2_Starter/docs/notes.txt"_s << u"outside/victim.txt"_s << true;
+}
+
+void TestZipExtractor::plantedLinksAreNotFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, pointsAt);
+    QFETCH(bool, done);
+    QVERIFY(zip_fixture::write(archivePath(), {{"a.txt", "first"}, {"docs/notes.txt", "from the archive"}}));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"outside"_s));
+    QFile victim(m_dir->filePath(u"outside/victim.txt"_s));
+    QVERIFY(victim.open(QIODevice::WriteOnly));
+    victim.write("mine");
+    victim.close();
+    QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(link).path()));
+    QVERIFY(QFile::link(m_dir->filePath(pointsAt), m_dir->filePath(link)));
+
+    const zip_extractor::Report report = zip_extractor::unzip(archivePath(), target());
+    QCOMPARE(report.status, done ? Status::Done : Status::Failed);
+    QCOMPARE(tree(m_dir->filePath(u"outside"_s)), QStringList{u"victim.txt"_s});
+    QCOMPARE(read(m_dir->filePath(u"outside/victim.txt"_s)), "mine"_ba);
+    if (done) {
+        // The link made way for the entry, a file of its own.
+        QVERIFY(!QFileInfo(target() + u"/docs/notes.txt"_s).isSymLink());
+        QCOMPARE(read(target() + u"/docs/notes.txt"_s), "from the archive"_ba);
+    }
 }
 
 void TestZipExtractor::cancelBeforeStart()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -55,6 +56,30 @@ inline bool write(const QString &path, const QList<Entry> &entries)
             zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16);
     }
     return zip_close(archive) == 0;
+}
+
+// Makes the archive at path announce `size` as the unpacked size of the entry `name`, in its
+// local header and in the central directory, as a bomb that hides its size does; false when the
+// entry is not found in both.
+inline bool announceSize(const QString &path, const QByteArray &name, quint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto patch = [&](const QByteArray &signature, int nameLengthAt, int nameAt, int sizeAt) {
+        int found = 0;
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            const quint16 nameLength = qFromLittleEndian<quint16>(bytes.constData() + at + nameLengthAt);
+            if (bytes.mid(at + nameAt, nameLength) == name) {
+                qToLittleEndian<quint32>(size, bytes.data() + at + sizeAt);
+                ++found;
+            }
+        }
+        return found == 1;
+    };
+    const bool patched = patch("PK\x03\x04", 26, 30, 22) && patch("PK\x01\x02", 28, 46, 24);
+    return patched && file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 } // namespace zip_fixture

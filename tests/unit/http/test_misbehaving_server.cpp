@@ -11,15 +11,27 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Failure = fake::RouteOverride::Failure;
 
 namespace {
+
+// Ends every running request of the shared manager, so that nothing of a test runs on.
+void abortAllReplies()
+{
+    for (QNetworkReply *reply : http().manager().findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 qint64 bytesUnder(const QString &dir)
 {
@@ -28,6 +40,29 @@ qint64 bytesUnder(const QString &dir)
     while (it.hasNext())
         total += it.nextFileInfo().size();
     return total;
+}
+
+// The most the loopback's socket buffers can hold of a body the client has not read: the largest
+// receive and send buffers the kernel grows a TCP connection to.
+qint64 socketBuffers()
+{
+    const auto largest = [](const char *file) {
+        QFile limits(QString::fromLatin1(file));
+        if (!limits.open(QIODevice::ReadOnly))
+            return qint64(32) << 20;
+        return limits.readAll().simplified().split(' ').value(2).toLongLong();
+    };
+    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem");
+}
+
+// Keeps the UI thread busy for a moment once the answers of the running requests have their
+// headers, as painting and decoding do: a reply without a bound reads on meanwhile.
+void busyOnceAnswered()
+{
+    for (QNetworkReply *reply : http().manager().findChildren<QNetworkReply *>()) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [] { QThread::msleep(500); },
+                         Qt::SingleShotConnection);
+    }
 }
 
 } // namespace
@@ -41,15 +76,21 @@ private slots:
     void cleanup();
 
     void silenceEndsAsALostConnection();
+    void tricklingAnswerEndsAtTheDeadline();
     void redirectChains_data();
     void redirectChains();
     void answersAboveTheCapAreAborted_data();
     void answersAboveTheCapAreAborted();
     void picturesAboveTheCapAreNotCached();
+    void largeAnswersAreParsedOffTheUiThread_data();
     void largeAnswersAreParsedOffTheUiThread();
 
 private:
     HttpReply get(const QString &path) { return QCoro::waitFor(http().get(QUrl(m_backend.apiUrl() + path), app_config::header())); }
+    // True once done holds; false, with every request aborted, once the fake has sent more than
+    // bytes of endless bodies, so that a missing cap fails on what was read instead of filling
+    // the memory until CTest's time-out.
+    bool endsBefore(const std::function<bool()> &done, qint64 bytes);
 
     QTemporaryDir m_dir;
     fake::FakeBackend m_backend;
@@ -69,9 +110,20 @@ void TestMisbehavingServer::init()
     m_backend.reset();
 }
 
+bool TestMisbehavingServer::endsBefore(const std::function<bool()> &done, qint64 bytes)
+{
+    if (QTest::qWaitFor([&] { return done() || m_backend.endlessBytesSent() > bytes; }, 60000) && done())
+        return true;
+    abortAllReplies();
+    return false;
+}
+
 void TestMisbehavingServer::cleanup()
 {
+    abortAllReplies();
+    QTRY_VERIFY(http().manager().findChildren<QNetworkReply *>().isEmpty());
     http().setTransferTimeout(HttpClient::defaultTransferTimeout);
+    http().setAnswerDeadline(HttpClient::defaultAnswerDeadline);
     http().setLargestAnswer(HttpClient::defaultLargestAnswer);
 }
 
@@ -89,6 +141,32 @@ void TestMisbehavingServer::silenceEndsAsALostConnection()
     QCOMPARE(reply.status, 0);
     QVERIFY2(reply.error.startsWith(u"connection lost"_s), qPrintable(reply.error));
     QVERIFY(reply.json().isError());
+}
+
+void TestMisbehavingServer::tricklingAnswerEndsAtTheDeadline()
+{
+    // A byte every 200 ms never trips the transfer time-out, and this answer would take minutes.
+    QVERIFY(HttpClient::defaultAnswerDeadline >= 60s);
+    http().setAnswerDeadline(1500ms);
+    const QByteArray body = R"({"success":true,"data":")" + QByteArray(1000, 'x') + R"("})";
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body,
+                             .trickle = 200ms});
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply reply = get(u"/get-lang"_s);
+    QVERIFY2(clock.elapsed() < 15'000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!reply.answered());
+    QCOMPARE(reply.status, 0);
+    QVERIFY2(reply.error.startsWith(u"connection lost"_s), qPrintable(reply.error));
+    QVERIFY(reply.json().isError());
+
+    // The deadline counts from the request, not per hop: two hops of a second each pass it.
+    m_backend.overrideRoute({.path = u"/api/hop1"_s, .status = 302, .body = QByteArray(), .delay = 1000ms,
+                             .headers = {{"Location", "/api/hop2"}}});
+    m_backend.overrideRoute({.path = u"/api/hop2"_s, .status = 200, .delay = 1000ms});
+    const HttpReply redirected = get(u"/hop1"_s);
+    QVERIFY2(redirected.error.startsWith(u"connection lost"_s), qPrintable(redirected.error));
 }
 
 void TestMisbehavingServer::redirectChains_data()
@@ -163,7 +241,14 @@ void TestMisbehavingServer::answersAboveTheCapAreAborted()
                              .body = bodySize ? std::optional(body) : std::nullopt,
                              .failure = failure});
 
-    const HttpReply reply = get(u"/get-lang"_s);
+    QCoro::Task<HttpReply> request = http().get(QUrl(m_backend.apiUrl() + u"/get-lang"_s), app_config::header());
+    if (failure == Failure::EndlessBody)
+        busyOnceAnswered();
+    // What the client took in (the cap and what Qt may hold unread), and what the socket buffers can.
+    const qint64 bound = http().largestAnswer() + HttpClient::answerReadBuffer + socketBuffers();
+    const bool ended = endsBefore([&] { return request.isReady(); }, bound);
+    const HttpReply reply = QCoro::waitFor(std::move(request));
+    QVERIFY2(ended, qPrintable(u"%1 MB sent"_s.arg(m_backend.endlessBytesSent() >> 20)));
     QCOMPARE(reply.answered(), answered);
     if (answered) {
         QCOMPARE(reply.body.size(), body.size());
@@ -185,7 +270,10 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
     std::optional<QImage> image;
     loader.load(QUrl(m_backend.rootUrl() + u"/uploads/endless.png"_s), this,
                 [&](const QImage &loaded) { image = loaded; });
-    QTRY_VERIFY_WITH_TIMEOUT(image.has_value(), 10000);
+    busyOnceAnswered();
+    const qint64 bound = (1 << 20) + NetworkImageLoader::pictureReadBuffer + socketBuffers();
+    QVERIFY2(endsBefore([&] { return image.has_value(); }, bound),
+             qPrintable(u"%1 MB sent"_s.arg(m_backend.endlessBytesSent() >> 20)));
     QVERIFY(image->isNull());
     QCOMPARE(bytesUnder(cacheDir), 0);
     // The cache folder is the user's alone.
@@ -194,14 +282,30 @@ void TestMisbehavingServer::picturesAboveTheCapAreNotCached()
              QFile::Permissions());
 }
 
+void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    // About 24 MB of records: parsing them takes far longer than a frame.
+    QByteArray records = R"({"success":true,"message":"Loaded","data":[)";
+    for (int i = 0; i < 300'000; ++i)
+        records += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
+    records += "]}";
+    // A 1.4 MB refusal of 100,000 keys in one object: a server error page gone wrong.
+    QByteArray keys = R"({"success":false,"message":"Loaded","errors":{)";
+    for (int i = 0; i < 100'000; ++i)
+        keys += (i ? "," : "") + R"("field-)"_ba + QByteArray::number(i) + R"(":1)";
+    keys += "}}";
+    QTest::newRow("answer") << 200 << records;
+    QTest::newRow("server error") << 500 << records;
+    QTest::newRow("refusal of 100,000 keys") << 422 << keys;
+}
+
 void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
 {
-    // About 24 MB of records: parsing them takes far longer than a frame.
-    QByteArray body = R"({"success":true,"data":[)";
-    for (int i = 0; i < 300'000; ++i)
-        body += (i ? "," : "") + R"({"id":)"_ba + QByteArray::number(i) + R"(,"title":"A course title of some length","price":"19.99"})"_ba;
-    body += "]}";
-    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = 200, .body = body});
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    m_backend.overrideRoute({.method = "GET", .path = u"/api/get-lang"_s, .status = status, .body = body});
 
     // What parsing it on this thread would block the loop for, on this machine as loaded as it is now:
     // a fixed bound alone fails on a busy machine and passes a blocking parse on a fast one.
@@ -222,12 +326,15 @@ void TestMisbehavingServer::largeAnswersAreParsedOffTheUiThread()
     const HttpReply reply = get(u"/get-lang"_s);
     QElapsedTimer reading;
     reading.start();
-    const Result<Json> parsed = reply.json();
+    // What the services read: the message of a refusal, then its whole body.
+    QCOMPARE(reply.message(), u"Loaded"_s);
+    const Result<Json> parsed = status == 200 ? reply.json() : reply.jsonWhateverStatus();
     const qint64 readTime = reading.elapsed();
     ticker.stop();
+    QCOMPARE(reply.status, status);
     QVERIFY(reply.parsed);
     QVERIFY(parsed.isOk());
-    QCOMPARE((*parsed)["data"].size(), 300'000u);
+    QVERIFY(parsed->contains(status == 422 ? "errors" : "data"));
     QVERIFY2(readTime < 100, qPrintable(QString::number(readTime)));
     QVERIFY2(longestGap < qMax<qint64>(250, blockingParse / 2),
              qPrintable(u"longest gap %1 ms, a blocking parse %2 ms"_s.arg(longestGap).arg(blockingParse)));

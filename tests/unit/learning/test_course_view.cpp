@@ -17,6 +17,7 @@
 #include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 
+#include <QApplication>
 #include <QCoroTimer>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -63,6 +64,7 @@ private slots:
     void startDialogTimeLine_data();
     void startDialogTimeLine();
     void refusedStartKeepsTheDialog();
+    void startDialogTakesTheKeyboard();
     void quizLessonStartsTheQuiz();
     void quizLessonFailures_data();
     void quizLessonFailures();
@@ -436,6 +438,29 @@ void TestCourseView::refusedStartKeepsTheDialog()
     DetailsFixture::tap(dialog->startButton());
     QTRY_VERIFY(!dialog);
     QCOMPARE(started, 1);
+}
+
+// Shown, the dialog holds the focus on "Start": Esc closes it, Enter starts.
+void TestCourseView::startDialogTakesTheKeyboard()
+{
+    int starts = 0;
+    StartQuizDialog::Actions actions;
+    actions.start = [&]() -> QCoro::Task<bool> {
+        ++starts;
+        co_return true;
+    };
+    QPointer<StartQuizDialog> dialog = StartQuizDialog::open(CourseMain(), 7.2, actions);
+    QVERIFY(dialog);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->startButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(starts, 0);
+
+    dialog = StartQuizDialog::open(CourseMain(), 7.2, actions);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->startButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(starts, 1);
 }
 
 void TestCourseView::quizLessonStartsTheQuiz()

@@ -12,6 +12,7 @@
 #include "features/quiz/controllers/quiz_controller.h"
 #include "ui/kit/styled_label.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -313,7 +314,9 @@ void TestQuizDetails::startDialog()
     if (status != 200)
         answer.status = status;
     m_fx.backend().overrideRoute(answer);
-    QTest::mouseClick(shown<QAbstractButton>(dialog, u"quizStartButton"_s), Qt::LeftButton);
+    // "Start" holds the focus: Enter presses it.
+    QTRY_COMPARE(QApplication::focusWidget(), shown<QWidget>(dialog, u"quizStartButton"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // The button gives way to a spinner, and a second press starts nothing more.
     QTRY_VERIFY(!shown(dialog, u"quizStartButton"_s));
     dialog->start();
@@ -326,6 +329,7 @@ void TestQuizDetails::startDialog()
         QTRY_COMPARE(m_fx.noticeTitle(), translated(u"Error"_s));
         QVERIFY(dialog->isVisible());
         QTRY_VERIFY(shown(dialog, u"quizStartButton"_s));
+        QCOMPARE(QApplication::focusWidget(), shown<QWidget>(dialog, u"quizStartButton"_s));
     }
     QCOMPARE(m_fx.requestCount(u"/api/quiz-start/21/1"_s), 1);
 }

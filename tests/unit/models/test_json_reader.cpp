@@ -1,5 +1,6 @@
 #include "core/json/reader.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <ctime>
@@ -335,6 +336,8 @@ private slots:
         QTest::newRow("top level list") << QByteArray(R"([{"count":1}])");
         QTest::newRow("top level text") << QByteArray(R"("x")");
         QTest::newRow("two documents") << QByteArray(R"({"count":1} {})");
+        QTest::newRow("NUL after the document") << "{\"count\":1}\0{\"evil\":true}"_ba;
+        QTest::newRow("NUL inside a text") << "{\"count\":1,\"title\":\"a\0b\"}"_ba;
     }
     void hostileText()
     {
@@ -363,6 +366,13 @@ private slots:
             R"({"b":1,"a":[{"z":null,"y":[true,false,[]],"x":{}},[[{"k":"v"}]]],"c":{"d":{"e":"f"}}})");
         QTest::newRow("repeated key keeps its first place and last value")
             << QByteArray(R"({"a":1,"b":2,"a":{"c":[3]},"d":4,"b":"x"})");
+        QTest::newRow("repeated keys in a large object") << [] {
+            // 120 keys, every third one a repeat of an earlier key.
+            QByteArray text = "{";
+            for (int i = 0; i < 120; ++i)
+                text += (i ? ",\"k" : "\"k") + QByteArray::number(i % 3 == 2 ? i / 2 : i) + "\":" + QByteArray::number(i);
+            return text + "}";
+        }();
         QTest::newRow("repeated key inside a list")
             << QByteArray(R"([{"k":1,"k":2},{"k":[1],"j":0,"k":{}}])");
         QTest::newRow("numbers") << QByteArray(
@@ -406,6 +416,41 @@ private slots:
             QVERIFY(!ours.ok());
             QCOMPARE(ours.error().message, theirError);
         }
+    }
+
+    // Repeated keys are found without comparing each key with every earlier one: 100,000 keys
+    // took 12.9 s that way. Held against a list of the same members, which has no keys to check.
+    void manyKeysParseInLinearTime()
+    {
+        QByteArray object = "{";
+        QByteArray list = "[";
+        for (int i = 0; i < 100'000; ++i) {
+            const QByteArray member = "\"key-" + QByteArray::number(i * 7919 % 100'000) + "\":" + QByteArray::number(i);
+            object += (i ? "," : "") + member;
+            list += (i ? ",{" : "{") + member + "}";
+        }
+        object += ",\"key-5\":\"last\"}";
+        list += "]";
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(json::parse(list).ok());
+        const qint64 listTime = clock.restart();
+        const Decoded<Json> parsed = json::parse(object);
+        const qint64 objectTime = clock.elapsed();
+        QVERIFY(parsed.ok());
+        QCOMPARE(parsed->size(), 100'000u);
+        QVERIFY(parsed->begin().key() == "key-0");
+        QVERIFY((*parsed)["key-5"] == "last");
+        QVERIFY2(objectTime < qMax<qint64>(500, 4 * listTime),
+                 qPrintable(u"100,000 keys: %1 ms; the same members in a list: %2 ms"_s.arg(objectTime).arg(listTime)));
+    }
+
+    void nulByteEndsNothing()
+    {
+        const Decoded<Json> parsed = json::parse("[1]\0{\"evil\":true}"_ba);
+        QVERIFY(!parsed.ok());
+        QCOMPARE(parsed.error().message, u"NUL byte at offset 3"_s);
     }
 
     void topLevelLists()

@@ -108,9 +108,13 @@ void TestInAppFlows::paytmOutcomes_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("reported");
-    QTest::newRow("TXN_SUCCESS") << u"ptm-pay"_s << true;
-    QTest::newRow("TXN_FAILURE") << u"ptm-fail"_s << false;
-    QTest::newRow("closed") << u"ptm-close"_s << false;
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("TXN_SUCCESS") << u"ptm-pay"_s << true << QString() << QString();
+    QTest::newRow("TXN_FAILURE") << u"ptm-fail"_s << false << u"Payment failed"_s
+                                 << u"Your payment has been declined by your bank."_s;
+    QTest::newRow("closed") << u"ptm-close"_s << false << u"Payment cancelled"_s
+                            << u"The PayTM payment was cancelled."_s;
 }
 
 void TestInAppFlows::paytmOutcomes()
@@ -137,7 +141,11 @@ void TestInAppFlows::paytmOutcomes()
         QCOMPARE(QString::fromStdString(map["STATUS"].get<std::string>()), u"TXN_SUCCESS"_s);
         QCOMPARE(QString::fromStdString(map["ORDERID"].get<std::string>()), u"CART-TRK-1"_s);
     } else {
-        QTest::qWait(300);
+        // Told in place of the processing notice, which would otherwise stay until it times out.
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QTRY_COMPARE(m_fixture.notices().title(), title);
+        QCOMPARE(m_fixture.notices().message(), message);
         QVERIFY(controller.reports.isEmpty());
     }
 }

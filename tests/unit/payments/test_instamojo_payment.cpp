@@ -64,7 +64,11 @@ void TestInstamojoPayment::paymentStatusDecidesTheReport_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("reported");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("credited") << u"document.getElementById('pay').click()"_s << true << QString();
+    // Instamojo names the payment's request by its address in one answer and by its id in another.
+    QTest::newRow("credited, request given by its address") << u"document.getElementById('pay').click()"_s << true
+                                                            << QString();
+    QTest::newRow("credited, request given by its id") << u"document.getElementById('upi').click()"_s << true
+                                                       << QString();
     QTest::newRow("failed") << u"document.getElementById('fail').click()"_s << false
                             << u"Payment cancelled/failed. please try again."_s;
     QTest::newRow("forged payment id")

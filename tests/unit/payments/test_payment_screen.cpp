@@ -91,6 +91,8 @@ private slots:
     void pagesReportWithTheirMaps();
     void sslResultGoesToGetCadList();
     void tilesFollowTheListAndTheChoice();
+    void markLabelAndDispatchAgree_data();
+    void markLabelAndDispatchAgree();
     void buttonIsOffWhileAPageRuns();
     void screenshots();
 
@@ -227,8 +229,7 @@ void TestPaymentScreen::tilesFollowTheListAndTheChoice()
     QList<QRadioButton *> radios = screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s);
     QTRY_COMPARE(radios.size(), 3); // FlutterWave has no tile
     QVERIFY(radios[0]->isChecked());
-    // The label follows a choice, not a reload of the list.
-    QCOMPARE(screen->continueButton()->text(), u"Continue  Payment"_s);
+    QCOMPARE(screen->continueButton()->text(), u"Continue Wallet Payment"_s);
 
     bool listNotified = false;
     QObject context;
@@ -241,6 +242,63 @@ void TestPaymentScreen::tilesFollowTheListAndTheChoice()
     radios = screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s);
     QVERIFY(!radios[0]->isChecked());
     QVERIFY(radios[1]->isChecked());
+}
+
+void TestPaymentScreen::markLabelAndDispatchAgree_data()
+{
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("tried"); // methods paid with on an earlier screen, in turn
+    QTest::addColumn<QString>("expected"); // the checked tile, the label's method and the one dispatched
+    const QStringList offered{u"Wallet"_s, u"Stripe"_s, u"PayPal"_s};
+    QTest::newRow("reopened after Stripe and PayPal") << offered << QStringList{u"Stripe"_s, u"PayPal"_s}
+                                                      << u"PayPal"_s;
+    QTest::newRow("first visit") << offered << QStringList() << u"Wallet"_s;
+    QTest::newRow("FlutterWave listed first") << QStringList{u"FlutterWave"_s, u"Stripe"_s, u"Wallet"_s}
+                                              << QStringList() << u"Stripe"_s;
+    // No tile to check: the label still names what the button would dispatch on.
+    QTest::newRow("only FlutterWave") << QStringList{u"FlutterWave"_s} << QStringList() << u"FlutterWave"_s;
+}
+
+void TestPaymentScreen::markLabelAndDispatchAgree()
+{
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, tried);
+    QFETCH(QString, expected);
+    FakePaymentController controller;
+    controller.offer(methods);
+    RecordedFlows flows;
+    if (!tried.isEmpty()) {
+        auto *earlier = new PaymentScreen(controller.model(), flows.flows());
+        m_fixture.navigator()->push(earlier);
+        for (const QString &method : tried) {
+            earlier->chooseTile(methods.indexOf(method));
+            earlier->continueButton()->click();
+            QTRY_VERIFY(m_fixture.navigator()->rootStack()->top() != earlier);
+            m_fixture.navigator()->pop(); // the student leaves the service's page
+            QTRY_VERIFY(earlier->continueButton()->isEnabled());
+        }
+        m_fixture.navigator()->pop();
+    }
+
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+    QString checked;
+    for (QRadioButton *radio : screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s)) {
+        if (radio->isChecked())
+            checked += radio->accessibleName();
+    }
+    QCOMPARE(checked, expected == u"FlutterWave" ? QString() : expected);
+    QCOMPARE(screen->continueButton()->text(), u"Continue %1 Payment"_s.arg(expected));
+    QCOMPARE(controller.selectedMethod.value(), expected);
+    flows.started.clear();
+    m_fixture.notices().clear();
+    screen->continueButton()->click();
+    if (expected == u"FlutterWave")
+        QTRY_COMPARE(m_fixture.notices().titles(), QStringList{u"Select a payment method"_s});
+    else if (expected == u"Wallet")
+        QTRY_COMPARE(controller.reports.size(), 1);
+    else
+        QTRY_COMPARE(flows.started, expected + u" page"_s);
 }
 
 void TestPaymentScreen::buttonIsOffWhileAPageRuns()

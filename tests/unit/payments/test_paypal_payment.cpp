@@ -12,7 +12,7 @@ private slots:
     void init() { m_fixture.reset(); }
 
     void approvedPaymentFinishesOnce();
-    void cancelledPaymentFinishesNothing();
+    void cancelledPaymentIsToldAndFinishesNothing();
     void refusedTokenStopsBeforeAnyPayment();
     void orderParamsChargeTheCheckoutAmount();
 
@@ -55,7 +55,7 @@ void TestPaypalPayment::approvedPaymentFinishesOnce()
     m_fixture.screenshot(u"paypal_done"_s);
 }
 
-void TestPaypalPayment::cancelledPaymentFinishesNothing()
+void TestPaypalPayment::cancelledPaymentIsToldAndFinishesNothing()
 {
     QStringList finished;
     PaypalPayment *page = openPage(u"10"_s, &finished);
@@ -67,6 +67,9 @@ void TestPaypalPayment::cancelledPaymentFinishesNothing()
     QVERIFY(m_fixture.waitForTop(page, false, 20000));
     QVERIFY(finished.isEmpty());
     QVERIFY(m_fixture.requestsTo(u"/paypal/cancel"_s).isEmpty());
+    // The student is told, not left believing the payment is on its way.
+    QCOMPARE(m_fixture.notices().titles(), QStringList{u"Payment cancelled"_s});
+    QCOMPARE(m_fixture.notices().shown.last().message, u"The PayPal payment was cancelled."_s);
 }
 
 void TestPaypalPayment::refusedTokenStopsBeforeAnyPayment()

@@ -1,5 +1,7 @@
 #include "payment_fixture.h"
 
+#include "core/obtain_controller.h"
+#include "features/cart/controllers/payment_controller.h"
 #include "features/cart/providers/sslcommerz/ssl_commerz.h"
 
 #include <QSignalSpy>
@@ -19,8 +21,8 @@ private slots:
 
     void noPaymentPageGoesBack_data();
     void noPaymentPageGoesBack();
-    void resultAddressesCloseThePage_data();
-    void resultAddressesCloseThePage();
+    void gatewayOutcomes_data();
+    void gatewayOutcomes();
 
 private:
     void answerWith(const QByteArray &body)
@@ -68,30 +70,58 @@ void TestSslCommerzPayment::noPaymentPageGoesBack()
     QVERIFY(request->header("Authorization").startsWith("Bearer "));
 }
 
-void TestSslCommerzPayment::resultAddressesCloseThePage_data()
+void TestSslCommerzPayment::gatewayOutcomes_data()
 {
+    QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("result");
-    QTest::newRow("success") << u"/sslcommerz/success"_s << u"success"_s;
-    QTest::newRow("fail") << u"/sslcommerz/fail"_s << u"failed"_s;
-    QTest::newRow("cancel") << u"/sslcommerz/cancel"_s << u"cancel"_s;
+    QTest::newRow("paid") << u"success"_s << u"/sslcommerz/success"_s << u"success"_s;
+    QTest::newRow("declined") << u"fail"_s << u"/sslcommerz/fail"_s << u"failed"_s;
+    QTest::newRow("cancelled") << u"cancel"_s << u"/sslcommerz/cancel"_s << u"cancel"_s;
 }
 
-void TestSslCommerzPayment::resultAddressesCloseThePage()
+void TestSslCommerzPayment::gatewayOutcomes()
 {
+    QFETCH(QString, button);
     QFETCH(QString, path);
     QFETCH(QString, result);
-    // The payment page sends the student on to a result address at once.
-    const QString root = m_fixture.backend().rootUrl();
-    answerWith(QByteArray(R"({"success":true,"data":")") + (root + path + u"?tran_id=T1"_s).toUtf8() + "\"}");
-    auto *page = new SslCommerz(u"T1"_s);
+    // A real order and the real report: the backend validates the payment at its success address
+    // and accepts the report only then.
+    BackendFixture::bindControllers();
+    auto *payment = obtainController<PaymentController>();
+    QList<std::chrono::milliseconds> delays;
+    payment->setSchedule([&delays](std::chrono::milliseconds delay, QObject *, std::function<void()>) {
+        delays.append(delay);
+    });
+    m_fixture.shell().settle();
+    payment->makeOrderOld();
+    QTRY_COMPARE(delays.size(), 1); // the order is placed; the payment screen would follow
+    m_fixture.backend().clearRequests();
+
+    auto *page = new SslCommerz(payment->addressTrackingId());
     QSignalSpy finished(page, &SslCommerz::finished);
+    QObject::connect(page, &SslCommerz::finished, payment, [payment](const QString &r) { payment->getCadList(r); });
     m_fixture.navigator()->push(page);
+    PaymentWebView *view = m_fixture.webViewIn(page);
+    QVERIFY(view);
+    QVERIFY(m_fixture.runWhenLoaded(view, u"/sslcommerz/pay/"_s, u"document.getElementById('%1').click()"_s.arg(button)));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(finished.first().first().toString(), result);
     QVERIFY(m_fixture.waitForTop(page, false));
-    // Caught before it loaded: the backend never saw the result address.
-    QVERIFY(m_fixture.requestsTo(path).isEmpty());
+    // The gateway's post reached the backend's result address before anything was reported.
+    const auto posted = m_fixture.lastRequestTo(path);
+    QVERIFY(posted);
+    QCOMPARE(posted->method, "POST"_ba);
+    if (result == u"success") {
+        QTRY_COMPARE_WITH_TIMEOUT(delays.size(), 2, 10000); // the accepted report's way to the Dashboard
+        QCOMPARE(delays.last(), std::chrono::milliseconds(2000));
+        QVERIFY(!m_fixture.notices().titles().contains(u"Failed"_s));
+        QCOMPARE(m_fixture.requestsTo(u"/api/make-payment/Sslcommerz"_s).size(), 1);
+    } else {
+        QTRY_VERIFY(m_fixture.notices().titles().contains(u"Oops"_s));
+        m_fixture.shell().settle();
+        QVERIFY(m_fixture.requestsTo(u"/api/make-payment/Sslcommerz"_s).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestSslCommerzPayment)

@@ -49,7 +49,7 @@ public:
 };
 
 struct Event {
-    QString what; // "open", "audio", "rate", "stop", "pause", "play"
+    QString what; // "open", "audio", "rate", "stop", "pause", "play", "seek"
     QUrl url;
     qint64 position = 0;
     double rate = 0;
@@ -102,6 +102,15 @@ public:
         m_log->append({QStringLiteral("play"), {}, 0, 0, m_clock.elapsed()});
     }
     bool isPlaying() const override { return m_playing; }
+    void seek(qint64 position) override
+    {
+        m_position = position;
+        m_log->append({QStringLiteral("seek"), {}, position, 0, m_clock.elapsed()});
+    }
+    float volume() const override { return m_volume; }
+    void setVolume(float volume) override { m_volume = volume; }
+    bool isMuted() const override { return m_muted; }
+    void setMuted(bool muted) override { m_muted = muted; }
 
     // The open in progress completes.
     void finishOpen(bool ok = true)
@@ -119,6 +128,8 @@ private:
     double m_rate = 1.0;
     qint64 m_position = 0;
     bool m_playing = false;
+    float m_volume = 1.0f;
+    bool m_muted = false;
     QElapsedTimer m_clock;
 };
 

@@ -40,7 +40,9 @@ private slots:
     void audioForHeight();
     void qualitiesAreMp4OncePerHeight();
     void speedTexts();
-    void watermarkStaysInsideThePage();
+    void watermarkStaysInsideThePicture();
+    void markIsKeptInsideAShrunkPicture_data();
+    void markIsKeptInsideAShrunkPicture();
     void lookupArgumentsEndOptionsBeforeTheId();
     void manifestFromYtDlpAnswer();
     void manifestThatCannotBeRead_data();
@@ -125,6 +127,13 @@ void TestPlayerLogic::audioForHeight_data()
     QTest::newRow("1080, only other tracks: none")
         << QList{audio(500000, false)} << 1080 << std::optional<AudioOnlyStream>();
     QTest::newRow("no audio") << QList<AudioOnlyStream>() << 360 << std::optional<AudioOnlyStream>();
+    // A bitrate the lookup does not give lies in no band.
+    const QList<AudioOnlyStream> unknownFirst{audio(0), audio(48000), audio(160000)};
+    QTest::newRow("360 passes over an unknown bitrate") << unknownFirst << 360 << std::optional(audio(48000));
+    QTest::newRow("480 passes over an unknown bitrate") << unknownFirst << 480 << std::optional(audio(160000));
+    QTest::newRow("1080 ranks an unknown bitrate last") << unknownFirst << 1080 << std::optional(audio(160000));
+    QTest::newRow("360, only unknown: the first")
+        << QList{audio(0), audio(0, false)} << 360 << std::optional(audio(0));
 }
 
 void TestPlayerLogic::audioForHeight()
@@ -160,23 +169,48 @@ void TestPlayerLogic::speedTexts()
     QCOMPARE(player_logic::speedText(3), u"x3.0"_s);
 }
 
-void TestPlayerLogic::watermarkStaysInsideThePage()
+void TestPlayerLogic::watermarkStaysInsideThePicture()
 {
-    QCOMPARE(player_logic::watermarkOffset(QSizeF(800, 450), 0, 0), QPointF(0, 0));
-    QCOMPARE(player_logic::watermarkOffset(QSizeF(800, 450), 0.5, 0.5), QPointF(375, 200));
-    // Before the page has a size, a 300 x 300 box.
-    QCOMPARE(player_logic::watermarkOffset(QSizeF(), 0.5, 0.5), QPointF(125, 125));
+    const QSizeF mark(220, 28);
+    const QRectF picture(0, 69, 900, 506);
+    QCOMPARE(player_logic::watermarkOffset(picture, mark, 0, 0), QPointF(0, 69));
+    QCOMPARE(player_logic::watermarkOffset(picture, mark, 0.5, 0.5), QPointF(340, 308));
+    // Before the page has a size, a 300 x 300 picture at the origin.
+    QCOMPARE(player_logic::watermarkOffset(QRectF(), mark, 0.5, 0.5), QPointF(40, 136));
+    // A mark larger than the picture starts at its corner rather than before it.
+    QCOMPARE(player_logic::watermarkOffset(QRectF(10, 20, 100, 20), mark, 0.9, 0.9), QPointF(10, 20));
 
     QRandomGenerator seeded(20261217);
-    for (const QSizeF box : {QSizeF(800, 450), QSizeF(1280, 600), QSizeF(), QSizeF(60, 51)}) {
-        const double width = box.isEmpty() ? 300 : box.width();
-        const double height = box.isEmpty() ? 300 : box.height();
+    for (const QRectF &room : {picture, QRectF(40, 0, 560, 315), QRectF(), QRectF(0, 0, 230, 30)}) {
+        const QRectF effective = room.isEmpty() ? QRectF(0, 0, 300, 300) : room;
         for (int i = 0; i < 2000; ++i) {
-            const QPointF at = player_logic::watermarkOffset(box, seeded.generateDouble(), seeded.generateDouble());
-            QVERIFY2(at.x() >= 0 && at.x() < width - 50, qPrintable(u"x %1 in %2"_s.arg(at.x()).arg(width)));
-            QVERIFY2(at.y() >= 0 && at.y() < height - 50, qPrintable(u"y %1 in %2"_s.arg(at.y()).arg(height)));
+            const QPointF at = player_logic::watermarkOffset(room, mark, seeded.generateDouble(), seeded.generateDouble());
+            const QRectF placed(at, mark);
+            QVERIFY2(effective.contains(placed),
+                     qPrintable(u"%1,%2 in %3,%4 %5x%6"_s.arg(at.x()).arg(at.y()).arg(effective.x())
+                                    .arg(effective.y()).arg(effective.width()).arg(effective.height())));
         }
     }
+}
+
+void TestPlayerLogic::markIsKeptInsideAShrunkPicture_data()
+{
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<QRectF>("picture");
+    QTest::addColumn<QPointF>("kept");
+    const QRectF picture(0, 50, 400, 225);
+    QTest::newRow("inside stays") << QPointF(100, 100) << picture << QPointF(100, 100);
+    QTest::newRow("past the right and bottom") << QPointF(390, 270) << picture << QPointF(180, 247);
+    QTest::newRow("above the picture") << QPointF(10, 0) << picture << QPointF(10, 50);
+    QTest::newRow("picture narrower than the mark") << QPointF(50, 60) << QRectF(0, 50, 100, 225) << QPointF(0, 60);
+}
+
+void TestPlayerLogic::markIsKeptInsideAShrunkPicture()
+{
+    QFETCH(QPointF, offset);
+    QFETCH(QRectF, picture);
+    QFETCH(QPointF, kept);
+    QCOMPARE(player_logic::keptInside(offset, picture, QSizeF(220, 28)), kept);
 }
 
 void TestPlayerLogic::lookupArgumentsEndOptionsBeforeTheId()

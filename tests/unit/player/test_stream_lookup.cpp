@@ -1,6 +1,7 @@
 // The yt-dlp lookup as a child process, against the stand-in program and the fake backend's media.
 
 #include "features/learning/platform/yt_dlp_stream_lookup.h"
+#include "features/learning/views/player/player_logic.h"
 
 #include "fake_backend/external/video_media.h"
 #include "fake_backend/fake_backend.h"
@@ -85,9 +86,18 @@ void TestStreamLookup::manifestOfTheServedMedia()
     QCOMPARE(manifest.videoOnly.size(), qsizetype(std::size(fake::video_media::videoFiles)));
     QCOMPARE(manifest.audioOnly.size(), qsizetype(std::size(fake::video_media::audioFiles)));
     QCOMPARE(manifest.videoOnly.first().height, 144);
-    QCOMPARE(manifest.audioOnly.first().bitrate, 48000);
+    QCOMPARE(manifest.audioOnly.first().bitrate, 0); // the description gives none
+    QCOMPARE(manifest.audioOnly.at(1).bitrate, 48000);
     QVERIFY(manifest.audioOnly.first().defaultTrack);
     QVERIFY(!manifest.audioOnly.last().defaultTrack);
+    // Each picture height gets a track whose bitrate is known to suit it.
+    const QList<std::pair<int, QString>> soundFor{
+        {144, u"audio-48k.m4a"_s}, {360, u"audio-48k.m4a"_s}, {480, u"audio-160k.m4a"_s}, {720, u"audio-160k.m4a"_s}};
+    for (const auto &[height, file] : soundFor) {
+        const auto chosen = player_logic::closestAudioStream(manifest.audioOnly, VideoOnlyStream{{}, {}, 0, height});
+        QVERIFY(chosen);
+        QCOMPARE(chosen->url.fileName(), file);
+    }
 
     // The addresses are the fake's, and they serve media, also in parts (the player seeks).
     QNetworkAccessManager network;

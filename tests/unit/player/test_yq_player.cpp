@@ -69,6 +69,8 @@ private slots:
     void unavailableVideoIsLookedUpOnceMoreThenShownUnplayable();
     void lookupFailureGoesToTheDebugPrintAndLeavesAnEmptySurface();
     void watermarkWandersInsideThePicture();
+    void keysSeekAndSetTheSound_data();
+    void keysSeekAndSetTheSound();
     void keyboard();
     void closingStopsEverything();
     void screenshots();
@@ -332,19 +334,96 @@ void TestYQPlayer::watermarkWandersInsideThePicture()
     m_navigator->push(player);
     QCOMPARE(player->state()->watermarkOffset, QPointF(0, 0));
     lookupOf(player)->answer(manifest());
-    const QWidget *area = visible<QWidget>(u"playerVideoArea"_s);
-    QVERIFY(area);
-    QSet<QPoint> seen;
-    for (int i = 0; i < 20; ++i) {
-        QTest::qWait(35);
-        const QPoint at = player->watermark()->pos();
-        QVERIFY2(at.x() >= 0 && at.x() < area->width() - 50 && at.y() >= 0 && at.y() < area->height() - 50,
-                 qPrintable(u"%1,%2 in %3x%4"_s.arg(at.x()).arg(at.y()).arg(area->width()).arg(area->height())));
-        seen.insert(at);
-    }
-    QVERIFY(seen.size() > 5);
+    QVERIFY(visible<QWidget>(u"playerVideoArea"_s));
     QCOMPARE(player->watermark()->text(), u"student@example.com"_s);
     QVERIFY(player->watermark()->isVisible());
+
+    // The whole mark, not only its corner, lies on the picture: the 16:9 of the chosen quality
+    // fitted into the area, whose black bands above and below are no part of it.
+    const auto inside = [player] {
+        const QRect mark = player->watermark()->geometry();
+        const QRect picture = player->pictureRect().toAlignedRect();
+        return picture.contains(mark);
+    };
+    const auto describe = [player] {
+        const QRect mark = player->watermark()->geometry();
+        const QRectF picture = player->pictureRect();
+        return u"mark %1,%2 %3x%4 on picture %5,%6 %7x%8"_s.arg(mark.x()).arg(mark.y()).arg(mark.width())
+            .arg(mark.height()).arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height());
+    };
+    const QRectF picture = player->pictureRect();
+    QVERIFY(qAbs(picture.width() * 9 / 16 - picture.height()) < 1.5);
+    QSet<QPoint> seen;
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(35);
+        QVERIFY2(inside(), qPrintable(describe()));
+        seen.insert(player->watermark()->pos());
+    }
+    QVERIFY(seen.size() > 5);
+
+    // A smaller window keeps the mark on the picture before its next move.
+    player->state()->watermarkTimer.stop();
+    player->state()->watermarkOffset = player->pictureRect().bottomRight();
+    emit player->state()->changed();
+    QVERIFY2(inside(), qPrintable(describe()));
+    m_window.resize(520, 460);
+    QTRY_VERIFY2(inside(), qPrintable(describe()));
+    m_window.resize(900, 700);
+}
+
+void TestYQPlayer::keysSeekAndSetTheSound_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<float>("volume");
+    QTest::addColumn<qint64>("newPosition");
+    QTest::addColumn<float>("newVolume");
+    QTest::addColumn<bool>("muted");
+    // The fake media is 10 s long.
+    QTest::newRow("Right seeks 5 s on") << QString() << int(Qt::Key_Right) << 3000LL << 1.0f << 8000LL << 1.0f << false;
+    QTest::newRow("Right stops at the end") << QString() << int(Qt::Key_Right) << 8000LL << 1.0f << 10000LL << 1.0f << false;
+    QTest::newRow("Left seeks 5 s back") << QString() << int(Qt::Key_Left) << 8000LL << 1.0f << 3000LL << 1.0f << false;
+    QTest::newRow("Left stops at the start") << QString() << int(Qt::Key_Left) << 3000LL << 1.0f << 0LL << 1.0f << false;
+    QTest::newRow("Arabic: Right still seeks on") << u"ar"_s << int(Qt::Key_Right) << 1000LL << 1.0f << 6000LL << 1.0f << false;
+    QTest::newRow("Up is louder") << QString() << int(Qt::Key_Up) << 0LL << 0.5f << -1LL << 0.6f << false;
+    QTest::newRow("Up stops at full") << QString() << int(Qt::Key_Up) << 0LL << 0.95f << -1LL << 1.0f << false;
+    QTest::newRow("Down is softer") << QString() << int(Qt::Key_Down) << 0LL << 0.5f << -1LL << 0.4f << false;
+    QTest::newRow("Down stops at silence") << QString() << int(Qt::Key_Down) << 0LL << 0.05f << -1LL << 0.0f << false;
+    QTest::newRow("M mutes and keeps the volume") << QString() << int(Qt::Key_M) << 0LL << 0.7f << -1LL << 0.7f << true;
+}
+
+void TestYQPlayer::keysSeekAndSetTheSound()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, key);
+    QFETCH(qint64, position);
+    QFETCH(float, volume);
+    QFETCH(qint64, newPosition);
+    QFETCH(float, newVolume);
+    QFETCH(bool, muted);
+    i18n::uiLocale().set(locale);
+    YQPlayer *player = open();
+    lookupOf(player)->answer(manifest());
+    Player *media = m_media->last;
+    media->setPosition(position);
+    media->setVolume(volume);
+    player->setFocus();
+    QTest::keyClick(player, Qt::Key(key));
+    const QList<Event> seeks = m_media->events(u"seek"_s);
+    if (newPosition < 0) {
+        QVERIFY(seeks.isEmpty());
+    } else {
+        QCOMPARE(seeks.size(), 1);
+        QCOMPARE(seeks.first().position, newPosition);
+    }
+    QVERIFY2(qAbs(media->volume() - newVolume) < 0.001f, qPrintable(QString::number(media->volume())));
+    QCOMPARE(media->isMuted(), muted);
+    // A second M gives the sound back.
+    if (muted) {
+        QTest::keyClick(player, Qt::Key_M);
+        QVERIFY(!media->isMuted());
+    }
 }
 
 void TestYQPlayer::keyboard()
@@ -370,6 +449,15 @@ void TestYQPlayer::keyboard()
     m_surfaces->fullScreen();
     QVERIFY(player->isFullScreen());
     m_surfaces->fullScreen();
+    QVERIFY(!player->isFullScreen());
+
+    // A double click on the picture toggles it too; one on the title bar does not.
+    QTest::mouseDClick(player->surface(), Qt::LeftButton, {}, player->surface()->rect().center());
+    QVERIFY(player->isFullScreen());
+    QTest::mouseDClick(player->surface(), Qt::LeftButton, {}, player->surface()->rect().center());
+    QVERIFY(!player->isFullScreen());
+    QWidget *title = visible<QWidget>(u"playerTitle"_s);
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
     QVERIFY(!player->isFullScreen());
 
     QPointer<YQPlayer> guard(player);

@@ -84,7 +84,8 @@ private slots:
     void windowManagerActsOnTheMainWindow();
 
 private:
-    QTemporaryDir m_tools; // a stand-in for the desktop's handler database
+    QTemporaryDir m_tools; // stand-ins for the desktop's handler database and its opener
+    QTemporaryDir m_openerOnly; // the opener without a handler database
     QTemporaryDir m_files;
     QByteArray m_path;
     plugin_test::OpenedUrls m_opened;
@@ -104,6 +105,17 @@ case "$3" in
   text/plain) echo editor.desktop ;;
 esac
 )");
+    // The desktop's opener: it fails for a file named "broken", keeps running for one named
+    // "stays-open" (as the generic opener does while the application runs) and opens the rest.
+    const QByteArray opener = R"(#!/bin/sh
+echo "$1" >> "$0.log"
+case "$1" in
+  *broken*) echo "xdg-open: no method available for opening '$1'" >&2; exit 3 ;;
+  *stays-open*) exec /bin/sleep 60 ;;
+esac
+)";
+    writeExecutable(m_tools.filePath(QStringLiteral("xdg-open")), opener);
+    writeExecutable(m_openerOnly.filePath(QStringLiteral("xdg-open")), opener);
     m_path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_tools.path()));
 
@@ -191,38 +203,65 @@ void TestPluginServices::urlLauncherHandsAddressesToTheDesktop()
     service<UrlLauncher>()->launch(QUrl(), refused.callback());
     QTRY_VERIFY(refused.answered());
     QVERIFY(!refused.value());
+
+    // A file goes to the desktop's opener, and its failure is the launch's.
+    QFile broken(m_files.filePath(u"broken.txt"_s));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    Answer<bool> failed;
+    service<UrlLauncher>()->launch(QUrl::fromLocalFile(broken.fileName()), failed.callback());
+    QTRY_VERIFY(failed.answered());
+    QVERIFY(!failed.value());
 }
 
 void TestPluginServices::documentOpener_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("handlerDatabase");
     QTest::addColumn<OpenResult>("result");
-    QTest::newRow("text file") << "notes.txt" << QByteArray("hello\n") << OpenResult::Done;
+    QTest::addColumn<bool>("openerRuns");
+    QTest::newRow("text file") << "notes.txt" << QByteArray("hello\n") << true << OpenResult::Done << true;
     QTest::newRow("no application for the type")
-        << "blob.bin" << QByteArray("\x00\x01\x02", 3) << OpenResult::NoApplication;
-    QTest::newRow("missing file") << "" << QByteArray() << OpenResult::FileNotFound;
+        << "blob.bin" << QByteArray("\x00\x01\x02", 3) << true << OpenResult::NoApplication << false;
+    QTest::newRow("a handler that fails to open it")
+        << "broken.txt" << QByteArray("hello\n") << true << OpenResult::NoApplication << true;
+    QTest::newRow("no handler database: the opener's failure")
+        << "broken.txt" << QByteArray("hello\n") << false << OpenResult::NoApplication << true;
+    QTest::newRow("no handler database: the opener opens it")
+        << "notes.txt" << QByteArray("hello\n") << false << OpenResult::Done << true;
+    QTest::newRow("the opener runs on with the application")
+        << "stays-open.txt" << QByteArray("hello\n") << true << OpenResult::Done << true;
+    QTest::newRow("missing file") << "" << QByteArray() << true << OpenResult::FileNotFound << false;
 }
 
 void TestPluginServices::documentOpener()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(bool, handlerDatabase);
     QFETCH(OpenResult, result);
+    QFETCH(bool, openerRuns);
     const QString path = m_files.filePath(name.isEmpty() ? u"absent.txt"_s : name);
     if (!name.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    const QDir tools(handlerDatabase ? m_tools.path() : m_openerOnly.path());
+    if (!handlerDatabase)
+        qputenv("PATH", QFile::encodeName(tools.path()));
+    const QString log = tools.filePath(u"xdg-open.log"_s);
+    QFile::remove(log);
 
     Answer<OpenOutcome> outcome;
     service<DocumentOpener>()->open(path, outcome.callback());
-    QTRY_VERIFY(outcome.answered());
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.answered(), 15000);
     QCOMPARE(outcome.value().result, result);
-    const QList<QUrl> expected =
-        result == OpenResult::Done ? QList{QUrl::fromLocalFile(path)} : QList<QUrl>{};
-    QCOMPARE(m_opened.urls, expected);
+    QFile ran(log);
+    QCOMPARE(ran.open(QIODevice::ReadOnly) ? ran.readAll() : QByteArray(),
+             openerRuns ? QFile::encodeName(path) + '\n' : QByteArray());
+    if (result == OpenResult::NoApplication && openerRuns)
+        QVERIFY2(outcome.value().message.contains(u"no method available"_s), qPrintable(outcome.value().message));
 }
 
 void TestPluginServices::secureStorageFallbackFile()

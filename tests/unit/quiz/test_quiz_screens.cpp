@@ -11,10 +11,14 @@
 #include "features/quiz/views/quiz_page_widgets.h"
 #include "features/quiz/views/quiz_result_screen.h"
 #include "features/quiz/views/start_quiz_page.h"
+#include "support/layout_passes.h"
+#include "ui/html_view.h"
 #include "e2e/automation_client.h"
 #include "ui/automation.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -102,6 +106,8 @@ private slots:
     void summaryCounts();
     void resultScreenVariants();
     void drivenFromTheAutomationHook();
+    void tabStopsAreTheControls();
+    void settledQuestionLaysNothingOut();
     void screenshots();
 
 private:
@@ -511,6 +517,39 @@ void TestQuizScreens::drivenFromTheAutomationHook()
     QVERIFY(hook.back().value(u"ok"_s).toBool());
     QVERIFY(hook.waitHidden(u"myQuizResultSummary"_s));
     QVERIFY(!hook.exists(u"startQuizPage"_s));
+}
+
+// Tab from nowhere starts at the page's first control and stops only on controls, each of
+// which shows that it holds the focus; containers and the question's text are no stops.
+void TestQuizScreens::tabStopsAreTheControls()
+{
+    StartQuizPage *page = openPage(QuizSeeds::perQuestion);
+    QVERIFY(page);
+    m_fixture.settle();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QStringList stops;
+    for (int presses = 0; presses < 12; ++presses) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : &m_fixture.window(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && page->isAncestorOf(focused));
+        stops << focused->objectName().remove(QRegularExpression(u"\\d+$"_s));
+    }
+    QCOMPARE(stops.first(), u"quizBackButton"_s);
+    stops.removeDuplicates();
+    QCOMPARE(stops, (QStringList{u"quizBackButton"_s, u"questionCircle"_s, u"optionRow"_s, u"continueButton"_s,
+                                 u"skipQuestionButton"_s}));
+}
+
+void TestQuizScreens::settledQuestionLaysNothingOut()
+{
+    // A question with its HTML text waiting for an answer costs nothing while nothing changes.
+    StartQuizPage *page = openPage(QuizSeeds::wholeQuiz);
+    QVERIFY(page);
+    QVERIFY(page->findChild<HtmlView *>(u"questionText"_s));
+    QVERIFY(support::settleLayouts(&m_fixture.window()));
+    QCOMPARE(support::layoutPassesOver(&m_fixture.window()), 0);
 }
 
 void TestQuizScreens::screenshots()

@@ -268,6 +268,7 @@ private slots:
     void tabReachesAndKeysActivate_data();
     void tabReachesAndKeysActivate();
     void dialogKeepsTheKeyboard();
+    void pageComesBeforeTheBottomBar();
     void enterSubmitsTheForm_data();
     void enterSubmitsTheForm();
     void pictures_data();
@@ -339,6 +340,29 @@ void TestKeyboard::dialogKeepsTheKeyboard()
     QTRY_VERIFY(!settings->deleteAccountDialog());
     QCOMPARE(QApplication::focusWidget(), settings->deleteAccountRow());
     QVERIFY(TapFeedback::of(settings->deleteAccountRow())->showsFocus());
+}
+
+// The first Tab lands on the tab's page, not on the bottom bar made before it; the bar comes
+// after the page's controls, and Tab goes round.
+void TestKeyboard::pageComesBeforeTheBottomBar()
+{
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    for (int tab : {int(DashboardController::HomeTab), int(DashboardController::CartTab),
+                    int(DashboardController::DashboardTab)}) {
+        clickTab(shell, tab);
+        m_fx.settle();
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTest::keyClick(&m_fx.window(), Qt::Key_Tab);
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY2(first && shell->tabStack(tab)->isAncestorOf(first),
+                 qPrintable(u"tab %1: the first Tab reached %2"_s.arg(tab).arg(first ? first->objectName() : u"nothing"_s)));
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), shell->bottomBar()->button(Navigator::tabCount - 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
 }
 
 void TestKeyboard::enterSubmitsTheForm_data()

@@ -10,6 +10,7 @@
 #include "features/catalogue/views/all_course_view.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -70,7 +71,8 @@ private slots:
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
     void arabicTranslatesWithoutMirroring();
-    void splashPaintsThePictureReadAhead();
+    void splashFrameIsThePicture_data();
+    void splashFrameIsThePicture();
 
 private:
     void clickTab(MainNavigationPage *shell, int tab)
@@ -389,25 +391,61 @@ void TestShell::arabicTranslatesWithoutMirroring()
     m_fx.screenshot(u"drawer_guest_arabic"_s);
 }
 
-// The picture read ahead on a worker thread paints exactly what one read on the spot does.
-void TestShell::splashPaintsThePictureReadAhead()
+void TestShell::splashFrameIsThePicture_data()
 {
-    const auto frame = [] {
-        SplashScreen splash;
-        splash.resize(1280, 720);
-        // The spinner near the bottom turns with time: only the picture above it is compared.
-        return splash.grab().toImage().copy(0, 0, 1280, 600);
-    };
-    const QImage onTheSpot = frame();
-    SplashScreen::preloadPicture();
-    const QImage readAhead = frame();
-    QCOMPARE(readAhead, onTheSpot);
-    // The picture is there, not only the background: its circles and logo give several colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < onTheSpot.height(); y += 8) {
-        for (int x = 0; x < onTheSpot.width(); x += 8)
-            colours.insert(onTheSpot.pixel(x, y));
+    QTest::addColumn<QSize>("readAhead");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("read on the spot") << QSize() << QSize(1280, 720);
+    QTest::newRow("read ahead for the window") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("read ahead, then resized") << QSize(1280, 720) << QSize(900, 1000);
+    QTest::newRow("portrait window") << QSize(500, 900) << QSize(500, 900);
+    QTest::newRow("small landscape window") << QSize(480, 200) << QSize(480, 200);
+}
+
+// Whether the worker scaled the picture for the window or the splash scales it for a new size, the
+// frame is the picture scaled smoothly to cover the window, its overflow cut off evenly.
+void TestShell::splashFrameIsThePicture()
+{
+    QFETCH(QSize, readAhead);
+    QFETCH(QSize, window);
+    if (readAhead.isValid())
+        SplashScreen::preloadPicture(readAhead);
+    SplashScreen splash;
+    splash.resize(window);
+    // The spinner near the bottom turns with time: only the picture above it is compared.
+    const QRect compared(0, 0, window.width(), window.height() - 60);
+    const QImage frame = splash.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(compared);
+
+    // Painted as the splash used to, on every paint: the whole picture, premultiplied.
+    const QImage picture =
+        QImage(assetPath(u"images/Splash.png"_s)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!picture.isNull());
+    QImage expected(window, QImage::Format_RGB32);
+    const QSize covered = picture.size().scaled(window, Qt::KeepAspectRatioByExpanding);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint((window.width() - covered.width()) / 2, (window.height() - covered.height()) / 2),
+                                covered),
+                          picture);
     }
+    expected = expected.copy(compared);
+
+    // The same pixels (give or take a rounding: the frame is scaled from the part of the picture it shows).
+    int largest = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = frame.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+            if (x % 8 == 0 && y % 8 == 0)
+                colours.insert(b);
+        }
+    }
+    QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
+    // The picture is there, not only the background: its circles and logo give several colours.
     QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
 }
 

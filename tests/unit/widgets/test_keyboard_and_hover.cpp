@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,6 +108,8 @@ private slots:
     void ctrlEnterSubmitsMultiLineFields();
     void emojiComeFromTheColourFont_data();
     void emojiComeFromTheColourFont();
+    void textNeverComesFromTheEmojiFont_data();
+    void textNeverComesFromTheEmojiFont();
 
 private:
     QTemporaryDir m_dir;
@@ -300,6 +305,63 @@ void TestKeyboardAndHover::emojiComeFromTheColourFont()
         }
         // One picture for the whole sequence.
         QCOMPARE(emojiGlyphs, 1);
+    }
+}
+
+void TestKeyboardAndHover::textNeverComesFromTheEmojiFont_data()
+{
+    QTest::addColumn<QFont>("font");
+    const Theme &theme = Themes::light();
+    // The families the screens ask for: the application's default (an alias that fontconfig
+    // resolves), the themes' roles, the bundled and system families and the generic monospace.
+    const QList<std::pair<const char *, QFont>> fonts{
+        {"application default", QGuiApplication::font()},
+        {"title medium (AvenirNext)", theme.titleMedium.font()},
+        {"title large (default family)", theme.titleLarge.font()},
+        {"Montserrat", QFont(app_fonts::montserrat)},
+        {"Cairo", QFont(app_fonts::cairo)},
+        {"Roboto", QFont(app_fonts::roboto)},
+        {"Nunito Sans", QFont(u"Nunito Sans"_s)},
+        {"monospace", QFont(u"monospace"_s)},
+    };
+    for (const auto &[name, font] : fonts) {
+        QFont bold = font;
+        bold.setBold(true);
+        QTest::newRow(name) << font;
+        QTest::newRow(QByteArray(name) + " bold") << bold;
+    }
+}
+
+void TestKeyboardAndHover::textNeverComesFromTheEmojiFont()
+{
+    QFETCH(QFont, font);
+    if (!QFontDatabase::hasFamily(u"Noto Color Emoji"_s))
+        QSKIP("the colour emoji font is not installed (scripts/setup.sh installs it)");
+    // What the screens show: a quiz option about tags, amounts, titles, card numbers, clocks;
+    // the emoji among them still come from the colour font.
+    for (const QString &text : {u"<h1> and <h6>"_s, u"71.1 \u062F\u062C"_s, u"Amount to checkout"_s,
+                                u"4242 4242 4242 4242"_s, u"#3 * 2 = 6"_s, u"12:05 / 62:05"_s,
+                                u"Learn 🎓 Python 3 ❤️ 👍🏽"_s}) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        // The characters whose glyphs the emoji font draws.
+        QString fromEmoji;
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype length = text.at(at).isHighSurrogate() ? 2 : 1;
+            for (const QGlyphRun &run : layout.glyphRuns(int(at), int(length))) {
+                if (run.rawFont().familyName().compare(u"Noto Color Emoji"_s, Qt::CaseInsensitive) == 0 &&
+                    !run.glyphIndexes().isEmpty())
+                    fromEmoji += text.mid(at, length);
+            }
+            at += length;
+        }
+        for (const QChar c : std::as_const(fromEmoji))
+            QVERIFY2(c.unicode() > 0x7f && !c.isDigit(),
+                     qPrintable(u"\"%1\" in %2: \"%3\" from the emoji font"_s.arg(text, font.family(), fromEmoji)));
+        if (text.contains(u"🎓"_s))
+            QVERIFY2(fromEmoji.contains(u"🎓"_s), qPrintable(font.family() + u": the cap is not in colour"_s));
     }
 }
 

@@ -27,6 +27,7 @@ private slots:
     void restAnswersStayOutOfCache();
     void widgetShowsFallback();
     void htmlLoadsNoLocalFiles();
+    void fittedHtmlGrowsWhenItsPictureArrives();
 
 private:
     QImage loadWith(NetworkImageLoader &loader, const QUrl &url);
@@ -193,6 +194,18 @@ void TestNetworkImage::htmlLoadsNoLocalFiles()
                      loaded.toByteArray().isEmpty(),
                  qPrintable(src));
     }
+}
+
+void TestNetworkImage::fittedHtmlGrowsWhenItsPictureArrives()
+{
+    HtmlView view;
+    view.setFitContent(true);
+    view.setHtml(u"<p>Intro</p><img src=\"%1\">"_s.arg(picture(u"/uploads/courses/5.png"_s).toString()));
+    view.resize(700, 50);
+    const int before = view.heightForWidth(700);
+    // The picture is 360 high; the height measured before it came (with a blank stand-in) must
+    // not stand.
+    QTRY_VERIFY(view.heightForWidth(700) >= before + 300);
 }
 
 QTEST_MAIN(TestNetworkImage)

@@ -131,16 +131,19 @@ void TestOpenFiles::fallbacks_data()
     QTest::addColumn<int>("result"); // -1: the opener never answers
     QTest::addColumn<bool>("canLaunch");
     QTest::addColumn<bool>("launched");
+    QTest::addColumn<bool>("launchOpens");
     QTest::addColumn<QString>("notice");
     const int noApp = int(engine::OpenResult::NoApplication);
     const int error = int(engine::OpenResult::Error);
-    QTest::newRow("no application, browser opens it") << noApp << true << true << QString();
+    QTest::newRow("no application, browser opens it") << noApp << true << true << true << QString();
     QTest::newRow("no application anywhere")
-        << noApp << false << false << u"Error: No application available to open this file."_s;
-    QTest::newRow("opener error, browser opens it") << error << true << true << QString();
-    QTest::newRow("lost answer counts as an error") << -1 << true << true << QString();
+        << noApp << false << false << true << u"Error: No application available to open this file."_s;
+    QTest::newRow("no application, and the launch opens nothing either")
+        << noApp << true << true << false << u"Error: No application available to open this file."_s;
+    QTest::newRow("opener error, browser opens it") << error << true << true << true << QString();
+    QTest::newRow("lost answer counts as an error") << -1 << true << true << true << QString();
     QTest::newRow("not found, nothing can open it")
-        << int(engine::OpenResult::FileNotFound) << false << false
+        << int(engine::OpenResult::FileNotFound) << false << false << true
         << u"Error: No application available to open this file."_s;
 }
 
@@ -149,11 +152,13 @@ void TestOpenFiles::fallbacks()
     QFETCH(int, result);
     QFETCH(bool, canLaunch);
     QFETCH(bool, launched);
+    QFETCH(bool, launchOpens);
     QFETCH(QString, notice);
     const QString path = m_dir.filePath(u"handout.pdf"_s);
     if (result >= 0)
         m_opener->outcome = engine::OpenOutcome{engine::OpenResult(result), u"reason"_s};
     m_launcher->canOpen = canLaunch;
+    m_launcher->opens = launchOpens;
     QCoro::waitFor(open_files::openAppFile(path));
     QCOMPARE(m_launcher->asked, QList<QUrl>{QUrl::fromLocalFile(path)});
     QCOMPARE(m_launcher->launched.size(), launched ? 1 : 0);

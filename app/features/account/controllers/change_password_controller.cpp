@@ -62,7 +62,7 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     std::optional<bool> success;
     QVariant message;
     if (reply.answered()) {
-        const Decoded<Json> body = json::parse(reply.body);
+        const Decoded<Json> body = reply.document();
         if (!body)
             failure = body.error().toString();
         else if (const Json &flag = envelope::member(*body, "success"); !flag.is_boolean())

@@ -150,7 +150,7 @@ QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QStrin
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
     // Read before the status: a refusal's message is shown.
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (!body)
         co_return Result<QList<AllCountry>>::error(body.error().toString(), reply.status);
     if (reply.status != 200) {
@@ -238,7 +238,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         qWarning("error : %s", qPrintable(reply.error));
         co_return;
     }
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (!body) {
         qWarning("Profile update: the answer is not JSON: %s", qPrintable(body.error().toString()));
         co_return;
@@ -281,7 +281,7 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
         qWarning("error : %s", qPrintable(reply.error));
         co_return false;
     }
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (!body) {
         qWarning("error : the answer is not JSON: %s", qPrintable(body.error().toString()));
         co_return false;

@@ -18,6 +18,7 @@
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
@@ -36,6 +37,8 @@ constexpr auto acceptedReportDelay = 2s;
 constexpr auto sslNoticeDuration = 5s;
 // Long enough to reach the "Retry" button.
 constexpr auto retryNoticeDuration = 8s;
+// Long enough to read where the file went.
+constexpr auto damagedReportsNoticeDuration = 15s;
 
 void showPrimaryNotice(const QString &title, const QString &message,
                        std::chrono::milliseconds duration = std::chrono::seconds(3))
@@ -64,6 +67,13 @@ void PaymentController::onInit()
 {
     getMyAddress();
     getPaymentList();
+    if (!m_pendingReports->damagedCopy().isEmpty()) {
+        // A report in it may be a payment the backend never heard of: the student must know.
+        bottom_notice::show(i18n::translated(u"A payment report could not be read"_s),
+                            i18n::translated(u"It was kept in %1. Please contact support if a payment is missing."_s)
+                                .arg(QDir::toNativeSeparators(m_pendingReports->damagedCopy())),
+                            bottom_notice::red, damagedReportsNoticeDuration);
+    }
     if (!m_pendingReports->all().isEmpty())
         resendPendingReports();
 }

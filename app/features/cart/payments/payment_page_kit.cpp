@@ -95,6 +95,11 @@ void showNotConfigured(const QString &method)
                         std::chrono::seconds(5));
 }
 
+void showPaymentFailed(const QString &title, const QString &message)
+{
+    bottom_notice::show(title, message, bottom_notice::red, std::chrono::seconds(5));
+}
+
 ModalWebPanel buildModalWebPanel(QWidget *host, const QString &title, const ModalWebPanelLook &look,
                                  PaymentWebView::Options options)
 {
@@ -124,14 +129,28 @@ ModalWebPanel buildModalWebPanel(QWidget *host, const QString &title, const Moda
     return {panel, close, web};
 }
 
+namespace {
+
+// Tells of an object's end with a signal of its own. The object's destroyed signal cannot be
+// awaited (the awaiter dies with it), nor can a signal Qt keeps private (QTimer::timeout): its
+// hidden argument arrives as a null pointer that the awaiter would bind to a reference.
+class GoneNotice : public QObject {
+    Q_OBJECT
+public:
+    explicit GoneNotice(QObject *watched)
+    {
+        connect(watched, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &GoneNotice::gone); });
+    }
+signals:
+    void gone();
+};
+
+} // namespace
+
 QCoro::Task<> untilGone(QObject *panel)
 {
-    // The panel's own destroyed signal cannot be awaited (the awaiter dies with it); a timer of
-    // this frame hears of it instead.
-    QTimer closed;
-    closed.setSingleShot(true);
-    QObject::connect(panel, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
-    co_await qCoro(&closed, &QTimer::timeout);
+    GoneNotice notice(panel);
+    co_await qCoro(&notice, &GoneNotice::gone);
 }
 
 QCoro::Task<bool> runRedirect(QUrl url, QUrl returnUrl, QString title)
@@ -203,3 +222,5 @@ void popIfOnTop(QWidget *page)
 }
 
 } // namespace payment_kit
+
+#include "payment_page_kit.moc"

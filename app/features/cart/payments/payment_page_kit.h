@@ -27,6 +27,10 @@ QPushButton *primaryButton(const QString &text, QWidget *parent = nullptr);
 // The notice that a method cannot be used because its credentials are settings left empty.
 void showNotConfigured(const QString &method);
 
+// Tells the student a payment did not go through: red at the bottom, long enough to read. It
+// replaces the processing notice that may still show.
+void showPaymentFailed(const QString &title, const QString &message);
+
 // Shows url in a modal web view over the window until a navigation reaches returnUrl (scheme,
 // host and path; that address is never loaded) or the student closes it. True when the return
 // address was reached.

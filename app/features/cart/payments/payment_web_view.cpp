@@ -13,9 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A payment page may offer to write or call the service; nothing else leaves the view.
 bool isLauncherScheme(const QString &scheme)
 {
-    return scheme == u"mailto" || scheme == u"tel" || scheme == u"zoomus" || scheme == u"zoommtg";
+    return scheme == u"mailto" || scheme == u"tel";
 }
 
 } // namespace
@@ -32,6 +33,8 @@ PaymentWebView::PaymentWebView(Options options, QWidget *parent)
     settings.mediaPlaybackRequiresUserGesture = !options.autoplay;
     settings.localContentCanAccessFileUrls = false;
     settings.messageChannel = options.messageChannel;
+    // A script, or a frame of another site inside the page, must not start another application.
+    settings.otherAppLinksNeedUserGesture = true;
     const auto factory = engine::service<engine::WebViewFactory>();
     m_view = factory ? factory->create(settings, this) : nullptr;
     if (!m_view) {
@@ -58,15 +61,24 @@ PaymentWebView::PaymentWebView(Options options, QWidget *parent)
             return;
         }
         decide(false);
-        if (isLauncherScheme(url.scheme().toLower())) {
-            if (const auto launcher = engine::service<engine::UrlLauncher>())
-                launcher->launch(url);
+        // Only the page's own link that the student clicked, and only where a handler exists.
+        if (request.isMainFrame && isLauncherScheme(url.scheme().toLower())) {
+            if (const auto launcher = engine::service<engine::UrlLauncher>()) {
+                launcher->canLaunch(url, [launcher, url](bool handled) {
+                    if (handled)
+                        launcher->launch(url);
+                });
+            }
         }
     };
     // No permission handler: the service denies every request.
     handlers.loadStarted = [self](const QUrl &url) {
         if (self && self->onLoadStarted)
             self->onLoadStarted(url);
+    };
+    handlers.loadFinished = [self](const QUrl &url, bool ok) {
+        if (self && self->onLoadFinished)
+            self->onLoadFinished(url, ok);
     };
     handlers.urlChanged = [self](const QUrl &url) {
         if (self && self->onUrlChanged)

@@ -11,7 +11,8 @@
 // The web view of the payment pages, made through the engine's web-view service with the rules
 // every payment page shares: scripts on, pop-ups only where the page asks for them, no file
 // access, every permission request denied, "file:" and "javascript:" navigations refused, and
-// links to other applications handed to the system only for mailto:, tel:, zoomus: and zoommtg:.
+// links to other applications handed to the system only for mailto: and tel:, only when the
+// student clicked them in the page's own main frame and a handler exists.
 class PaymentWebView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     // Asked first for every navigation to a web address; true catches it: it is not loaded.
     std::function<bool(const QUrl &)> catchNavigation;
     std::function<void(const QUrl &)> onLoadStarted;
+    // A load has ended, whether it succeeded (ok) or not.
+    std::function<void(const QUrl &, bool ok)> onLoadFinished;
     std::function<void(const QUrl &)> onUrlChanged;
     std::function<void(int percent)> onProgress;
     std::function<void(const QString &name, const QString &json)> onMessage;

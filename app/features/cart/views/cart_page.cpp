@@ -39,10 +39,10 @@ QString tr_(const QString &english)
     return i18n::translated(english);
 }
 
-// A missing title reads "null", as the order summary has always shown it.
+// An item whose course details did not load has no title to show: it shows none.
 QString titleOf(const CartList &item)
 {
-    return item.course && item.course->title ? *item.course->title : u"null"_s;
+    return item.course ? item.course->title.value_or(QString()) : QString();
 }
 
 QString priceOf(const CartList &item)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +59,24 @@ QLabel *fieldLabel(const QString &english)
     return label;
 }
 
+// What marks an input the order check refused; red reads on both themes' cards.
+constexpr char faultColor[] = "#e53935";
+
+// Marks or clears input as one the order check refused; the next edit clears it.
+void markFault(QWidget *input, bool fault)
+{
+    if (input->property("fault").toBool() == fault)
+        return;
+    input->setProperty("fault", fault);
+    // A drop-down list drawn by a style sheet loses its native look, so it takes one only while marked.
+    if (qobject_cast<QComboBox *>(input))
+        input->setStyleSheet(fault ? u"QComboBox { border: 2px solid %1; border-radius: 4px; padding: 0 8px; }"_s.arg(
+                                         QLatin1String(faultColor))
+                                   : QString());
+    input->style()->unpolish(input);
+    input->style()->polish(input);
+}
+
 QLineEdit *formField(const QString &english, Rx<QString> &text, const QString &objectName)
 {
     auto *field = new QLineEdit;
@@ -65,8 +84,10 @@ QLineEdit *formField(const QString &english, Rx<QString> &text, const QString &o
     field->setPlaceholderText(tr_(english));
     field->setMinimumHeight(40);
     field->setStyleSheet(u"QLineEdit { border: 1px solid palette(mid); border-radius: 4px; padding: 0 10px; }"
-                         "QLineEdit:focus { border: 2px solid palette(highlight); }"_s);
+                         "QLineEdit:focus { border: 2px solid palette(highlight); }"
+                         "QLineEdit[fault=\"true\"] { border: 2px solid %1; }"_s.arg(QLatin1String(faultColor)));
     bindText(field, text);
+    QObject::connect(field, &QLineEdit::textEdited, field, [field] { markFault(field, false); });
     // Enter in any field sends the order, as the button would.
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] {
         for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
@@ -247,6 +268,7 @@ QWidget *CheckoutPage::buildForm()
     column->addWidget(m_countrySpinner, 0, Qt::AlignLeft);
     column->addWidget(countryBlock);
     connect(m_countryBox, &QComboBox::activated, this, &CheckoutPage::selectCountry);
+    connect(m_countryBox, &QComboBox::activated, m_countryBox, [box = m_countryBox] { markFault(box, false); });
 
     m_stateBox = picker(u"statePicker"_s);
     m_stateSpinner = new ProgressSpinner(22);
@@ -527,12 +549,32 @@ void CheckoutPage::order()
         return;
     }
     const PaymentController &p = *m_payment;
-    const bool empty = p.firstNameController().isEmpty() || p.lastNameController().isEmpty() ||
-                       p.addressController().isEmpty() || p.phoneController().isEmpty() ||
-                       p.emailController().isEmpty();
+    const auto field = [this](const QString &name) -> QWidget * { return findChild<QLineEdit *>(name); };
     // The backend needs a country, so an order without one is not sent.
     const bool noCountry = !m_countries.selected || m_countries.selected->id.value_or(0) == 0;
-    if (empty || noCountry) {
+    // In the order the form shows them.
+    const std::pair<QWidget *, bool> checks[] = {
+        {field(u"firstNameField"_s), p.firstNameController().isEmpty()},
+        {field(u"lastNameField"_s), p.lastNameController().isEmpty()},
+        {m_countryBox, noCountry},
+        {field(u"addressField"_s), p.addressController().isEmpty()},
+        {field(u"emailField"_s), p.emailController().isEmpty()},
+        {field(u"phoneField"_s), p.phoneController().isEmpty()}};
+    QWidget *firstFault = nullptr;
+    for (const auto &[input, fault] : checks) {
+        markFault(input, fault);
+        if (fault && !firstFault)
+            firstFault = input;
+    }
+    if (firstFault) {
+        // The student is taken to what needs correcting, wherever the form is scrolled.
+        firstFault->setFocus(Qt::OtherFocusReason);
+        for (QWidget *outer = firstFault->parentWidget(); outer; outer = outer->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(outer)) {
+                scroll->ensureWidgetVisible(firstFault);
+                break;
+            }
+        }
         bottom_notice::show(tr_(u"Error"_s), tr_(u"Please fill-up all the fields"_s), bottom_notice::red);
         return;
     }

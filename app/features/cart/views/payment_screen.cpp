@@ -265,6 +265,8 @@ PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidg
     build();
     observe(this, {paymentController.amount}, [this] { renderAmount(); });
     observe(this, {paymentController.paymentList, paymentController.paymentListLoading}, [this] { renderList(); });
+    // The marked tile, the button's label and the method dispatched are always the same one.
+    observe(this, {paymentController.selectedMethod}, [this] { followSelection(); });
     observe(this, {&Themes::mode()}, [this] { renderMarks(); });
     renderAmount();
     renderList();
@@ -381,7 +383,45 @@ void PaymentScreen::renderList()
         m_tileWidgets.append(tile);
     }
     m_listArea->setCurrentIndex(1);
+    followSelection();
+}
+
+bool PaymentScreen::hasTile(int index) const
+{
+    return index >= 0 && index < m_tileWidgets.size() && dynamic_cast<MethodTile *>(m_tileWidgets.at(index));
+}
+
+void PaymentScreen::followSelection()
+{
+    // Only a loaded list decides; while it loads the screen shows no tiles to agree with.
+    if (paymentController.paymentListLoading->value() || m_listArea->currentIndex() != 1) {
+        updateButtonLabel();
+        return;
+    }
+    const QString selected = paymentController.selectedMethod->value();
+    const auto methodAt = [this](int i) { return m_rendered.at(i).method.value_or(QString()); };
+    if (!hasTile(m_selectedIndex) || methodAt(m_selectedIndex) != selected) {
+        // The selection's own tile, else the first method that has one (FlutterWave has none).
+        int index = -1;
+        for (int i = 0; i < m_rendered.size() && index < 0; ++i) {
+            if (hasTile(i) && methodAt(i) == selected)
+                index = i;
+        }
+        for (int i = 0; i < m_rendered.size() && index < 0; ++i) {
+            if (hasTile(i))
+                index = i;
+        }
+        m_selectedIndex = qMax(index, 0);
+        // With no tile at all there is nothing to agree with: the selection stays as it is.
+        const QString method = index < 0 ? selected : methodAt(index);
+        if (method != selected) {
+            // Observed: this runs again with the selection settled.
+            paymentController.selectedMethod->set(method);
+            return;
+        }
+    }
     renderMarks();
+    updateButtonLabel();
 }
 
 void PaymentScreen::renderMarks()
@@ -401,8 +441,7 @@ void PaymentScreen::chooseTile(int index)
     // The list's observers hear of the choice, as the rebuild writes the model back.
     paymentController.paymentList->set(methods);
     paymentController.selectedMethod->set(methods.at(index).method.value_or(QString()));
-    renderMarks();
-    updateButtonLabel();
+    followSelection();
 }
 
 void PaymentScreen::updateButtonLabel()
@@ -706,13 +745,21 @@ QCoro::Task<> PaymentScreen::payWithPaytm()
         co_await paytm_transaction::startTransaction(merchantId, orderId, amountText, *token, callback, true, false, true);
     if (!result) {
         qCInfo(lcPaymentScreen).noquote() << "PayTM transaction ended:" << result.message();
+        payment_kit::showPaymentFailed(i18n::translated(u"Payment cancelled"_s),
+                                       i18n::translated(u"The PayTM payment was cancelled."_s));
         co_return;
     }
     const Json map = result->value_or(Json::object());
     const QString status = jsonText(map, "STATUS");
     // Only the status is printed: the result carries the payment's details.
     qCInfo(lcPaymentScreen).noquote() << "PayTM transaction status:" << status;
-    if (status != u"TXN_SUCCESS")
+    if (status != u"TXN_SUCCESS") {
+        // PayTM's own words when it gave them.
+        const QString reason = jsonText(map, "RESPMSG");
+        payment_kit::showPaymentFailed(i18n::translated(u"Payment failed"_s),
+                                       reason.isEmpty() ? i18n::translated(u"The PayTM payment did not go through."_s)
+                                                        : reason);
         co_return;
+    }
     co_await sendReport(makePayment, u"PayTM"_s, map);
 }

@@ -119,6 +119,10 @@ private:
     void renderAmount();
     void renderList();
     void renderMarks();
+    // Marks the selected method's tile and labels the button with it; a selection without a tile
+    // moves to the first method that has one.
+    void followSelection();
+    bool hasTile(int index) const;
     void updateButtonLabel();
     void showProcessing(const QString &title);
     // Keeps the button off until page is gone: a second order or charge cannot start meanwhile.

@@ -55,7 +55,7 @@ template <class Record> QCoro::Task<std::optional<Record>> getList(QString path)
         qWarning("%s: %s", qPrintable(path), qPrintable(reply.error));
         co_return std::nullopt;
     }
-    const Decoded<Json> body = json::parse(reply.body);
+    const Decoded<Json> body = reply.document();
     if (!body || !body->is_object())
         co_return std::nullopt;
     if (reply.status != 200) {

@@ -1,7 +1,5 @@
 #include "features/learning/controllers/entry_marks.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 EntryMarks &EntryMarks::shared()
@@ -12,49 +10,44 @@ EntryMarks &EntryMarks::shared()
 
 void EntryMarks::recordListing(const QStringList &paths)
 {
-    const QSet<QString> listed(paths.cbegin(), paths.cend());
-    m_marks.removeIf([&](const Mark &mark) { return !listed.contains(mark.path); });
+    QHash<QString, qint64> recorded;
+    recorded.reserve(paths.size());
     for (const QString &path : paths) {
-        const bool known =
-            std::any_of(m_marks.cbegin(), m_marks.cend(), [&](const Mark &mark) { return mark.path == path; });
-        if (!known)
-            m_marks.append({path, false});
+        const auto known = m_recorded.constFind(path);
+        recorded.insert(path, known != m_recorded.cend() ? *known : m_next++);
     }
+    m_recorded = std::move(recorded);
+    m_marked.removeIf([this](const QString &path) { return !m_recorded.contains(path); });
 }
 
 void EntryMarks::toggle(const QString &path)
 {
-    for (Mark &mark : m_marks) {
-        if (mark.path == path) {
-            mark.marked = !mark.marked;
-            return;
-        }
-    }
-    m_marks.append({path, true});
+    if (!m_recorded.contains(path))
+        m_recorded.insert(path, m_next++);
+    if (!m_marked.remove(path))
+        m_marked.insert(path);
 }
 
 void EntryMarks::clear()
 {
-    m_marks.clear();
+    m_recorded.clear();
+    m_marked.clear();
 }
 
 bool EntryMarks::isMarked(const QString &path) const
 {
-    return std::any_of(m_marks.cbegin(), m_marks.cend(),
-                       [&](const Mark &mark) { return mark.path == path && mark.marked; });
+    return m_marked.contains(path);
 }
 
 bool EntryMarks::anyMarked() const
 {
-    return std::any_of(m_marks.cbegin(), m_marks.cend(), [](const Mark &mark) { return mark.marked; });
+    return !m_marked.isEmpty();
 }
 
 QStringList EntryMarks::marked() const
 {
-    QStringList paths;
-    for (const Mark &mark : m_marks) {
-        if (mark.marked)
-            paths << mark.path;
-    }
+    QStringList paths(m_marked.cbegin(), m_marked.cend());
+    std::sort(paths.begin(), paths.end(),
+              [this](const QString &a, const QString &b) { return m_recorded.value(a) < m_recorded.value(b); });
     return paths;
 }

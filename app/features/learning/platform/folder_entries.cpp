@@ -40,6 +40,11 @@ bool isArchiveName(const QString &name)
     return name.mid(name.lastIndexOf(u'.') + 1) == u"zip";
 }
 
+bool isHiddenName(const QString &name)
+{
+    return name.endsWith(u".lock") || name.contains(u"PersistedInstallation");
+}
+
 Listing listFolder(const QString &folder)
 {
     Listing listing;
@@ -53,10 +58,10 @@ Listing listFolder(const QString &folder)
         it.next();
         const QFileInfo entry = it.fileInfo();
         const QString path = entry.filePath();
-        if (path.contains(u".lock") || path.contains(u"PersistedInstallation"))
+        const QString name = entryName(path);
+        if (isHiddenName(name))
             continue;
-        listing.entries.append(FolderEntry{path, entryName(path), entry.isDir() && !entry.isSymLink(),
-                                           entry.lastModified()});
+        listing.entries.append(FolderEntry{path, name, entry.isDir() && !entry.isSymLink(), entry.lastModified()});
     }
     std::stable_sort(listing.entries.begin(), listing.entries.end(),
                      [](const FolderEntry &a, const FolderEntry &b) { return a.modified > b.modified; });

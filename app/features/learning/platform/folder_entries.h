@@ -23,6 +23,10 @@ QString entryName(const QString &path);
 // The name's text after its last "." is exactly "zip"; a name without a dot is its own last part.
 bool isArchiveName(const QString &name);
 
+// Lock files and installation records, which no listing shows. Only the entry's own name counts:
+// the folders above it may have any name (a home folder named after "j.locke").
+bool isHiddenName(const QString &name);
+
 struct Listing {
     // Newest first, without lock files and installation records.
     QList<FolderEntry> entries;

@@ -25,7 +25,7 @@ struct VideoOnlyStream {
 
 struct AudioOnlyStream {
     QUrl url;
-    qint64 bitrate = 0; // bits per second
+    qint64 bitrate = 0; // bits per second; 0 when the lookup does not give it
     // False for the extra tracks of a video with several audio tracks (dubs, descriptions).
     bool defaultTrack = true;
 

@@ -3,8 +3,11 @@
 // Unpacking of a ZIP archive, streamed entry by entry, on the calling thread (callers run it on a
 // worker). Entries are written only inside the target folder: absolute names, drive letters,
 // ".." components (also behind backslashes), names holding NUL and symbolic links are refused
-// and skipped; files are written without execute bits; the total size and the number of entries
-// are capped. An error ends the unpacking and keeps the entries written before it.
+// and skipped; the target folder and every folder below it are opened without following links,
+// so a link standing there (one planted before) stops the unpacking instead of leading out;
+// files are written new, without execute bits. The unpacked size is capped (a total, a multiple
+// of the archive's size, and the free space the disk must keep), and so is the number of
+// entries. An error ends the unpacking and keeps the whole entries written before it.
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +21,11 @@ namespace zip_extractor {
 struct Limits {
     qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024;
     qint64 maxEntries = 100'000;
+    // The unpacked size may reach this many times the archive's own: no course archive
+    // compresses that well, a ZIP bomb does (8.5 MB unpacked to 8 GiB).
+    qint64 maxRatio = 200;
+    // Free space the disk keeps (as free_space::available tells it when unpacking starts).
+    qint64 keptFree = qint64(1) * 1024 * 1024 * 1024;
 };
 
 // Shared between the worker and the screen that shows its progress.
@@ -47,7 +55,10 @@ std::optional<QString> safeEntryPath(const QByteArray &rawName);
 // "-unpacked" appended.
 QString targetFolderFor(const QString &archivePath);
 
-// Unpacks archivePath into targetFolder (created when missing). control may be null.
+// Unpacks archivePath into targetFolder (created when missing). The folder that holds
+// targetFolder is taken as it is; targetFolder and everything below it must not be links.
+// control may be null. The first call loads the unpacking module with libzip; where it cannot be
+// loaded, the report fails.
 Report unzip(const QString &archivePath, const QString &targetFolder, const Limits &limits = {},
              Control *control = nullptr);
 

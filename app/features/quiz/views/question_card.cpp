@@ -64,6 +64,8 @@ HtmlView *questionView(const QString &html)
     view->setObjectName(u"questionText"_s);
     view->setFitContent(true);
     view->setFrameShape(QFrame::NoFrame);
+    // The text is shown whole and has nothing to act on: no Tab stop, though a click still selects.
+    view->setFocusPolicy(Qt::ClickFocus);
     QPalette p = view->palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, cardText);
@@ -305,6 +307,8 @@ QuestionCard::QuestionCard(Assign assign, int index, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the options and the field inside, and the area scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *list = new QWidget;
     list->setObjectName(u"questionList"_s);
     list->setStyleSheet(u"#questionList { background: white; }"_s);

@@ -131,6 +131,8 @@ QuestionSelectorWidget::QuestionSelectorWidget(QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFixedHeight(50 + 8);
+    // Tab goes to the circles, and the strip scrolls to them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);

@@ -21,13 +21,14 @@ struct Options {
     std::function<void(QWidget *root)> runApp;
 };
 
-// The entry: names the application and starts following the connection, then runs startUp
-// once control is back in the event loop, after the host has registered the plug-ins. Returns
-// without waiting for the UI or the settings.
+// The entry: names the application, starts preparing the splash frame and counts the connection
+// as up, then runs startUp once control is back in the event loop, after the host has registered
+// the plug-ins. Returns without waiting for the UI or the settings.
 void main(Options options = {});
 
-// The start-up sequence: stores, media player, notification channels, then the UI, and the
-// settings request beside it. Completes once the UI has been started.
+// The start-up sequence: stores, media player, notification channels, then the UI; once its first
+// frame is on screen, the settings request, the fonts and the connectivity backend. Completes
+// once the UI has been started.
 QCoro::Task<> startUp(Options options);
 
 // GET "/settings" with only the two JSON headers. Ok: the decoded answer; NoResult: a status

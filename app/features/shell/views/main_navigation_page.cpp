@@ -313,6 +313,27 @@ void MainNavigationPage::showCurrentTab()
     m_bar->setCurrentIndex(index);
 }
 
+bool MainNavigationPage::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> stops;
+    QList<QWidget *> barStops;
+    QWidget *start = window();
+    for (QWidget *widget = start->nextInFocusChain(); widget && widget != start; widget = widget->nextInFocusChain()) {
+        if (!isAncestorOf(widget) || !widget->isVisible() || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        (m_bar->isAncestorOf(widget) ? barStops : stops) << widget;
+    }
+    stops += barStops;
+    if (stops.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void MainNavigationPage::selectItem(int index)
 {
     m_dashboardController->tabController.set(index);

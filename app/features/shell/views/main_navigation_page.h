@@ -110,6 +110,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Tab goes through the tab's page first and the bottom bar last, whatever order their widgets
+    // were made in (the pages are built after the bar, and their lists as they scroll).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void rebuild();

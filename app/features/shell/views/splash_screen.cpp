@@ -3,6 +3,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "features/shell/views/deferred_start.h"
 #include "features/shell/views/main_navigation_page.h"
 
 #include <QImageReader>
@@ -21,18 +22,52 @@ QString picturePath()
     return assetPath(QStringLiteral("images/Splash.png"));
 }
 
-// Decoded and premultiplied off the UI thread: the pixmap then takes the pixels as they are.
+// Decoded off the UI thread as the file holds it (the picture is a palette image: a quarter of the
+// bytes to inflate of a true-colour one), converted only where a frame needs it.
 QImage readPicture(const QString &path)
 {
-    QImage image = QImageReader(path).read();
-    if (!image.isNull())
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    return QImageReader(path).read();
 }
+
+// The picture scaled smoothly to cover a frame of size, its overflow cut off evenly on both sides.
+QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    const bool opaque = !picture.hasAlphaChannel();
+    QImage frame(size * devicePixelRatio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(devicePixelRatio);
+    // Transparent beneath a picture with transparent parts, so that the page's background shows
+    // through them as before; an opaque picture covers every pixel.
+    if (!opaque)
+        frame.fill(Qt::transparent);
+    // The picture keeps its proportions.
+    const QSize covered = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2);
+    painter.scale(qreal(covered.width()) / picture.width(), qreal(covered.height()) / picture.height());
+    // Only the band of the picture inside the frame is converted and scaled, with a margin for the
+    // smooth filter's neighbours: a landscape window shows about a third of the portrait picture.
+    // Premultiplied first: the smooth scaling's fastest source.
+    const QRect band = painter.transform()
+                           .inverted()
+                           .mapRect(QRectF(QPointF(0, 0), QSizeF(size)))
+                           .toAlignedRect()
+                           .adjusted(-2, -2, 2, 2)
+                           .intersected(picture.rect());
+    painter.drawImage(band.topLeft(), picture.copy(band).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return frame;
+}
+
+struct Prepared {
+    QImage picture;
+    QImage frame;
+};
 
 struct Preloaded {
     QString path;
-    std::future<QImage> image;
+    std::future<Prepared> prepared;
 };
 
 Preloaded &preloaded()
@@ -41,35 +76,47 @@ Preloaded &preloaded()
     return preloaded;
 }
 
-QPixmap takePicture()
+Prepared takePrepared()
 {
     const QString path = picturePath();
     Preloaded &ready = preloaded();
-    QImage image = ready.image.valid() && ready.path == path ? ready.image.get() : readPicture(path);
+    Prepared taken = ready.prepared.valid() && ready.path == path ? ready.prepared.get()
+                                                                  : Prepared{readPicture(path), {}};
     ready = {};
-    return QPixmap::fromImage(std::move(image));
+    return taken;
+}
+
+bool fits(const QImage &frame, const QWidget &widget)
+{
+    return !frame.isNull() && frame.devicePixelRatio() == widget.devicePixelRatioF() &&
+           frame.deviceIndependentSize().toSize() == widget.size();
 }
 
 } // namespace
 
-void SplashScreen::preloadPicture()
+void SplashScreen::preloadPicture(QSize frameSize, qreal devicePixelRatio)
 {
-    auto promise = std::make_shared<std::promise<QImage>>();
+    auto promise = std::make_shared<std::promise<Prepared>>();
     const QString path = picturePath();
     preloaded() = {path, promise->get_future()};
     // The global pool, which the application waits for when it ends.
-    QThreadPool::globalInstance()->start([promise, path] { promise->set_value(readPicture(path)); });
+    QThreadPool::globalInstance()->start([promise, path, frameSize, devicePixelRatio] {
+        QImage picture = readPicture(path);
+        QImage frame = frameSize.isEmpty() ? QImage() : coverFrame(picture, frameSize, devicePixelRatio);
+        promise->set_value({std::move(picture), std::move(frame)});
+    });
 }
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
-    , m_picture(takePicture())
     // White: the theme's primary colour is the picture's own background.
     , m_spinner(new ProgressSpinner(20, Qt::white, this))
 {
     setObjectName(QStringLiteral("splashScreen"));
     setAutoFillBackground(true);
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &SplashScreen::showShell);
     m_timer.start();
@@ -77,15 +124,17 @@ SplashScreen::SplashScreen(QWidget *parent)
 
 void SplashScreen::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
-        return;
-    // Scaled to cover the window: the picture keeps its proportions and its overflow is cut off
-    // evenly on both sides.
-    const QSize covered = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_picture);
+    // Taken at the first paint, so that the worker has until then to finish.
+    if (!std::exchange(m_pictureTaken, true)) {
+        Prepared prepared = takePrepared();
+        m_picture = std::move(prepared.picture);
+        m_frame = std::move(prepared.frame);
+    }
+    // The spinner turns above the picture: most paints redraw only its small square, unscaled.
+    if (!fits(m_frame, *this))
+        m_frame = coverFrame(m_picture, size(), devicePixelRatioF());
+    if (!m_frame.isNull())
+        QPainter(this).drawImage(0, 0, m_frame);
 }
 
 void SplashScreen::resizeEvent(QResizeEvent *)
@@ -95,6 +144,8 @@ void SplashScreen::resizeEvent(QResizeEvent *)
 
 void SplashScreen::showShell()
 {
+    // The shell needs the fonts and the rest of the start, even if no frame reached the screen.
+    deferred_start::finish();
     // A replacement, not a push: going back from the shell never returns here.
     if (Navigator *navigator = Navigator::instance())
         navigator->replace(new MainNavigationPage);

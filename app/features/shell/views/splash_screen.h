@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,10 +15,12 @@ public:
 
     explicit SplashScreen(QWidget *parent = nullptr);
 
-    // Starts reading the picture on a worker thread. The full-size picture takes tens of
-    // milliseconds to decode; started at the application's entry, that overlaps the rest of the
-    // start instead of delaying the first frame. The next splash made takes the result.
-    static void preloadPicture();
+    // Starts reading the picture on a worker thread and drawing it, scaled to cover frameSize, as
+    // the frame the splash paints unscaled. The full-size picture takes tens of milliseconds to
+    // decode and scale; started at the application's entry with the view's size, that overlaps
+    // the rest of the start instead of delaying the first frame. The next splash made takes the
+    // result.
+    static void preloadPicture(QSize frameSize = {}, qreal devicePixelRatio = 1);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,7 +29,11 @@ protected:
 private:
     void showShell();
 
-    QPixmap m_picture;
+    bool m_pictureTaken = false;
+    // The decoded picture, kept to draw a frame for a new size.
+    QImage m_picture;
+    // The picture as painted at the current size; made once per size.
+    QImage m_frame;
     ProgressSpinner *m_spinner;
     QTimer m_timer;
 };

@@ -29,6 +29,14 @@ public:
     virtual bool isPlaying() const { return false; }
     // Where the attached audio track is, in milliseconds; -1 without one.
     virtual qint64 externalAudioPosition() const { return -1; }
+    // Moves playback to positionMs; an attached audio track follows.
+    virtual void seek(qint64 positionMs) { (void)positionMs; }
+    // The loudness of what is heard (the attached track's when there is one), from 0 to 1, and
+    // whether it is muted; muting keeps the volume.
+    virtual float volume() const { return 1.0f; }
+    virtual void setVolume(float volume) { (void)volume; }
+    virtual bool isMuted() const { return false; }
+    virtual void setMuted(bool muted) { (void)muted; }
 };
 
 // The media player library. Its backend is loaded on the first player, not at start-up.

@@ -15,6 +15,9 @@ class MediaPlayer;
 class VideoSurface : public Service {
 public:
     static constexpr const char *identifier = "video_surface";
+    // The object name of a surface's bar of controls, below the picture: a page that lays its own
+    // widgets over the picture leaves the bar free.
+    static constexpr const char *controlsName = "videoControls";
 
     // nullptr when the media backend cannot be loaded (the reason is printed).
     virtual QWidget *createSurface(MediaPlayer *player, QWidget *parent = nullptr) = 0;

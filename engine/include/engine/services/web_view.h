@@ -19,6 +19,10 @@ struct WebViewSettings {
     // Lets the view's pages post messages to the application (WebViewHandlers::message) with
     // window.appChannel.post(name, data). Only views that ask for it carry the channel.
     bool messageChannel = false;
+    // Links to other applications (mailto:, tel:, ...) reach the navigation handler only when the
+    // student's own input (a click, a key) led to them; those a script follows by itself are
+    // dropped by the engine.
+    bool otherAppLinksNeedUserGesture = false;
 };
 
 struct WebNavigationRequest {

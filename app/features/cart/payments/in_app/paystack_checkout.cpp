@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "features/cart/payments/web_checkout.h"
+#include "services/payments/payment_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,16 +10,10 @@ namespace {
 
 QUrl scriptAddress()
 {
-    const QString value = app_config::setting(u"paystack_checkout_script");
-    return QUrl(value.isEmpty() ? u"https://js.paystack.co/v1/inline.js"_s : value);
+    return payments::serviceAddress(u"paystack_checkout_script", u"https://js.paystack.co/v1/inline.js"_s);
 }
 
-QString textAt(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
-}
+using payments::textAt;
 
 Json setupOf(const QString &publicKey, const PaystackCheckout::Charge &charge)
 {

@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "features/cart/payments/web_checkout.h"
+#include "services/payments/payment_service.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,12 +26,11 @@ Json configOf(const QString &orderId, const QString &amount, const QString &txnT
 
 QUrl checkoutScript(const QString &merchantId)
 {
-    QString host = app_config::setting(u"paytm_checkout_host");
+    const QUrl host = payments::serviceAddress(u"paytm_checkout_host", u"https://securegw-stage.paytm.in"_s);
     if (host.isEmpty())
-        host = u"https://securegw-stage.paytm.in"_s;
-    while (host.endsWith(u'/'))
-        host.chop(1);
-    return QUrl(host + u"/merchantpgpui/checkoutjs/merchants/"_s + percentEncodedSegment(merchantId) + u".js"_s);
+        return {};
+    return QUrl(host.toString() + u"/merchantpgpui/checkoutjs/merchants/"_s + percentEncodedSegment(merchantId) +
+                u".js"_s);
 }
 
 QString startScript(const QString &orderId, const QString &amount, const QString &txnToken)

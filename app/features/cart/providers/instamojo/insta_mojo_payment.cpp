@@ -125,7 +125,7 @@ QCoro::Task<> InstaMojoPayment::_checkPaymentStatus(QString paymentId)
         co_return;
     }
     // A credited payment counts only when it is this page's own request.
-    if (textAt(payment, "status") != u"Credit" || textAt(payment, "payment_request") != requestId) {
+    if (textAt(payment, "status") != u"Credit" || !instamojo_api::isOwnRequest(textAt(payment, "payment_request"), requestId)) {
         CustomSnackBar().snackBarError(u"Payment cancelled/failed. Please try again."_s);
         co_return;
     }

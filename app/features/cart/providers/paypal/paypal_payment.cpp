@@ -94,6 +94,8 @@ void PaypalPayment::showApproval()
             return true;
         }
         if (isSameAddress(url, self->cancelURL)) {
+            payment_kit::showPaymentFailed(i18n::translated(u"Payment cancelled"_s),
+                                           i18n::translated(u"The PayPal payment was cancelled."_s));
             payment_kit::popIfOnTop(self);
             return true;
         }

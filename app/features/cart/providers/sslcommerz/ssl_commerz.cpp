@@ -27,13 +27,23 @@ void SslCommerz::initWebviewController()
     m_controller = new PaymentWebView({});
     m_controller->setObjectName(u"sslWebView"_s);
     QPointer<SslCommerz> self(this);
+    // The gateway posts the payment to the backend's result address, where the backend validates
+    // it: that navigation must load. The page closes (and the payment is reported) only once the
+    // address has finished loading, so the backend has the gateway's post before the report.
     m_controller->catchNavigation = [self](const QUrl &url) {
         const QString result = sslcommerz_api::resultOf(url);
-        if (result.isEmpty())
-            return false;
-        if (self)
-            self->finish(result);
-        return true;
+        if (self && !result.isEmpty())
+            self->m_result = result;
+        return false;
+    };
+    m_controller->onLoadStarted = [self](const QUrl &) {
+        if (self && !self->m_result.isEmpty())
+            self->m_resultLoading = true;
+    };
+    // Whatever the backend answers there (a redirect included) ends the payment page.
+    m_controller->onLoadFinished = [self](const QUrl &, bool) {
+        if (self && self->m_resultLoading)
+            self->finish(self->m_result);
     };
     m_body->addWidget(m_controller);
 }

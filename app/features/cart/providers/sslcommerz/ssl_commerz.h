@@ -9,7 +9,8 @@ class PaymentWebView;
 class QStackedWidget;
 
 // The SSLCommerz payment page of an order: the backend makes it ("/make-order-ssl"), the page
-// shows it and closes with the outcome read from the backend's result addresses.
+// shows it and closes with the outcome read from the backend's result address, once that address
+// (to which the gateway posts the payment) has loaded.
 class SslCommerz : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ private:
 
     bool m_isLoading = true;
     bool m_finished = false;
+    // The outcome of the result address being loaded, once the gateway has gone there.
+    QString m_result;
+    bool m_resultLoading = false;
     QString m_paymentUrl;
     QStackedWidget *m_body = nullptr;
     PaymentWebView *m_controller = nullptr;

@@ -3,12 +3,13 @@
 #include "config/app_config.h"
 #include "config/themes.h"
 #include "core/json/reader.h"
+#include "core/notices/custom_snack_bar.h"
 #include "core/obtain_controller.h"
 #include "features/catalogue/views/curriculum_list.h"
 #include "ui/kit/tap_area.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/views/course_view/start_quiz_dialog.h"
-#include "features/learning/views/pdf/pdf_view_page.h"
+#include "features/learning/views/pdf_lesson.h"
 #include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "features/quiz/views/start_quiz_page.h"
@@ -157,8 +158,12 @@ void openLesson(const Lesson &lesson, MyCourseController *courses, const Dashboa
                 new YQPlayer(lesson.videoUrl.value_or(QString()), name, watermarkText(dashboard), u"ar"_s));
         break;
     case Opening::Pdf:
-        if (navigator)
-            navigator->push(new PDFViewPage(pdfAddress(lesson), name));
+        if (!navigator)
+            break;
+        if (QWidget *page = newPdfViewPage(pdfAddress(lesson), name))
+            navigator->push(page);
+        else
+            CustomSnackBar().snackBarError(u"The document could not be loaded: PDF support is missing."_s);
         break;
     case Opening::Nothing:
         break;

@@ -119,7 +119,8 @@ StartQuizDialog::StartQuizDialog(const CourseMain &quizDetails, double heightUni
         observe(this, {loading}, follow);
         follow();
     }
-    start->setFocus();
+    // Shown, the dialog gives "Start" the focus, so that Enter starts the quiz.
+    setFocusProxy(start);
 }
 
 QString StartQuizDialog::timeLine(const CourseMain &quizDetails)

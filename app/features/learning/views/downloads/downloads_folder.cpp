@@ -6,8 +6,8 @@
 #include "features/learning/controllers/entry_marks.h"
 #include "features/learning/views/downloads/my_files_core.h"
 #include "ui/kit/connection_checker_widget.h"
-#include "ui/kit/icon_pixmaps.h"
 #include "ui/automation.h"
+#include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/styled_label.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
@@ -20,6 +20,8 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcFolder, "velmora.downloads", QtInfoMsg)
 
@@ -176,7 +178,7 @@ void DownloadsFolder::buildAppBar()
 
 QList<SlidableMyFileItem *> DownloadsFolder::rows() const
 {
-    return m_core ? m_core->rows : QList<SlidableMyFileItem *>();
+    return m_core ? m_core->rows() : QList<SlidableMyFileItem *>();
 }
 
 void DownloadsFolder::updateFilesList()
@@ -215,7 +217,7 @@ void DownloadsFolder::render()
     const bool hadFocus = m_core && m_core->isAncestorOf(focusWidget());
     QString focusedPath;
     if (hadFocus) {
-        for (SlidableMyFileItem *row : m_core->rows) {
+        for (SlidableMyFileItem *row : m_core->rows()) {
             if (row->content()->hasFocus())
                 focusedPath = row->entity.path;
         }
@@ -236,8 +238,10 @@ void DownloadsFolder::render()
     }
     createList();
     if (!focusedPath.isEmpty()) {
-        for (SlidableMyFileItem *row : m_core->rows) {
-            if (row->entity.path == focusedPath)
+        const auto at = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                     [&](const FolderEntry &entry) { return entry.path == focusedPath; });
+        if (at != m_entries.cend()) {
+            if (SlidableMyFileItem *row = m_core->showRow(int(at - m_entries.cbegin())))
                 row->content()->setFocus();
         }
     }
@@ -245,32 +249,36 @@ void DownloadsFolder::render()
 
 void DownloadsFolder::createList()
 {
-    QList<SlidableMyFileItem *> list;
     const QPointer<DownloadsFolder> self(this);
-    for (const FolderEntry &entry : m_entries) {
-        list << new SlidableMyFileItem(
-            [self](const FolderEntry &marked) {
-                if (self)
-                    self->onDelete(marked);
-            },
-            [self](const QString &folder) {
-                if (self)
-                    self->pushScreen(folder);
-            },
-            m_isSelecting, entry, entry.modified,
-            [self] {
-                if (self)
-                    self->updateFilesList();
-            });
-    }
-    m_core = new MyFilesCore(list, m_isSelecting, [self](int action) {
-        if (self)
-            self->onClick(action);
-    });
+    const bool selecting = m_isSelecting;
+    m_core = new MyFilesCore(
+        m_entries,
+        [self, selecting](const FolderEntry &entry) {
+            return new SlidableMyFileItem(
+                [self](const FolderEntry &marked) {
+                    if (self)
+                        self->onDelete(marked);
+                },
+                [self](const QString &folder) {
+                    if (self)
+                        self->pushScreen(folder);
+                },
+                selecting, entry, entry.modified,
+                [self] {
+                    if (self)
+                        self->updateFilesList();
+                });
+        },
+        m_isSelecting,
+        [self](int action) {
+            if (self)
+                self->onClick(action);
+        });
     m_bodyLayout->addWidget(m_core, 1);
-    // Shown at once rather than on the next turn of the event loop, so that the rows can take
-    // focus and clicks right after a rebuild.
+    // Shown and laid out at once rather than on the next turns of the event loop, so that the
+    // rows in view exist, and can take focus and clicks, right after a rebuild.
     m_core->show();
+    layout()->activate();
 }
 
 void DownloadsFolder::pushScreen(const QString &folderPath)

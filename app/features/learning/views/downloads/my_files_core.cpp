@@ -7,6 +7,7 @@
 #include "core/notices/custom_snack_bar.h"
 #include "features/learning/controllers/entry_marks.h"
 #include "features/learning/platform/zip_extractor.h"
+#include "ui/kit/card_grid.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/progress_dialog.h"
 #include "ui/kit/styled_label.h"
@@ -57,6 +58,25 @@ void closeDialogOf(QWidget *content)
 {
     if (Navigator *navigator = Navigator::instance())
         navigator->closeModal(content);
+}
+
+// A row: its margins, the entry's name in at most two lines, and the time under it.
+constexpr QMargins rowMargins(16, 10, 16, 10);
+constexpr int nameLines = 2;
+constexpr int textGap = 2;
+
+TextStyle nameStyle(const Theme &t)
+{
+    TextRole role = t.titleMedium;
+    role.pixelSize = 14;
+    return TextStyle{role.font(), t.colorOf(t.titleMedium)};
+}
+
+TextStyle timeStyle(const Theme &t)
+{
+    TextRole role = t.titleSmall;
+    role.pixelSize = 10;
+    return TextStyle{role.font(), t.colorOf(t.titleSmall)};
 }
 
 } // namespace
@@ -205,7 +225,7 @@ MyFilesItems::MyFilesItems(FolderEntry entity, QDateTime modified, bool isSelect
     const Theme &theme = Themes::current();
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
+    row->setContentsMargins(rowMargins);
     row->setSpacing(12);
     if (isSelecting) {
         // buildContainerRadius
@@ -230,22 +250,18 @@ MyFilesItems::MyFilesItems(FolderEntry entity, QDateTime modified, bool isSelect
 
     // buildItemTitleAndSubtitle
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *name = new StyledLabel(this->entity.name, [](const Theme &t) {
-        TextRole role = t.titleMedium;
-        role.pixelSize = 14;
-        return TextStyle{role.font(), t.colorOf(t.titleMedium)};
-    });
+    texts->setSpacing(textGap);
+    auto *name = new StyledLabel(this->entity.name, nameStyle);
     name->setObjectName(QStringLiteral("entryName"));
-    name->setMaxLines(2, Qt::ElideMiddle);
-    auto *time = new StyledLabel(convertDaTeyMdAddJMS(this->modified), [](const Theme &t) {
-        TextRole role = t.titleSmall;
-        role.pixelSize = 10;
-        return TextStyle{role.font(), t.colorOf(t.titleSmall)};
-    });
+    name->setMaxLines(nameLines, Qt::ElideMiddle);
+    // One line, drawn as the name is: both start at the row's start side in either direction.
+    auto *time = new StyledLabel(convertDaTeyMdAddJMS(this->modified), timeStyle);
     time->setObjectName(QStringLiteral("entryTime"));
+    time->setMaxLines(1);
+    texts->addStretch(1);
     texts->addWidget(name);
     texts->addWidget(time);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
 
     if (this->entity.isFolder) {
@@ -516,10 +532,10 @@ void SlidableMyFileItem::check()
 
 // ---------------------------------------------------------------------------------------------
 
-MyFilesCore::MyFilesCore(const QList<SlidableMyFileItem *> &rows, bool isSelecting, ActionCallback onClick,
+MyFilesCore::MyFilesCore(QList<FolderEntry> entries_, RowFactory makeRow, bool isSelecting, ActionCallback onClick,
                          QWidget *parent)
     : QWidget(parent)
-    , rows(rows)
+    , entries(std::move(entries_))
     , isSelecting(isSelecting)
 {
     setObjectName(QStringLiteral("myFilesCore"));
@@ -527,7 +543,7 @@ MyFilesCore::MyFilesCore(const QList<SlidableMyFileItem *> &rows, bool isSelecti
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // buildBodyList
-    if (rows.isEmpty()) {
+    if (entries.isEmpty()) {
         auto *empty = iconLabel(folderOpenGlyph, 100, QColor(0x9e, 0x9e, 0x9e), this);
         empty->setObjectName(QStringLiteral("emptyFolderPicture"));
         empty->setFixedSize(140, 140);
@@ -544,14 +560,57 @@ MyFilesCore::MyFilesCore(const QList<SlidableMyFileItem *> &rows, bool isSelecti
         auto *listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 0, 0);
         listColumn->setSpacing(0);
-        for (SlidableMyFileItem *row : rows)
-            listColumn->addWidget(row);
+        m_list = new CardGrid(rowHeight(), CardGrid::list);
+        m_list->setObjectName(QStringLiteral("myFilesRows"));
+        m_list->setItems(int(entries.size()), [this, makeRow = std::move(makeRow)](int index) -> QWidget * {
+            SlidableMyFileItem *row = makeRow(entries.at(index));
+            row->setProperty("rowIndex", index);
+            row->content()->installEventFilter(this);
+            return row;
+        });
+        listColumn->addWidget(m_list);
         listColumn->addStretch(1);
         scroll->setWidget(list);
         column->addWidget(scroll, 1);
     }
     if (isSelecting)
         column->addWidget(new ButtonShare(std::move(onClick), this));
+}
+
+int MyFilesCore::rowHeight()
+{
+    const Theme &theme = Themes::current();
+    return rowMargins.top() + nameLines * QFontMetrics(nameStyle(theme).font).lineSpacing() + textGap +
+           QFontMetrics(timeStyle(theme).font).lineSpacing() + rowMargins.bottom();
+}
+
+QList<SlidableMyFileItem *> MyFilesCore::rows() const
+{
+    QList<SlidableMyFileItem *> made;
+    if (m_list) {
+        for (QWidget *row : m_list->madeItems())
+            made << static_cast<SlidableMyFileItem *>(row);
+    }
+    return made;
+}
+
+SlidableMyFileItem *MyFilesCore::showRow(int index)
+{
+    return m_list ? static_cast<SlidableMyFileItem *>(m_list->showItem(index)) : nullptr;
+}
+
+bool MyFilesCore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const int index = watched->parent()->property("rowIndex").toInt() + (key == Qt::Key_Up ? -1 : 1);
+            if (SlidableMyFileItem *row = showRow(index))
+                row->content()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

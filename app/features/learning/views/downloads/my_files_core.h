@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class CardGrid;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -128,15 +129,32 @@ private:
 };
 
 // The folder page's body: the scrolling rows (or the large open-folder picture when there are
-// none) and, in selection mode, the selection bar.
+// none) and, in selection mode, the selection bar. Rows keep one height and are made only while
+// they are near the view, so a folder of a hundred thousand entries opens as fast as a small one;
+// Up and Down move between them.
 class MyFilesCore : public QWidget {
     Q_OBJECT
 public:
-    MyFilesCore(const QList<SlidableMyFileItem *> &rows, bool isSelecting, ActionCallback onClick,
+    using RowFactory = std::function<SlidableMyFileItem *(const FolderEntry &entry)>;
+
+    MyFilesCore(QList<FolderEntry> entries, RowFactory makeRow, bool isSelecting, ActionCallback onClick,
                 QWidget *parent = nullptr);
 
-    const QList<SlidableMyFileItem *> rows;
+    const QList<FolderEntry> entries;
     const bool isSelecting;
+
+    // The height of every row: room for a name of two lines above its time.
+    static int rowHeight();
+    // The rows that exist now, in the order of the entries.
+    QList<SlidableMyFileItem *> rows() const;
+    // Scrolls until the row of the entry at index shows, and gives it.
+    SlidableMyFileItem *showRow(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CardGrid *m_list = nullptr;
 };
 
 namespace my_files {

@@ -40,7 +40,7 @@ std::optional<AudioOnlyStream> closestAudioStream(const QList<AudioOnlyStream> &
     const int height = selected->height;
     if (height <= 360) {
         for (const AudioOnlyStream &stream : audio) {
-            if (stream.bitrate <= 128000)
+            if (stream.bitrate > 0 && stream.bitrate <= 128000)
                 return stream;
         }
         return audio.first();
@@ -67,12 +67,28 @@ QString speedText(double speed)
     return u"x"_s + number;
 }
 
-QPointF watermarkOffset(const QSizeF &box, double r1, double r2)
+namespace {
+
+QRectF pictureOrDefault(const QRectF &picture)
 {
-    const double width = box.width() > 0 ? box.width() : defaultBoxSide;
-    const double height = box.height() > 0 ? box.height() : defaultBoxSide;
-    // A page narrower than the margin keeps the mark at its edge rather than outside it.
-    return {r1 * std::max(0.0, width - watermarkMargin), r2 * std::max(0.0, height - watermarkMargin)};
+    return picture.width() > 0 && picture.height() > 0 ? picture : QRectF(0, 0, defaultBoxSide, defaultBoxSide);
+}
+
+} // namespace
+
+QPointF watermarkOffset(const QRectF &picture, const QSizeF &markSize, double r1, double r2)
+{
+    const QRectF room = pictureOrDefault(picture);
+    return room.topLeft() + QPointF(r1 * std::max(0.0, room.width() - markSize.width()),
+                                    r2 * std::max(0.0, room.height() - markSize.height()));
+}
+
+QPointF keptInside(const QPointF &offset, const QRectF &picture, const QSizeF &markSize)
+{
+    const QRectF room = pictureOrDefault(picture);
+    const double right = std::max(room.left(), room.right() - markSize.width());
+    const double bottom = std::max(room.top(), room.bottom() - markSize.height());
+    return {std::clamp(offset.x(), room.left(), right), std::clamp(offset.y(), room.top(), bottom)};
 }
 
 } // namespace player_logic

@@ -1,5 +1,6 @@
 #include "features/learning/views/player/yq_player.h"
 
+#include "features/learning/views/player/player_logic.h"
 #include "features/learning/views/player/settings_sheet.h"
 
 #include "config/fonts.h"
@@ -186,8 +187,10 @@ YQPlayer::YQPlayer(const QString &videoUrl_, const QString &title_, const QStrin
     column->addWidget(m_videoArea, 1);
     column->addStretch(0);
 
-    if (!options.pageSize)
-        options.pageSize = [this] { return QSizeF(m_videoArea->size()); };
+    if (!options.picture)
+        options.picture = [this] { return pictureRect(); };
+    if (!options.watermarkSize)
+        options.watermarkSize = [this] { return QSizeF(m_watermark->sizeHint()); };
     m_state = new YQPlayerState(videoUrl, title, watermarkText, std::move(options), this);
     connect(m_state, &YQPlayerState::changed, this, &YQPlayer::render);
     connect(m_state, &YQPlayerState::videoControllerChanged, this, &YQPlayer::makeSurface);
@@ -242,7 +245,7 @@ void YQPlayer::render()
     m_videoArea->setVisible(!m_state->isLoading);
     m_watermark->setText(m_state->watermarkText);
     m_watermark->adjustSize();
-    m_watermark->move(m_state->watermarkOffset.toPoint());
+    placeWatermark();
     m_unplayable->setText(i18n::translated(u"This video cannot be played"_s));
     m_unplayable->setVisible(m_state->unplayable);
     placeOverlays();
@@ -285,6 +288,31 @@ void YQPlayer::placeOverlays()
     m_topBar->raise();
 }
 
+QRectF YQPlayer::pictureRect() const
+{
+    QRectF view = m_videoArea->rect();
+    if (m_surface) {
+        if (const auto *controls = m_surface->findChild<QWidget *>(QLatin1String(engine::VideoSurface::controlsName));
+            controls && controls->isVisible())
+            view.setBottom(controls->mapTo(m_videoArea, QPoint(0, 0)).y());
+    }
+    const std::optional<VideoOnlyStream> &quality = m_state ? m_state->selectedQuality : std::nullopt;
+    if (!quality || quality->width <= 0 || quality->height <= 0 || view.isEmpty())
+        return view;
+    const QSizeF fitted = QSizeF(quality->width, quality->height).scaled(view.size(), Qt::KeepAspectRatio);
+    return QRectF(view.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+}
+
+void YQPlayer::placeWatermark()
+{
+    if (!m_state)
+        return;
+    // Between two moves the picture may have shrunk (a smaller window, another quality): the
+    // mark is kept inside it meanwhile.
+    m_watermark->move(
+        player_logic::keptInside(m_state->watermarkOffset, pictureRect(), QSizeF(m_watermark->size())).toPoint());
+}
+
 void YQPlayer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -323,6 +351,29 @@ void YQPlayer::togglePlayback()
         player->play();
 }
 
+void YQPlayer::seekBy(qint64 deltaMs)
+{
+    engine::MediaPlayer *player = m_state ? m_state->videoPlayer.get() : nullptr;
+    if (!player)
+        return;
+    qint64 target = qMax<qint64>(0, player->position() + deltaMs);
+    if (player->duration() > 0)
+        target = qMin(target, player->duration());
+    player->seek(target);
+}
+
+void YQPlayer::changeVolumeBy(float delta)
+{
+    if (engine::MediaPlayer *player = m_state ? m_state->videoPlayer.get() : nullptr)
+        player->setVolume(qBound(0.0f, player->volume() + delta, 1.0f));
+}
+
+void YQPlayer::toggleMute()
+{
+    if (engine::MediaPlayer *player = m_state ? m_state->videoPlayer.get() : nullptr)
+        player->setMuted(!player->isMuted());
+}
+
 void YQPlayer::setFullScreen(bool on)
 {
     m_fullScreen = on;
@@ -347,13 +398,44 @@ void YQPlayer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F:
         setFullScreen(!m_fullScreen);
         return;
+    // The time runs left to right in either language, as on the seek bar.
+    case Qt::Key_Left:
+        seekBy(-seekStepMs);
+        return;
+    case Qt::Key_Right:
+        seekBy(seekStepMs);
+        return;
+    case Qt::Key_Up:
+        changeVolumeBy(volumeStep);
+        return;
+    case Qt::Key_Down:
+        changeVolumeBy(-volumeStep);
+        return;
+    case Qt::Key_M:
+        toggleMute();
+        return;
     default:
         QWidget::keyPressEvent(event);
     }
 }
 
+void YQPlayer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Reaches the page from the picture and from the bar over it, which take no double click.
+    if (event->button() == Qt::LeftButton && m_videoArea->isVisible() &&
+        m_videoArea->geometry().contains(event->position().toPoint())) {
+        setFullScreen(!m_fullScreen);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 bool YQPlayer::eventFilter(QObject *watched, QEvent *event)
 {
+    // The area settles after the page (the spinner goes, the surface lays out its controls).
+    if (watched == m_videoArea && event->type() == QEvent::Resize && m_state)
+        QTimer::singleShot(0, this, [this] { placeWatermark(); });
     // In full screen, Esc leaves it first; the back action is for the next Esc.
     if (event->type() == QEvent::KeyPress && m_fullScreen && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == window()) {

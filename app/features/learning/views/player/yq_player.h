@@ -10,7 +10,8 @@ class QToolButton;
 
 // The full-page player of a lesson video (object name "yqPlayer"): the lesson's title in a blue
 // top bar, a spinner while the streams are looked up, then the picture with its controls, the
-// wandering watermark and a bar with the settings button over it. Space plays and pauses, F
+// wandering watermark and a bar with the settings button over it. Space plays and pauses, Left
+// and Right seek 5 s, Up and Down change the volume, M mutes, F or a double click on the picture
 // toggles full screen, Esc leaves full screen before it goes back.
 class YQPlayer : public QWidget {
     Q_OBJECT
@@ -40,12 +41,24 @@ public:
     double playbackRate() const;
     int qualityHeight() const;
 
+    static constexpr qint64 seekStepMs = 5000;
+    static constexpr float volumeStep = 0.1f;
+
+    // Where the picture shows inside the video area: the chosen quality's shape fitted above the
+    // surface's controls (the whole area before a quality is chosen).
+    QRectF pictureRect() const;
+
     void openSettings();
     void togglePlayback();
     void setFullScreen(bool on);
+    // Moves playback by deltaMs, within the media.
+    void seekBy(qint64 deltaMs);
+    void changeVolumeBy(float delta);
+    void toggleMute();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -53,6 +66,7 @@ private:
     void render();
     void makeSurface();
     void placeOverlays();
+    void placeWatermark();
 
     QWidget *m_appBar;
     QLabel *m_title;

@@ -154,10 +154,11 @@ void YQPlayerState::bindVideoController()
 
 void YQPlayerState::_moveWatermark()
 {
-    const QSizeF box = m_options.pageSize ? m_options.pageSize() : QSizeF();
+    const QRectF picture = m_options.picture ? m_options.picture() : QRectF();
+    const QSizeF mark = m_options.watermarkSize ? m_options.watermarkSize() : QSizeF();
     const double r1 = m_options.random();
     const double r2 = m_options.random();
-    watermarkOffset = player_logic::watermarkOffset(box, r1, r2);
+    watermarkOffset = player_logic::watermarkOffset(picture, mark, r1, r2);
     emit changed();
 }
 

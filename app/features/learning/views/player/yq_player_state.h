@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QTimer>
 
@@ -26,8 +27,10 @@ public:
     struct Options {
         // Null: the yt-dlp lookup.
         std::unique_ptr<StreamLookup> streamLookup;
-        // The page's laid-out size; the watermark moves within it.
-        std::function<QSizeF()> pageSize;
+        // Where the picture shows, and how large the watermark is: the mark moves within the
+        // picture and never leaves it. An empty picture counts as 300 x 300.
+        std::function<QRectF()> picture;
+        std::function<QSizeF()> watermarkSize;
         // Uniform numbers in [0, 1); null: an unseeded generator.
         std::function<double()> random;
         int watermarkIntervalMs = 3000;

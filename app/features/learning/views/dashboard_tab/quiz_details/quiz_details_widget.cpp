@@ -16,6 +16,7 @@
 #include "ui/kit/custom_text.h"
 #include "ui/navigator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -193,6 +194,12 @@ void QuizStartDialog::showStartButton()
     RaisedButton *start = raisedButton(u"quizStartButton"_s, whiteLabel(i18n::translated(u"Start"_s), true));
     connect(start, &QAbstractButton::clicked, this, [this] { this->start(); });
     slot->addWidget(start);
+    // "Start" holds the focus when the dialog shows, and again after a refused start, so that
+    // Enter starts the quiz.
+    setFocusProxy(start);
+    const QWidget *focused = QApplication::focusWidget();
+    if (isVisible() && (!focused || focused == parentWidget() || isAncestorOf(focused)))
+        start->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> QuizStartDialog::start()
