@@ -80,6 +80,15 @@ bool Tree::isAncestor(int ancestor, int widget) const
     return false;
 }
 
+QRect Tree::scrollFrame(int widget) const
+{
+    for (int at = widgets.value(widget).parent; at >= 0; at = widgets[at].parent) {
+        if (widgets[at].viewport)
+            return widgets[at].rect;
+    }
+    return QRect(QPoint(0, 0), window);
+}
+
 QStringList Tree::namesAround(int widget) const
 {
     QStringList names;
@@ -249,7 +258,6 @@ QList<Finding> checkMirrored(const Tree &english, const Tree &arabic)
         if (!englishKeys[i].isEmpty())
             englishWidgets.insert(englishKeys[i], int(i));
     }
-    const int width = arabic.window.width();
     QList<bool> failed(arabic.widgets.size(), false);
     QList<Finding> findings;
     for (const Widget &widget : arabic.widgets) {
@@ -261,11 +269,17 @@ QList<Finding> checkMirrored(const Tree &english, const Tree &arabic)
         const QStringList around = arabic.namesAround(widget.index);
         const bool excepted = std::any_of(mirrorExceptions().begin(), mirrorExceptions().end(),
                                           [&](const MirrorException &e) { return around.contains(e.name); });
-        const QRect en = english.widgets[englishWidgets.value(key)].rect;
-        const QRect ar = widget.rect;
-        // A container across most of the window says nothing of the reading direction (a scroll
-        // bar's width moves it); what it holds is judged instead.
-        if (en.width() * 5 >= width * 4)
+        const int englishIndex = englishWidgets.value(key);
+        // Mirrored within the area it scrolls in, whose scroll bar keeps its side in both
+        // languages; else within the window.
+        const QRect enFrame = english.scrollFrame(englishIndex);
+        const QRect arFrame = arabic.scrollFrame(widget.index);
+        const QRect en = english.widgets[englishIndex].rect.translated(-enFrame.left(), 0);
+        const QRect ar = widget.rect.translated(-arFrame.left(), 0);
+        const int width = arFrame.width();
+        // A container across most of the window says nothing of the reading direction; what it
+        // holds is judged instead.
+        if (en.width() * 5 >= arabic.window.width() * 4)
             continue;
         const int enRight = en.left() + en.width();
         const int arRight = ar.left() + ar.width();
@@ -276,13 +290,14 @@ QList<Finding> checkMirrored(const Tree &english, const Tree &arabic)
         failed[widget.index] = true;
         if (ancestorFailed)
             continue;
+        const int shift = arFrame.left();
         findings.append({rule::mirror, arabic.describe(widget.index),
                          QStringLiteral("at x %1 to %2; mirrored from English it would lie at x %3 to %4")
-                             .arg(ar.left())
-                             .arg(arRight)
-                             .arg(width - enRight)
-                             .arg(width - en.left()),
-                         {ar}});
+                             .arg(ar.left() + shift)
+                             .arg(arRight + shift)
+                             .arg(width - enRight + shift)
+                             .arg(width - en.left() + shift),
+                         {widget.rect}});
     }
     return findings;
 }

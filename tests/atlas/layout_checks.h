@@ -43,6 +43,8 @@ struct Tree {
     // The widget's object name, else its class under the nearest named ancestor, with a bit of
     // its text: how a finding names it.
     QString describe(int widget) const;
+    // The viewport of the nearest scroll area holding it, else the window.
+    QRect scrollFrame(int widget) const;
     // Its own name and those of its ancestors, innermost first.
     QStringList namesAround(int widget) const;
 };
@@ -77,7 +79,8 @@ QList<Finding> checkOverlaps(const Tree &tree);
 QList<Finding> checkEmojiDigits(const Tree &tree);
 // The Arabic screen is the English one mirrored: each named widget of both, matched by name
 // and order, lies where the window's width minus its English rectangle puts it (by its start or
-// its end edge, since texts differ in width), within a few pixels. Containers across most of the
+// its end edge, since texts differ in width), within a few pixels; inside a scroll area, within
+// its viewport, since the scroll bar keeps its side. Containers across most of the
 // window and the named exceptions aside.
 QList<Finding> checkMirrored(const Tree &english, const Tree &arabic);
 

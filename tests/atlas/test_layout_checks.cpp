@@ -192,7 +192,10 @@ void TestLayoutChecks::mirrorAcceptsEitherEdgeAndNamesWhatStays()
                                node(3, 0, "QWidget", "appBar", {0, 0, 300, 50}),
                                node(4, 3, "QLabel", "appBarLogo", {16, 10, 80, 30}),
                                node(5, 0, "QWidget", "tapFeedback", {16, 10, 80, 30}),
-                               node(6, 0, "QWidget", "homeContent", {0, 60, 990, 500})},
+                               node(6, 0, "QWidget", "homeContent", {0, 60, 990, 500}),
+                               // In a list whose scroll bar stays at the right in both languages.
+                               node(7, 0, "QWidget", "viewport", {0, 60, 986, 500}, {{"viewport", true}}),
+                               node(8, 7, "QWidget", "courseCard", {20, 70, 174, 200})},
                               size);
     const Tree arabic = tree({node(0, -1, "QWidget", "window", full),
                               // A shorter translation, ending where the English one started.
@@ -202,7 +205,9 @@ void TestLayoutChecks::mirrorAcceptsEitherEdgeAndNamesWhatStays()
                               node(3, 0, "QWidget", "appBar", {0, 0, 300, 50}),
                               node(4, 3, "QLabel", "appBarLogo", {16, 10, 80, 30}),
                               node(5, 0, "QWidget", "tapFeedback", {16, 10, 80, 30}),
-                              node(6, 0, "QWidget", "homeContent", {10, 60, 990, 500})},
+                              node(6, 0, "QWidget", "homeContent", {10, 60, 990, 500}),
+                              node(7, 0, "QWidget", "viewport", {0, 60, 986, 500}, {{"viewport", true}}),
+                              node(8, 7, "QWidget", "courseCard", {792, 70, 174, 200})},
                              size);
     const QList<Finding> found = checkMirrored(english, arabic);
     QCOMPARE(widgetsOf(found), QStringList{"appBar"});
