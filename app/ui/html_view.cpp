@@ -29,7 +29,12 @@ HtmlView::HtmlView(QWidget *parent)
             &HtmlView::followHeight);
 }
 
-HtmlView::~HtmlView() = default;
+HtmlView::~HtmlView()
+{
+    // The base class takes the document down after this part of the view has gone.
+    document()->disconnect(this);
+    document()->documentLayout()->disconnect(this);
+}
 
 void HtmlView::setFitContent(bool fit)
 {

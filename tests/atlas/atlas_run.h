@@ -6,7 +6,7 @@
 
 #include "atlas_types.h"
 #include "e2e/automation_client.h"
-#include "e2e/child_process.h"
+#include "e2e/program_run.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -70,9 +70,9 @@ private:
 
     Options m_options;
     QTemporaryDir m_home;
-    ChildProcess m_xvfb;
-    ChildProcess m_backend;
-    ChildProcess m_velmora;
+    Child m_xvfb;
+    Child m_backend;
+    Child m_velmora;
     QString m_rootUrl;
     QNetworkAccessManager m_network;
     AutomationClient m_client;

@@ -3,17 +3,14 @@
 // checks the screen and the backend's request log and leaves a picture in the artifacts folder.
 // A step whose first screen is missing fails; the steps that need it are skipped.
 
-#include "automation_client.h"
-#include "child_process.h"
 #include "fake_backend/fake_backend.h"
+#include "program_run.h"
 
 #include <QtNetwork>
 #include <QtTest>
 
-
 namespace {
 
-const QString binDir = QStringLiteral(VELMORA_BIN_DIR);
 const QString artifactsDir = QStringLiteral(E2E_ARTIFACTS_DIR);
 const QString closeScript = QStringLiteral(X11_CLOSE_SCRIPT);
 
@@ -62,101 +59,7 @@ const struct {
     QString quizSummary = "myQuizResultSummary";
 } names;
 
-// How long a screen may take to appear; the backend answers on the loopback at once.
-constexpr int screenMs = 10000;
-// How long to look for the first widget of a step before calling its screen unbuilt.
-constexpr int firstWidgetMs = 5000;
-
-// Headers that Qt's network stack adds to every request on its own.
-const QStringList transportHeaders = {"host", "connection", "accept-encoding", "accept-language",
-                                      "user-agent"};
-
-struct Request {
-    QString method;
-    QString path;
-    QJsonArray headers; // [name, value] pairs
-    QJsonValue body;
-
-    QString header(const QString &name) const
-    {
-        for (const QJsonValue &pair : headers) {
-            if (pair[0].toString().compare(name, Qt::CaseInsensitive) == 0)
-                return pair[1].toString();
-        }
-        return QString();
-    }
-    // The headers the program chose itself, in lower case and sorted.
-    QStringList ownHeaderNames() const
-    {
-        QStringList own;
-        for (const QJsonValue &pair : headers) {
-            const QString name = pair[0].toString().toLower();
-            if (!transportHeaders.contains(name))
-                own << name;
-        }
-        own.sort();
-        return own;
-    }
-    QString describe() const { return method + u' ' + path; }
-};
-
-// Position of the first request at or after from with that method and path, or -1.
-qsizetype indexOf(const QList<Request> &log, const QString &method, const QString &path, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < log.size(); ++i) {
-        if (log[i].method == method && log[i].path == path)
-            return i;
-    }
-    return -1;
-}
-
-QString describe(const QList<Request> &log)
-{
-    QStringList lines;
-    for (const Request &r : log)
-        lines << r.describe();
-    return lines.join(u'\n');
-}
-
-QProcessEnvironment environmentOn(const QString &display)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    return env;
-}
-
-QString run(const QString &program, const QStringList &arguments, const QString &display)
-{
-    QProcess process;
-    process.setProcessEnvironment(environmentOn(display));
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
-
-// Fails the step when its first widget is not shown, telling a missing widget from a hidden one.
-#define REQUIRE_SCREEN(name)                                                                                 \
-    do {                                                                                                     \
-        if (!m_client.wait(name, firstWidgetMs).value(u"ok").toBool()) {                                     \
-            QVERIFY2(m_client.isConnected(), "the program is gone");                                         \
-            QVERIFY2(!m_client.exists(name), qPrintable(name + QStringLiteral(" exists but is not shown"))); \
-            QFAIL(qPrintable(name + QStringLiteral(" not found")));                                          \
-        }                                                                                                    \
-    } while (false)
-
-#define REQUIRE_STEP(done, what)                                                                             \
-    do {                                                                                                     \
-        if (!(done))                                                                                         \
-            QSKIP("needs the " what " step");                                                                \
-    } while (false)
-
-#define VERIFY_OK(call)                                                                                      \
-    do {                                                                                                     \
-        const QJsonObject answer_ = (call);                                                                  \
-        QVERIFY2(answer_.value(u"ok").toBool(), qPrintable(answer_.value(u"error").toString()));             \
-    } while (false)
 
 class TestMainRoad : public QObject {
     Q_OBJECT
@@ -185,38 +88,29 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QList<Request> requests();
-    // The requests since the step's mark, once each of expected ("GET /api/user", or a prefix
-    // "GET /uploads/*") has arrived or time ran out; moves the mark past them.
-    QList<Request> requestsOfStep(const QStringList &expected);
-    void markStep() { m_mark = requests().size(); }
+    QList<Request> requests() { return m_run.requests(); }
+    QList<Request> requestsOfStep(const QStringList &expected) { return m_run.requestsOfStep(expected); }
+    void markStep() { m_run.markStep(); }
     void screenshot(const QString &name);
-    QString windowId();
-    // Waits until the widget is shown and has stopped moving (an opening card or sheet).
-    bool settled(const QString &name, const QString &containing = {});
-    // The ids of a list of the signed-in student's, straight from the backend.
-    QStringList idsOf(const QString &path);
+    QString windowId() { return m_run.windowId(); }
+    bool settled(const QString &name, const QString &containing = {}) { return m_run.settled(name, containing); }
+    QStringList idsOf(const QString &path) { return m_run.idsOf(path, m_token); }
     // Opens a course of the catalogue from a category tile of the home page.
     bool openCourseOfCategory(const QString &category, const QString &title);
     // The Cart tab through the checkout with the saved address to the order's answer.
     bool orderWithSavedAddress();
-    // Leaves pages with the back action until the widget is gone.
-    bool backUntilHidden(const QString &name, int attempts = 3);
-    // The payment reports kept for sending again: -1 when none was ever kept.
-    int pendingReports();
-    // Steers one of the fake's routes (a delay, say) for the rest of the run.
-    bool overrideRoute(const QJsonObject &route);
+    bool backUntilHidden(const QString &name, int attempts = 3) { return m_run.backUntilHidden(name, attempts); }
+    int pendingReports() { return m_run.pendingReports(); }
+    bool overrideRoute(const QJsonObject &route) { return m_run.overrideRoute(route); }
 
-    QTemporaryDir m_home;
-    ChildProcess m_xvfb;
-    ChildProcess m_backend;
-    ChildProcess m_velmora;
-    QString m_display;
-    QString m_rootUrl;
-    QString m_apiKey;
-    QNetworkAccessManager m_network;
-    AutomationClient m_client;
-    qsizetype m_mark = 0;
+    ProgramRun m_run{artifactsDir};
+    QTemporaryDir &m_home = m_run.home;
+    Child &m_velmora = m_run.velmora;
+    QString &m_display = m_run.display;
+    QString &m_rootUrl = m_run.rootUrl;
+    QString &m_apiKey = m_run.apiKey;
+    QNetworkAccessManager &m_network = m_run.network;
+    AutomationClient &m_client = m_run.client;
 
     bool m_shellShown = false;
     bool m_homeShown = false;
@@ -229,62 +123,10 @@ private:
     int m_orders = 0;
 };
 
-namespace {
-
-bool anyStartsWith(const QList<Request> &log, const QString &method, const QString &prefix)
-{
-    return std::any_of(log.begin(), log.end(),
-                       [&](const Request &r) { return r.method == method && r.path.startsWith(prefix); });
-}
-
-} // namespace
-
 void TestMainRoad::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY(QDir().mkpath(artifactsDir));
-    for (const QFileInfo &old : QDir(artifactsDir).entryInfoList(QDir::Files))
-        QFile::remove(old.filePath());
-
-    // The X server picks a free display itself, so parallel runs never share one.
-    m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-dpi", "96", "-nolisten", "tcp",
-                          "-noreset"});
-    const QString display =
-        m_xvfb.waitForOutput(QRegularExpression("^(\\d+)\\s*$", QRegularExpression::MultilineOption), 10000);
-    QVERIFY2(!display.isEmpty(), "Xvfb did not start");
-    m_display = u':' + display;
-
-    const QString settings = m_home.filePath("settings.json");
-    m_backend.start(binDir + "/fake-backend", {"--port", "0", "--write-settings", settings});
-    m_rootUrl = m_backend.waitForOutput(QRegularExpression("fake-backend listening on (\\S+)"), 10000);
-    QVERIFY2(!m_rootUrl.isEmpty(), "fake-backend did not start");
-    QFile settingsFile(settings);
-    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
-    m_apiKey = QJsonDocument::fromJson(settingsFile.readAll())["api_key"].toString();
-
-    // A home of its own: the stores, the token file and the caches start empty and stay here.
-    QProcessEnvironment env = environmentOn(m_display);
-    for (const char *folder :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = m_home.filePath(QString::fromLatin1(folder).toLower());
-        QVERIFY(QDir().mkpath(path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(folder, path);
-    }
-    env.remove("DBUS_SESSION_BUS_ADDRESS"); // never the developer's own credential store
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Under Xvfb a web view beside a video surface needs the software scene graph.
-    env.insert("QT_QUICK_BACKEND", "software");
-    env.insert("VELMORA_ENGINE_TRACE", "1");
-    env.insert("VELMORA_SETTINGS", settings);
-    const QString socket = m_home.filePath("automation.sock");
-    env.insert("VELMORA_AUTOMATION", socket);
-    m_velmora.setProcessEnvironment(env);
-    m_velmora.setWorkingDirectory(m_home.path());
-    m_velmora.start(binDir + "/velmora");
-    QVERIFY2(m_velmora.waitForStarted(), qPrintable(m_velmora.errorString()));
-    QVERIFY2(m_client.connectTo(socket, 20000), "the program's automation socket never answered");
+    const QString failed = m_run.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestMainRoad::windowOnScreen()
@@ -988,104 +830,7 @@ void TestMainRoad::closingTheWindowEndsTheProgram()
 
 void TestMainRoad::cleanupTestCase()
 {
-    // What CI keeps besides the pictures: the program's console and the backend's request log,
-    // tokens left out.
-    if (m_backend.state() == QProcess::Running) {
-        QJsonArray log;
-        for (const Request &r : requests()) {
-            QJsonArray headers;
-            for (const QJsonValue &pair : r.headers) {
-                const QString name = pair[0].toString();
-                const QString value = pair[1].toString();
-                const bool token = name.compare("Authorization", Qt::CaseInsensitive) == 0 &&
-                                   value != "Bearer null" && value.trimmed() != "Bearer";
-                headers.append(QJsonArray{name, token ? QStringLiteral("Bearer [token]") : value});
-            }
-            log.append(QJsonObject{{"method", r.method}, {"path", r.path}, {"headers", headers}});
-        }
-        QFile file(artifactsDir + "/requests.json");
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(log).toJson());
-    }
-    m_velmora.stop();
-    QFile console(artifactsDir + "/velmora-console.txt");
-    if (console.open(QIODevice::WriteOnly))
-        console.write(m_velmora.readAllStandardError() + m_velmora.readAllStandardOutput());
-    m_backend.stop();
-    m_xvfb.stop();
-}
-
-QList<Request> TestMainRoad::requests()
-{
-    std::unique_ptr<QNetworkReply> reply(
-        m_network.get(QNetworkRequest(QUrl(m_rootUrl + "/__control/requests"))));
-    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
-    QList<Request> log;
-    for (const QJsonValue &entry : QJsonDocument::fromJson(reply->readAll()).array()) {
-        log.append(Request{entry["method"].toString(), entry["path"].toString(), entry["headers"].toArray(),
-                           QJsonDocument::fromJson(entry["body"].toString().toUtf8()).object()});
-    }
-    return log;
-}
-
-QList<Request> TestMainRoad::requestsOfStep(const QStringList &expected)
-{
-    QList<Request> log;
-    (void)QTest::qWaitFor(
-        [&] {
-            log = requests().mid(m_mark);
-            return std::all_of(expected.begin(), expected.end(), [&](const QString &wanted) {
-                const bool prefix = wanted.endsWith(u'*');
-                return std::any_of(log.begin(), log.end(), [&](const Request &r) {
-                    return prefix ? r.describe().startsWith(wanted.chopped(1)) : r.describe() == wanted;
-                });
-            });
-        },
-        5000);
-    m_mark += log.size();
-    return log;
-}
-
-bool TestMainRoad::settled(const QString &name, const QString &containing)
-{
-    return m_client.wait(name, screenMs, containing).value(u"ok").toBool() &&
-           m_client.waitStill(name, screenMs, containing);
-}
-
-QStringList TestMainRoad::idsOf(const QString &path)
-{
-    QNetworkRequest mine(QUrl(m_rootUrl + path));
-    mine.setRawHeader("Authorization", ("Bearer " + m_token).toUtf8());
-    mine.setRawHeader("ApiKey", m_apiKey.toUtf8());
-    mine.setRawHeader("Accept", "application/json");
-    std::unique_ptr<QNetworkReply> reply(m_network.get(mine));
-    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
-    QStringList ids;
-    for (const QJsonValue &item : QJsonDocument::fromJson(reply->readAll())["data"].toArray())
-        ids << QString::number(item["id"].toInt());
-    return ids;
-}
-
-int TestMainRoad::pendingReports()
-{
-    QDirIterator found(m_home.path(), {"pending_payment_reports.json"}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    if (!found.hasNext())
-        return -1;
-    QFile file(found.next());
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QJsonDocument kept = QJsonDocument::fromJson(file.readAll());
-    return kept.isObject() ? int(kept.object().size()) : -2;
-}
-
-bool TestMainRoad::overrideRoute(const QJsonObject &route)
-{
-    QNetworkRequest request(QUrl(m_rootUrl + "/__control/route"));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    std::unique_ptr<QNetworkReply> reply(m_network.post(request, QJsonDocument(route).toJson()));
-    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    m_run.stop();
 }
 
 bool TestMainRoad::openCourseOfCategory(const QString &category, const QString &title)
@@ -1112,27 +857,9 @@ bool TestMainRoad::orderWithSavedAddress()
     return m_client.click("proceedToPaymentButton").value(u"ok").toBool();
 }
 
-bool TestMainRoad::backUntilHidden(const QString &name, int attempts)
-{
-    // A notice may still show: a back action then closes only the notice.
-    for (int attempt = 0; attempt < attempts && !m_client.waitHidden(name, 400); ++attempt) {
-        if (!m_client.back().value(u"ok").toBool())
-            return false;
-    }
-    return m_client.waitHidden(name, screenMs);
-}
-
 void TestMainRoad::screenshot(const QString &name)
 {
-    VERIFY_OK(m_client.grab(artifactsDir + u'/' + name + ".png"));
-}
-
-QString TestMainRoad::windowId()
-{
-    // The visible top-level window titled velmora (Qt also keeps a hidden 1x1 leader window).
-    const QString id =
-        run("xdotool", {"search", "--onlyvisible", "--name", "^velmora$"}, m_display).section(u'\n', 0, 0);
-    return id.isEmpty() ? id : QStringLiteral("0x%1").arg(id.toULongLong(), 0, 16);
+    QVERIFY2(m_run.grab(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestMainRoad)

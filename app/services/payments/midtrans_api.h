@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/http/result.h"
+#include "core/http/http_reply.h"
 #include "core/json/json.h"
+#include "services/payments/payment_service.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -14,12 +15,16 @@ namespace midtrans_api {
 // The server's address, or an empty URL when it is unset or refused.
 QUrl tokenServer();
 
-// POST /create_midtrans_trxToken with body: the payment page's "redirect_url".
-QCoro::Task<Result<QString>> createTransaction(Json body);
-// POST /check_midtrans_transaction?trxID=orderId: the whole answer.
-QCoro::Task<Result<Json>> checkTransaction(QString orderId);
+// Every answer of the token server: no answer or one that does not read, a refusal, or "success"
+// not true is Failed. A transaction's payment page ("redirect_url") is Pending with that page. A
+// transaction's status: a capture or settlement is Paid (the whole answer is what the report
+// carries) unless the fraud check denied or challenged it (Declined); pending is Pending; deny and
+// failure are Declined; cancel and expire Cancelled.
+payments::Outcome outcomeOf(const HttpReply &reply);
 
-// A capture or settlement that the fraud check did not deny or challenge.
-bool isPaid(const Json &answer);
+// POST /create_midtrans_trxToken with body: Pending with the payment page.
+QCoro::Task<payments::Outcome> createTransaction(Json body);
+// POST /check_midtrans_transaction?trxID=orderId: the transaction's outcome.
+QCoro::Task<payments::Outcome> checkTransaction(QString orderId);
 
 } // namespace midtrans_api

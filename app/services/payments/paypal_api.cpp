@@ -3,7 +3,6 @@
 #include "config/app_config.h"
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
-#include "services/payments/payment_amounts.h"
 #include "services/payments/payment_service.h"
 
 using namespace Qt::StringLiterals;
@@ -30,9 +29,40 @@ Json payerBody(const QString &payerId)
     return Json{{"payer_id", payerId.toStdString()}};
 }
 
-Json linksMap(const QString &execute, const QString &approval)
+using payments::textAt;
+
+// PayPal's names of a refusal that is about the payer's funds, not the request.
+bool isDecline(const QString &name)
 {
-    return Json{{"executeUrl", execute.toStdString()}, {"approvalUrl", approval.toStdString()}};
+    static const QStringList declines{u"INSTRUMENT_DECLINED"_s, u"PAYMENT_DENIED"_s,    u"TRANSACTION_REFUSED"_s,
+                                      u"CREDIT_CARD_REFUSED"_s, u"PAYER_CANNOT_PAY"_s, u"INSUFFICIENT_FUNDS"_s};
+    return declines.contains(name);
+}
+
+payments::Outcome paymentOutcome(const Json &payment)
+{
+    const QString id = textAt(payment, "id");
+    const QString state = textAt(payment, "state");
+    if (state == u"created") {
+        QString execute, approval;
+        for (const Json &link : payments::memberOf(payment, "links")) {
+            const QString rel = textAt(link, "rel");
+            if (rel == u"execute" && execute.isEmpty())
+                execute = textAt(link, "href");
+            else if (rel == u"approval_url" && approval.isEmpty())
+                approval = textAt(link, "href");
+        }
+        return payments::Outcome::pending(id, QUrl(approval), execute);
+    }
+    if ((state == u"approved" || state == u"completed") && !id.isEmpty())
+        return payments::Outcome::paid(id);
+    if (state == u"failed") {
+        const QString reason = textAt(payment, "failure_reason");
+        return payments::Outcome::declined(reason.isEmpty() ? u"PayPal could not complete the payment"_s : reason);
+    }
+    if (state == u"canceled" || state == u"expired")
+        return payments::Outcome::cancelled(state);
+    return payments::Outcome::failed(u"PayPal's payment is in no known state"_s);
 }
 
 HttpHeaders bearer(const QString &token)
@@ -76,74 +106,64 @@ QString PaypalServices::defaultDomain()
     return payments::serviceAddress(u"paypal_api_url").toString();
 }
 
-QCoro::Task<Result<QString>> PaypalServices::getAccessToken()
+payments::Outcome PaypalServices::outcomeOf(const HttpReply &reply)
+{
+    std::variant<Json, payments::Outcome> read = payments::objectOf(reply, u"PayPal"_s);
+    if (const payments::Outcome *failed = std::get_if<payments::Outcome>(&read))
+        return *failed;
+    const Json &body = std::get<Json>(read);
+    if (reply.status < 200 || reply.status > 299) {
+        QString message = textAt(body, "message");
+        if (message.isEmpty())
+            message = textAt(body, "error_description");
+        if (message.isEmpty())
+            message = textAt(body, "error");
+        if (message.isEmpty())
+            message = u"PayPal refused the request (status %1)"_s.arg(reply.status);
+        const payments::Outcome refused =
+            isDecline(textAt(body, "name")) ? payments::Outcome::declined(message) : payments::Outcome::failed(message);
+        return refused.withStatus(reply.status);
+    }
+    const QString token = textAt(body, "access_token");
+    if (!token.isEmpty())
+        return payments::Outcome::pending({}, {}, token).withStatus(reply.status);
+    return paymentOutcome(body).withStatus(reply.status);
+}
+
+QCoro::Task<payments::Outcome> PaypalServices::getAccessToken()
 {
     const QUrl url(domain + u"/v1/oauth2/token?grant_type=client_credentials"_s);
     const HttpHeaders headers{
         basicAuthorization(app_config::setting(u"paypal_client_id"), app_config::setting(u"paypal_secret"))};
     const HttpReply reply = co_await http().post(url, headers);
-    if (!reply.answered())
-        co_return Result<QString>::error(reply.error);
-    if (reply.status != 200)
-        co_return Result<QString>::noResult(reply.status, u"PayPal refused the credentials (%1)"_s.arg(reply.status));
-    const Decoded<Json> body = json::parse(reply.body);
-    const QString token = body ? payments::textAt(*body, "access_token") : QString();
-    if (token.isEmpty())
-        co_return Result<QString>::error(u"PayPal's answer holds no access token"_s, reply.status);
-    co_return Result<QString>::ok(token);
+    const payments::Outcome outcome = outcomeOf(reply);
+    if (outcome.isPending() && outcome.handle.isEmpty())
+        co_return payments::Outcome::failed(u"PayPal's answer holds no access token"_s, reply.status);
+    co_return outcome;
 }
 
-QCoro::Task<Result<std::optional<Json>>> PaypalServices::createPaypalPayment(Json orderParams, QString accessToken)
+QCoro::Task<payments::Outcome> PaypalServices::createPaypalPayment(Json orderParams, QString accessToken)
 {
     const HttpReply reply = co_await http().postBytes(QUrl(domain + u"/v1/payments/payment"_s), bearer(accessToken),
                                                       QByteArray::fromStdString(orderParams.dump()));
-    using R = Result<std::optional<Json>>;
-    if (!reply.answered())
-        co_return R::error(reply.error);
-    const Decoded<Json> body = json::parse(reply.body);
-    if (!body)
-        co_return R::error(u"PayPal's answer is not JSON"_s, reply.status);
-    if (reply.status != 201) {
-        const QString message = payments::textAt(*body, "message");
-        co_return R::error(message.isEmpty() ? u"PayPal refused the payment"_s : message, reply.status);
-    }
-    const Json links = body->is_object() && body->contains("links") ? (*body)["links"] : Json();
-    if (!links.is_array() || links.empty())
-        co_return R::ok(std::nullopt);
-    QString execute, approval;
-    for (const Json &link : links) {
-        const QString rel = payments::textAt(link, "rel");
-        if (rel == u"execute" && execute.isEmpty())
-            execute = payments::textAt(link, "href");
-        else if (rel == u"approval_url" && approval.isEmpty())
-            approval = payments::textAt(link, "href");
-    }
-    co_return R::ok(linksMap(execute, approval));
+    co_return outcomeOf(reply);
 }
 
-QCoro::Task<Result<QString>> PaypalServices::executePayment(QString executeUrl, QString payerId, QString accessToken)
+QCoro::Task<payments::Outcome> PaypalServices::executePayment(QString executeUrl, QString payerId, QString accessToken)
 {
     const QUrl target(executeUrl);
     const QUrl base(domain);
     if (target.scheme() != base.scheme() || target.host() != base.host() || target.port() != base.port())
-        co_return Result<QString>::error(u"The execute link is not on PayPal's API address"_s);
+        co_return payments::Outcome::failed(u"The execute link is not on PayPal's API address"_s);
     const HttpReply reply =
         co_await http().postBytes(target, bearer(accessToken), QByteArray::fromStdString(payerBody(payerId).dump()));
-    if (!reply.answered())
-        co_return Result<QString>::error(reply.error);
-    const Decoded<Json> body = json::parse(reply.body);
-    if (reply.status != 200 || !body)
-        co_return Result<QString>::noResult(reply.status, body ? payments::textAt(*body, "message") : QString());
-    const QString id = payments::textAt(*body, "id");
-    if (id.isEmpty() || payments::textAt(*body, "state") != u"approved")
-        co_return Result<QString>::noResult(reply.status, u"The payment was not approved"_s);
-    co_return Result<QString>::ok(id);
+    co_return outcomeOf(reply);
 }
 
-Json PaypalServices::getOrderParams(double amount, const QString &currency, const QUrl &returnUrl,
+Json PaypalServices::getOrderParams(payments::Money amount, const QString &currency, const QUrl &returnUrl,
                                     const QUrl &cancelUrl)
 {
-    const QString total = payment_amounts::twoDecimals(amount);
+    const QString total = amount.twoDecimals();
     return Json{{"intent", "sale"},
                 {"payer", {{"payment_method", "paypal"}}},
                 {"transactions", Json::array({transactionOf(total, currency)})},

@@ -4,7 +4,8 @@
 #include "core/http/http_client.h"
 #include "core/storage/session_token.h"
 #include "services/endpoint.h"
-#include "services/payments/payment_amounts.h"
+#include "core/http/envelope.h"
+#include "services/payments/payment_service.h"
 
 #include <QLoggingCategory>
 
@@ -45,15 +46,15 @@ QUrl cancelUrl()
     return settingOr(u"sslcommerz_cancel_url", u"/sslcommerz/cancel"_s);
 }
 
-QString resultOf(const QUrl &url)
+std::optional<payments::Outcome> outcomeOf(const QUrl &resultAddress)
 {
-    if (isSameAddress(url, successUrl()))
-        return u"success"_s;
-    if (isSameAddress(url, failUrl()))
-        return u"failed"_s;
-    if (isSameAddress(url, cancelUrl()))
-        return u"cancel"_s;
-    return {};
+    if (isSameAddress(resultAddress, successUrl()))
+        return payments::Outcome::paid({});
+    if (isSameAddress(resultAddress, failUrl()))
+        return payments::Outcome::declined(u"The payment failed"_s);
+    if (isSameAddress(resultAddress, cancelUrl()))
+        return payments::Outcome::cancelled(u"The payment was cancelled"_s);
+    return std::nullopt;
 }
 
 QCoro::Task<QString> getSSLPaymentResponse(std::optional<QString> trackingId)
@@ -71,13 +72,12 @@ QCoro::Task<QString> getSSLPaymentResponse(std::optional<QString> trackingId)
         qCWarning(lcSsl).noquote() << "no payment page:" << (reply.answered() ? body.message() : reply.error);
         co_return QString();
     }
-    const Json &answer = *body;
-    if (!answer.is_object() || answer.value("success", Json()) != Json(true) || !answer.contains("data") ||
-        !answer["data"].is_string()) {
+    const Json &page = envelope::data(*body);
+    if (!envelope::successIsTrue(*body) || !page.is_string()) {
         qCWarning(lcSsl) << "no payment page in the answer";
         co_return QString();
     }
-    co_return QString::fromStdString(answer["data"].get<std::string>());
+    co_return QString::fromStdString(page.get<std::string>());
 }
 
 } // namespace sslcommerz_api

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/payments/payment_service.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -17,7 +19,9 @@ QUrl successUrl();
 QUrl failUrl();
 QUrl cancelUrl();
 
-// "success", "failed" or "cancel" for a navigation that reached one of them, else empty.
-QString resultOf(const QUrl &url);
+// The gateway's outcome, read from the backend's result address it went to (the success address:
+// Paid, without an id of its own; failed: Declined; cancel: Cancelled); nothing for any other
+// address.
+std::optional<payments::Outcome> outcomeOf(const QUrl &resultAddress);
 
 } // namespace sslcommerz_api

@@ -35,22 +35,43 @@ HttpHeaders publishableHeaders()
     return headersWith(app_config::setting(u"stripe_publishable_key"));
 }
 
-// Stripe's answers carry their own error object; its message is the useful text.
-Result<Json> stripeAnswer(const HttpReply &reply)
+using payments::memberOf;
+using payments::Outcome;
+using payments::textAt;
+
+Outcome intentOutcome(const Json &intent)
 {
-    if (!reply.answered())
-        return Result<Json>::error(reply.error);
-    Decoded<Json> body = json::parse(reply.body);
-    if (!body || !body->is_object())
-        return Result<Json>::error(u"Stripe's answer is not a JSON object"_s, reply.status);
-    if (reply.status < 200 || reply.status > 299 || body->contains("error")) {
-        const Json *error = body->contains("error") ? &(*body)["error"] : nullptr;
-        QString message = u"Stripe refused the request"_s;
-        if (error && error->is_object() && error->contains("message") && (*error)["message"].is_string())
-            message = QString::fromStdString((*error)["message"].get<std::string>());
-        return Result<Json>::error(message, reply.status);
+    const QString id = textAt(intent, "id");
+    const QString status = textAt(intent, "status");
+    const QString secret = textAt(intent, "client_secret");
+    if (status == u"succeeded") {
+        // The client secret still reads the intent back.
+        Outcome paid = Outcome::paid(id);
+        paid.handle = secret;
+        return paid;
     }
-    return Result<Json>::ok(std::move(body).value());
+    if (status == u"requires_action") {
+        const Json &next = memberOf(intent, "next_action");
+        QUrl page;
+        if (textAt(next, "type") == u"redirect_to_url")
+            page = QUrl(textAt(memberOf(next, "redirect_to_url"), "url"));
+        if (!page.isEmpty() && page.scheme() != u"https" && page.scheme() != u"http")
+            page.clear();
+        return Outcome::pending(id, page, secret);
+    }
+    if (status == u"requires_confirmation")
+        return Outcome::pending(id, {}, secret);
+    if (status == u"processing" || status == u"requires_capture")
+        return Outcome::pending(id);
+    if (status == u"requires_payment_method") {
+        const Json &error = memberOf(intent, "last_payment_error");
+        if (error.is_object())
+            return Outcome::declined(textAt(error, "message"));
+        return Outcome::pending(id);
+    }
+    if (status == u"canceled")
+        return Outcome::cancelled(textAt(intent, "cancellation_reason"));
+    return Outcome::failed(u"Stripe's payment intent is in no known state"_s);
 }
 
 bool allDigits(const QString &text)
@@ -109,7 +130,30 @@ QString intentIdOf(const QString &clientSecret)
     return at < 0 ? clientSecret : clientSecret.left(at);
 }
 
-QCoro::Task<Result<Json>> createPaymentMethod(CardDetails card)
+Outcome outcomeOf(const HttpReply &reply)
+{
+    std::variant<Json, Outcome> read = payments::objectOf(reply, u"Stripe"_s);
+    if (const Outcome *failed = std::get_if<Outcome>(&read))
+        return *failed;
+    const Json &body = std::get<Json>(read);
+    const Json &error = memberOf(body, "error");
+    if (!error.is_null() || reply.status < 200 || reply.status > 299) {
+        QString message = textAt(error, "message");
+        if (message.isEmpty())
+            message = u"Stripe refused the request (status %1)"_s.arg(reply.status);
+        const Outcome refused =
+            textAt(error, "type") == u"card_error" ? Outcome::declined(message) : Outcome::failed(message);
+        return refused.withStatus(reply.status);
+    }
+    const QString object = textAt(body, "object");
+    if (object == u"payment_intent")
+        return intentOutcome(body).withStatus(reply.status);
+    if (object == u"payment_method" && !textAt(body, "id").isEmpty())
+        return Outcome::pending(textAt(body, "id")).withStatus(reply.status);
+    return Outcome::failed(u"Stripe's answer is neither a payment method nor a payment intent"_s, reply.status);
+}
+
+QCoro::Task<Outcome> createPaymentMethod(CardDetails card)
 {
     const QByteArray body = formUrlEncoded({{u"type"_s, u"card"_s},
                                             {u"card[number]"_s, card.number},
@@ -120,11 +164,11 @@ QCoro::Task<Result<Json>> createPaymentMethod(CardDetails card)
     card.clear();
     const HttpReply reply = co_await http().postBytes(QUrl(apiBase() + u"/v1/payment_methods"_s),
                                                       publishableHeaders(), body);
-    co_return stripeAnswer(reply);
+    co_return outcomeOf(reply);
 }
 
-QCoro::Task<Result<QString>> postCreatePaymentIntent(qint64 amountMinor, QString email, QString paymentMethodId,
-                                                     QString returnUrl)
+QCoro::Task<Outcome> postCreatePaymentIntent(qint64 amountMinor, QString email, QString paymentMethodId,
+                                             QString returnUrl)
 {
     const QByteArray body = formUrlEncoded({{u"amount"_s, QString::number(amountMinor)},
                                             {u"currency"_s, currency()},
@@ -135,26 +179,25 @@ QCoro::Task<Result<QString>> postCreatePaymentIntent(qint64 amountMinor, QString
                                             {u"receipt_email"_s, email}});
     const HttpReply reply = co_await http().postBytes(
         QUrl(apiBase() + u"/v1/payment_intents"_s), headersWith(app_config::setting(u"stripe_secret_key")), body);
-    if (!reply.answered())
-        co_return Result<QString>::error(reply.error);
-    // Whatever the status, only an intent counts; Stripe's error object is shown for what it is.
-    Decoded<StripeIntentResponse> intent = stripeIntentResponseFromJson(reply.body);
-    if (!intent) {
-        const Result<Json> answer = stripeAnswer(reply);
-        co_return Result<QString>::error(answer ? intent.error().toString() : answer.message(), reply.status);
-    }
-    co_return Result<QString>::ok(intent->paymentIntent.clientSecret.value_or(QString()));
+    const Outcome outcome = outcomeOf(reply);
+    if (outcome.kind == Outcome::Kind::Failed || outcome.kind == Outcome::Kind::Declined)
+        co_return outcome;
+    // Only a whole payment intent counts.
+    const Decoded<StripeIntentResponse> intent = stripeIntentResponseFromJson(reply.body);
+    if (!intent)
+        co_return Outcome::failed(intent.error().toString(), reply.status);
+    co_return outcome;
 }
 
-QCoro::Task<Result<Json>> retrievePaymentIntent(QString clientSecret)
+QCoro::Task<Outcome> retrievePaymentIntent(QString clientSecret)
 {
     QUrl url(apiBase() + u"/v1/payment_intents/"_s + percentEncodedSegment(intentIdOf(clientSecret)));
     url.setQuery(QString::fromLatin1(formUrlEncoded({{u"client_secret"_s, clientSecret}})));
     const HttpReply reply = co_await http().get(url, publishableHeaders());
-    co_return stripeAnswer(reply);
+    co_return outcomeOf(reply);
 }
 
-QCoro::Task<Result<Json>> confirmPaymentIntent(QString clientSecret, QString paymentMethodId, QString returnUrl)
+QCoro::Task<Outcome> confirmPaymentIntent(QString clientSecret, QString paymentMethodId, QString returnUrl)
 {
     const QByteArray body = formUrlEncoded({{u"client_secret"_s, clientSecret},
                                             {u"payment_method"_s, paymentMethodId},
@@ -162,7 +205,7 @@ QCoro::Task<Result<Json>> confirmPaymentIntent(QString clientSecret, QString pay
     const HttpReply reply = co_await http().postBytes(
         QUrl(apiBase() + u"/v1/payment_intents/"_s + percentEncodedSegment(intentIdOf(clientSecret)) + u"/confirm"_s),
         publishableHeaders(), body);
-    co_return stripeAnswer(reply);
+    co_return outcomeOf(reply);
 }
 
 } // namespace stripe_api

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/http/result.h"
-#include "core/json/json.h"
+#include "core/http/http_reply.h"
+#include "services/payments/payment_service.h"
 
 #include <QCoroTask>
 #include <QString>
 
 // Stripe's REST API: the card client's calls with the publishable key, and the intent creation
-// with the secret key. Keys and the API address are settings; none is ever printed. Every call
-// is Ok only for an answer Stripe accepted; otherwise Error with Stripe's own message when it
-// gave one.
+// with the secret key. Keys and the API address are settings; none is ever printed.
 namespace stripe_api {
 
 // The card as typed. It lives only in memory and is never printed.
@@ -29,16 +27,24 @@ struct CardDetails {
 // Both keys and the API address are set.
 bool configured();
 
-// POST /v1/payment_methods (type card): the payment method object; its "id" starts with "pm_".
-QCoro::Task<Result<Json>> createPaymentMethod(CardDetails card);
-// POST /v1/payment_intents with the secret key; the answer's body, whatever its status, decoded
-// as a payment intent: its client secret (an answer that is not an intent is an Error).
-QCoro::Task<Result<QString>> postCreatePaymentIntent(qint64 amountMinor, QString email, QString paymentMethodId,
-                                                     QString returnUrl);
-// GET /v1/payment_intents/{id}?client_secret=...: the intent as a map.
-QCoro::Task<Result<Json>> retrievePaymentIntent(QString clientSecret);
+// Every answer of Stripe's API: no answer or one that does not read is Failed; Stripe's error
+// object is Declined for a card error and Failed otherwise, with Stripe's message. A payment
+// method is Pending with its id. A payment intent: succeeded is Paid with the intent's id (and the
+// client secret as handle); waiting for the student (3-D Secure, with its page) or for a
+// confirmation is Pending with the client secret as handle; processing, or not yet given a card,
+// is Pending without one; a card refused on an earlier attempt is Declined; canceled is Cancelled.
+payments::Outcome outcomeOf(const HttpReply &reply);
+
+// POST /v1/payment_methods (type card): Pending with the method's id ("pm_...").
+QCoro::Task<payments::Outcome> createPaymentMethod(CardDetails card);
+// POST /v1/payment_intents with the secret key, confirming at once: the created intent's outcome.
+// An answer that is not a payment intent is Failed.
+QCoro::Task<payments::Outcome> postCreatePaymentIntent(qint64 amountMinor, QString email, QString paymentMethodId,
+                                                       QString returnUrl);
+// GET /v1/payment_intents/{id}?client_secret=...: the intent's outcome.
+QCoro::Task<payments::Outcome> retrievePaymentIntent(QString clientSecret);
 // POST /v1/payment_intents/{id}/confirm with the payment method and the return address.
-QCoro::Task<Result<Json>> confirmPaymentIntent(QString clientSecret, QString paymentMethodId, QString returnUrl);
+QCoro::Task<payments::Outcome> confirmPaymentIntent(QString clientSecret, QString paymentMethodId, QString returnUrl);
 
 // "pi_123" of "pi_123_secret_abc".
 QString intentIdOf(const QString &clientSecret);

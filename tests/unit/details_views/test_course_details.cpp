@@ -78,6 +78,7 @@ private slots:
     void lessonTap();
     void guestRatingGetsSignInPrompt();
     void reviewSheet();
+    void settledDescriptionTabLaysNothingOut_data();
     void settledDescriptionTabLaysNothingOut();
     void screenshots();
 
@@ -149,11 +150,28 @@ void TestCourseDetails::actionButtonPerCase()
         QCOMPARE(texts.last(), price.isEmpty() ? price : QChar(0x2066) + price + QChar(0x2069));
 }
 
+void TestCourseDetails::settledDescriptionTabLaysNothingOut_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::newRow("light") << u"light"_s;
+    QTest::newRow("dark") << u"dark"_s;
+    QTest::newRow("arabic") << u"arabic"_s;
+}
+
 void TestCourseDetails::settledDescriptionTabLaysNothingOut()
 {
     // A guest on the description of a course whose text has a heading and a list: once shown,
     // the page costs nothing while the student reads.
+    QFETCH(QString, look);
     m_fx.openShellAs(false);
+    const auto restore = qScopeGuard([] {
+        Themes::apply(ThemeMode::Light);
+        i18n::uiLocale().set(QString());
+    });
+    if (look == u"dark")
+        Themes::apply(ThemeMode::Dark);
+    if (look == u"arabic")
+        i18n::uiLocale().set(u"ar"_s);
     CourseDetailsPage *page = m_fx.openCourse(1);
     auto *html = page->findChild<HtmlView *>(u"descriptionHtml"_s);
     QVERIFY(html && html->isVisible());
@@ -161,6 +179,7 @@ void TestCourseDetails::settledDescriptionTabLaysNothingOut()
     QCOMPARE(support::layoutPassesOver(&m_fx.window()), 0);
     // The whole description shows: the view is as tall as its text.
     QVERIFY(html->height() >= qCeil(html->document()->size().height()));
+    m_fx.picture(u"course-description-settled-"_s + look);
 }
 
 void TestCourseDetails::addToCartComesBackAsViewOnCart()

@@ -58,7 +58,7 @@ private:
         PaymentScreenModel model = controller.model();
         model.cartTracking = [] { return u"CART-TRK-1"_s; };
         model.userId = [] { return u"5"_s; };
-        auto *screen = new PaymentScreen(model, PaymentFlows::standard());
+        auto *screen = new PaymentScreen(model, paymentMethods());
         m_fixture.navigator()->push(screen);
         return screen;
     }

@@ -21,7 +21,7 @@ private:
     InstaMojoPayment *openPage(const QString &amount, QList<std::optional<QString>> *reports)
     {
         auto *page = new InstaMojoPayment([reports](std::optional<QString> id) { reports->append(id); },
-                                          QVariantMap{{u"amount"_s, amount}}, u"Ann Marie Smith"_s,
+                                          *payments::Money::parse(amount), u"Ann Marie Smith"_s,
                                           u"student@marvessa.test"_s);
         m_fixture.navigator()->push(page);
         return page;

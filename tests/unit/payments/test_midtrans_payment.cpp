@@ -12,8 +12,6 @@ private slots:
     void initTestCase() { m_fixture.start(); }
     void init() { m_fixture.reset(); }
 
-    void paidStatuses_data();
-    void paidStatuses();
     void bodyCarriesItemsBuyerAndAgreeingAmounts();
     void pendingThenSettlementReportsOnce();
 
@@ -24,7 +22,7 @@ private:
         const MidTransPaymentPage::Buyer buyer{u"Ann"_s, u"Smith"_s, u"student@marvessa.test"_s, u"555-0100"_s,
                                                u"1 Main St"_s, u"Oran"_s};
         auto *page = new MidTransPaymentPage(
-            QVariantMap{{u"amount"_s, amount}, {u"tracking"_s, u"TRK-7"_s}}, items, buyer,
+            *payments::Money::parse(amount), u"TRK-7"_s, items, buyer,
             [reports](QString method, Json response) -> QCoro::Task<> {
                 reports->append({method, QByteArray::fromStdString(response.dump())});
                 co_return;
@@ -36,30 +34,12 @@ private:
     PaymentFixture m_fixture;
 };
 
-void TestMidtransPayment::paidStatuses_data()
-{
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("paid");
-    QTest::newRow("settlement, no fraud status") << R"({"success":true,"response":{"transaction_status":"settlement"}})"_ba << true;
-    QTest::newRow("capture, accepted") << R"({"success":true,"response":{"transaction_status":"capture","fraud_status":"accept"}})"_ba << true;
-    QTest::newRow("capture, denied") << R"({"success":true,"response":{"transaction_status":"capture","fraud_status":"deny"}})"_ba << false;
-    QTest::newRow("capture, challenged") << R"({"success":true,"response":{"transaction_status":"capture","fraud_status":"challenge"}})"_ba << false;
-    QTest::newRow("pending") << R"({"success":true,"response":{"transaction_status":"pending"}})"_ba << false;
-    QTest::newRow("not successful") << R"({"success":false,"response":{"transaction_status":"settlement"}})"_ba << false;
-}
-
-void TestMidtransPayment::paidStatuses()
-{
-    QFETCH(QByteArray, answer);
-    QFETCH(bool, paid);
-    QCOMPARE(midtrans_api::isPaid(*json::parse(answer)), paid);
-}
-
 void TestMidtransPayment::bodyCarriesItemsBuyerAndAgreeingAmounts()
 {
     QList<QPair<QString, QByteArray>> reports;
     MidTransPaymentPage *page = openPage(u"1350.0"_s,
-                                         {{u"A course title of 25 char"_s, 1000, u"TRK-7"_s}, {u"Math"_s, 500, u"TRK-7"_s}},
+                                         {{u"A course title of 25 char"_s, payments::Money::fromReal(1000), u"TRK-7"_s},
+                                          {u"Math"_s, payments::Money::fromReal(500), u"TRK-7"_s}},
                                          &reports);
     QVERIFY(QRegularExpression(u"^MID_[0-9]{1,2}[0-9]{14}$"_s).match(*page->orderId()).hasMatch());
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.lastRequestTo(u"/midtrans/create_midtrans_trxToken"_s).has_value(), 10000);
@@ -81,7 +61,7 @@ void TestMidtransPayment::bodyCarriesItemsBuyerAndAgreeingAmounts()
 void TestMidtransPayment::pendingThenSettlementReportsOnce()
 {
     QList<QPair<QString, QByteArray>> reports;
-    MidTransPaymentPage *page = openPage(u"1500.0"_s, {{u"Course"_s, 1500, u"TRK-7"_s}}, &reports);
+    MidTransPaymentPage *page = openPage(u"1500.0"_s, {{u"Course"_s, payments::Money::fromReal(1500), u"TRK-7"_s}}, &reports);
     PaymentWebView *view = m_fixture.webViewIn(page);
     QVERIFY(view);
     QVERIFY(m_fixture.runWhenLoaded(view, u"/midtrans/snap/"_s, QString()));

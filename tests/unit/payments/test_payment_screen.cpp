@@ -14,65 +14,69 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stand-ins of the pages and flows: each records what it was started with.
+// Stand-ins of the pages and the in-app flows: each records what it was started with.
 struct RecordedFlows {
     QString started;
-    QVariantMap data;
+    std::optional<payments::Money> amount;
+    QString email;
+    QString buyerName;
     std::function<void(std::optional<QString>)> onSuccess;
     std::function<void(QString)> onFinish;
     std::function<void(QString)> onResult;
     std::optional<QString> tracking;
 
-    PaymentFlows flows()
+    QList<PaymentMethod> flows()
     {
-        PaymentFlows f;
+        PaymentPages pages;
         const auto page = [](const QString &name) {
             auto *w = new QWidget;
             w->setObjectName(name);
             return w;
         };
-        f.stripe = [this, page](auto onSuccess, QVariantMap d) {
+        pages.stripe = [this, page](auto onSuccess, payments::Money a, QString e) {
             started = u"Stripe page"_s;
             this->onSuccess = onSuccess;
-            data = d;
+            amount = a;
+            email = e;
             return page(u"stripeStandIn"_s);
         };
-        f.instamojo = [this, page](auto onSuccess, QVariantMap d) {
+        pages.instamojo = [this, page](auto onSuccess, payments::Money a, QString buyer, QString e) {
             started = u"Instamojo page"_s;
             this->onSuccess = onSuccess;
-            data = d;
+            amount = a;
+            buyerName = buyer;
+            email = e;
             return page(u"instamojoStandIn"_s);
         };
-        f.paypal = [this, page](auto onFinish, QVariantMap d) {
-            data = d;
+        pages.paypal = [this, page](auto onFinish, payments::Money a) {
+            amount = a;
             started = u"PayPal page"_s;
             this->onFinish = onFinish;
             return page(u"paypalStandIn"_s);
         };
-        f.midtrans = [this, page](QVariantMap d) {
+        pages.midtrans = [this, page](payments::Money a, QString t, auto) {
             started = u"Midtrans page"_s;
-            data = d;
+            amount = a;
+            tracking = t;
             return page(u"midtransStandIn"_s);
         };
-        f.sslcommerz = [this, page](std::optional<QString> t, auto onResult) {
+        pages.sslcommerz = [this, page](std::optional<QString> t, auto onResult) {
             started = u"SSLCommerz page"_s;
             tracking = t;
             this->onResult = onResult;
             return page(u"sslStandIn"_s);
         };
-        f.razorpay = [this]() -> QCoro::Task<> {
-            started = u"RazorPay flow"_s;
-            co_return;
-        };
-        f.paytm = [this]() -> QCoro::Task<> {
-            started = u"PayTM flow"_s;
-            co_return;
-        };
-        f.paystack = [this]() -> QCoro::Task<> {
-            started = u"PayStack flow"_s;
-            co_return;
-        };
-        return f;
+        QList<PaymentMethod> methods = paymentMethods(pages);
+        for (PaymentMethod &method : methods) {
+            if (method.name != u"RazorPay" && method.name != u"PayTM" && method.name != u"PayStack")
+                continue;
+            method.flow = [this, name = method.name](QObject *, PaymentOrder order) -> QCoro::Task<> {
+                started = name + u" flow"_s;
+                amount = order.amount;
+                co_return;
+            };
+        }
+        return methods;
     }
 };
 
@@ -89,6 +93,8 @@ private slots:
     void dispatchesByExactName();
     void walletReportsAmountAndTracking();
     void pagesReportWithTheirMaps();
+    void amountIsReadOnceAtDispatch_data();
+    void amountIsReadOnceAtDispatch();
     void sslResultGoesToGetCadList();
     void tilesFollowTheListAndTheChoice();
     void markLabelAndDispatchAgree_data();
@@ -162,8 +168,8 @@ void TestPaymentScreen::pagesReportWithTheirMaps()
 
     controller.selectedMethod.set(u"Stripe"_s);
     screen->dispatch();
-    QCOMPARE(flows.data.value(u"amount"_s).toString(), u"1500.0"_s);
-    QCOMPARE(flows.data.value(u"email"_s).toString(), u"student@marvessa.test"_s);
+    QCOMPARE(flows.amount, payments::Money::fromMinorUnits(150000));
+    QCOMPARE(flows.email, u"student@marvessa.test"_s);
     flows.onSuccess(std::nullopt); // a page that gives nothing reports nothing
     QCOMPARE(controller.reports.size(), 0);
     flows.onSuccess(u"pi_123"_s);
@@ -184,9 +190,8 @@ void TestPaymentScreen::pagesReportWithTheirMaps()
 
     controller.selectedMethod.set(u"Instamojo"_s);
     screen->dispatch();
-    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s},
-                                      {u"buyer_name"_s, u"Ann Marie Smith"_s},
-                                      {u"email"_s, u"student@marvessa.test"_s}}));
+    QCOMPARE(flows.buyerName, u"Ann Marie Smith"_s);
+    QCOMPARE(flows.email, u"student@marvessa.test"_s);
     flows.onSuccess(u"MOJO123"_s);
     QTRY_COMPARE(controller.reports.size(), 3);
     QCOMPARE(controller.reports.last(),
@@ -197,7 +202,40 @@ void TestPaymentScreen::pagesReportWithTheirMaps()
 
     controller.selectedMethod.set(u"Midtrans"_s);
     screen->dispatch();
-    QCOMPARE(flows.data, (QVariantMap{{u"amount"_s, u"1500.0"_s}, {u"tracking"_s, u"TRK-7"_s}}));
+    QCOMPARE(flows.tracking, std::optional<QString>(u"TRK-7"_s));
+}
+
+void TestPaymentScreen::amountIsReadOnceAtDispatch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<qint64>>("minor");
+    QTest::newRow("whole") << u"1500.0"_s << std::optional<qint64>(150000);
+    QTest::newRow("rounded, not truncated") << u"19.99"_s << std::optional<qint64>(1999);
+    QTest::newRow("not a number") << u"15OO"_s << std::optional<qint64>();
+    QTest::newRow("empty") << QString() << std::optional<qint64>();
+}
+
+void TestPaymentScreen::amountIsReadOnceAtDispatch()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<qint64>, minor);
+    FakePaymentController controller;
+    controller.amount.set(text);
+    controller.selectedMethod.set(u"PayTM"_s);
+    RecordedFlows flows;
+    auto *screen = new PaymentScreen(controller.model(), flows.flows());
+    m_fixture.navigator()->push(screen);
+    screen->continueButton()->click();
+    if (minor) {
+        QTRY_COMPARE(flows.started, u"PayTM flow"_s);
+        QCOMPARE(flows.amount->minorUnits(), *minor);
+    } else {
+        // Nothing starts on an amount that does not read, and the student is told.
+        QTRY_COMPARE(m_fixture.notices().titles(), QStringList{u"Error"_s});
+        QCOMPARE(m_fixture.notices().message(), u"The amount to pay is not a number."_s);
+        QVERIFY(flows.started.isEmpty());
+        QVERIFY(screen->continueButton()->isEnabled());
+    }
 }
 
 void TestPaymentScreen::sslResultGoesToGetCadList()

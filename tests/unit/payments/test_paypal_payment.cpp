@@ -19,7 +19,8 @@ private slots:
 private:
     PaypalPayment *openPage(const QString &amount, QStringList *finished)
     {
-        auto *page = new PaypalPayment([finished](QString id) { finished->append(id); }, amount);
+        auto *page = new PaypalPayment([finished](QString id) { finished->append(id); },
+                                       *payments::Money::parse(amount));
         m_fixture.navigator()->push(page);
         return page;
     }
@@ -87,7 +88,7 @@ void TestPaypalPayment::refusedTokenStopsBeforeAnyPayment()
 
 void TestPaypalPayment::orderParamsChargeTheCheckoutAmount()
 {
-    const Json params = PaypalServices::getOrderParams(30.5, u"USD"_s, QUrl(u"https://shop.example/return"_s),
+    const Json params = PaypalServices::getOrderParams(payments::Money::fromMinorUnits(3050), u"USD"_s, QUrl(u"https://shop.example/return"_s),
                                                        QUrl(u"https://shop.example/cancel"_s));
     const char *expected =
         "{\"intent\":\"sale\",\"payer\":{\"payment_method\":\"paypal\"},\"transactions\":[{\"amount\":"

@@ -22,7 +22,7 @@ private:
     PaymentScreen *openScreen(FakePaymentController &controller)
     {
         controller.offer({u"RazorPay"_s});
-        auto *screen = new PaymentScreen(controller.model(), PaymentFlows::standard());
+        auto *screen = new PaymentScreen(controller.model(), paymentMethods());
         m_fixture.navigator()->push(screen);
         return screen;
     }
@@ -135,7 +135,6 @@ void TestRazorpayFlow::failedOrderStopsTheFlow()
     screen->dispatch();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.notices().shown.size(), 2, 10000);
     QCOMPARE(m_fixture.notices().shown.last().title, u"Error"_s);
-    QVERIFY(screen->orderId.isEmpty());
     QVERIFY(!m_fixture.shell().window().findChild<PaymentWebView *>());
     QTRY_VERIFY(screen->continueButton()->isEnabled());
 }

@@ -2,7 +2,6 @@
 
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
 #include "models/cart/stripe_intent_response.h"
-#include "services/payments/payment_amounts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +54,7 @@ private:
 StripePaymentScreen *TestStripePayment::openPage(const QString &amount, QList<std::optional<QString>> *reports)
 {
     auto *page = new StripePaymentScreen([reports](std::optional<QString> id) { reports->append(id); },
-                                         QVariantMap{{u"amount"_s, amount}, {u"email"_s, u"student@marvessa.test"_s}});
+                                         *payments::Money::parse(amount), u"student@marvessa.test"_s);
     m_fixture.navigator()->push(page);
     return page;
 }

@@ -6,7 +6,7 @@
 #include "core/i18n/translations.h"
 #include "core/notices/bottom_notice.h"
 #include "features/cart/payments/payment_web_view.h"
-#include "services/payments/payment_amounts.h"
+#include "services/payments/payment_service.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/connection_checker_widget.h"

@@ -1,40 +1,22 @@
 #include "features/cart/views/payment_screen.h"
 
-#include "core/async/while_alive.h"
-#include "config/styles.h"
 #include "config/themes.h"
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
-#include "core/json/reader.h"
-#include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
-#include "features/cart/payments/in_app/paystack_checkout.h"
-#include "features/cart/payments/in_app/paytm_transaction.h"
-#include "features/cart/payments/in_app/razorpay_checkout.h"
-#include "config/app_config.h"
 #include "core/obtain_controller.h"
 #include "features/cart/controllers/payment_controller.h"
+#include "features/cart/payments/payment_page_kit.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
-#include "services/remote_services.h"
-#include <QDateTime>
-#include "features/cart/payments/payment_page_kit.h"
-#include "services/payments/payment_amounts.h"
-#include "services/payments/razorpay_api.h"
-#include "features/cart/providers/instamojo/insta_mojo_payment.h"
-#include "features/cart/providers/midtrans/mid_trans_payment_page.h"
-#include "features/cart/providers/paypal/paypal_payment.h"
-#include "features/cart/providers/sslcommerz/ssl_commerz.h"
-#include "features/cart/providers/stripe/stripe_payment_screen.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
-#include "ui/navigator.h"
 #include "ui/network_image.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,8 +25,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPaymentScreen, "velmora.payments.screen", QtInfoMsg)
 
 namespace {
 
@@ -109,101 +89,7 @@ private:
     QRadioButton *m_radio = nullptr;
 };
 
-// Parameters, unlike a lambda's captures, live in the coroutine's own frame.
-QCoro::Task<> sendReport(std::function<QCoro::Task<>(QString, Json)> makePayment, QString method, Json response)
-{
-    if (makePayment)
-        co_await makePayment(std::move(method), std::move(response));
-}
-
-// The result maps of the reports, in the order the backend reads them.
-Json walletMap(const QString &amount, const QString &tracking)
-{
-    return Json{{"amount", amount.toStdString()}, {"tracking", tracking.toStdString()}};
-}
-
-Json paypalMap(const QString &amount, const QString &tracking, const QString &paymentId)
-{
-    return Json{{"amount", amount.toStdString()},
-                {"tracking", tracking.toStdString()},
-                {"transection_id", paymentId.toStdString()}};
-}
-
-Json pageMap(const QString &amount, const std::string &method, const QString &transactionId)
-{
-    return Json{{"amount", amount.toStdString()},
-                {"payment_method", method},
-                {"transaction_id", transactionId.toStdString()}};
-}
-
-QString jsonText(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
-}
-
-Json razorpayOptions(const QString &key, qint64 amountMinor, const QString &orderId)
-{
-    return Json{{"key", key.toStdString()},
-                {"amount", amountMinor},
-                {"name", "Marvessa "},
-                {"description", orderId.toStdString()},
-                {"order_id", orderId.toStdString()}};
-}
-
-Json razorpayMap(const QString &amount, const QString &tracking, const Json &success)
-{
-    return Json{{"amount", amount.toStdString()},
-                {"tracking", tracking.toStdString()},
-                {"razorpay_payment_id", jsonText(success, "razorpay_payment_id").toStdString()},
-                {"razorpay_order_id", jsonText(success, "razorpay_order_id").toStdString()},
-                {"razorpay_signature", jsonText(success, "razorpay_signature").toStdString()}};
-}
-
-Json paystackMap(const QString &amount, const QString &reference)
-{
-    return Json{{"amount", amount.toStdString()}, {"payment_method", "PayStack"}, {"transaction_id", reference.toStdString()}};
-}
-
 } // namespace
-
-PaymentFlows PaymentFlows::standard()
-{
-    PaymentFlows flows;
-    flows.stripe = [](std::function<void(std::optional<QString>)> onSuccess, QVariantMap data) -> QWidget * {
-        return new StripePaymentScreen(std::move(onSuccess), std::move(data));
-    };
-    flows.sslcommerz = [](std::optional<QString> tracking, std::function<void(QString)> onResult) -> QWidget * {
-        auto *page = new SslCommerz(std::move(tracking));
-        QObject::connect(page, &SslCommerz::finished, page, [onResult](const QString &result) {
-            if (onResult)
-                onResult(result);
-        });
-        return page;
-    };
-    flows.paypal = [](std::function<void(QString)> onFinish, QVariantMap data) -> QWidget * {
-        return new PaypalPayment(std::move(onFinish), data.value(u"amount"_s).toString());
-    };
-    flows.midtrans = [](QVariantMap data) -> QWidget * {
-        QList<MidTransPaymentPage::Item> items;
-        for (const CartList &entry : obtainController<CartController>()->cartList())
-            items.append({entry.course ? entry.course->title.value_or(QString()) : QString(), entry.price,
-                          entry.tracking.value_or(QString())});
-        auto *payment = obtainController<PaymentController>();
-        const MidTransPaymentPage::Buyer buyer{payment->firstName.value(), payment->lastName.value(),
-                                               payment->email.value(),     payment->phone.value(),
-                                               payment->address1.value(),  payment->city.value()};
-        return new MidTransPaymentPage(std::move(data), std::move(items), buyer,
-                                       PaymentScreen::modelOfPaymentController().makePayment);
-    };
-    flows.instamojo = [](std::function<void(std::optional<QString>)> onSuccess, QVariantMap data) -> QWidget * {
-        const QString buyer = data.take(u"buyer_name"_s).toString();
-        const QString email = data.take(u"email"_s).toString();
-        return new InstaMojoPayment(std::move(onSuccess), std::move(data), buyer, email);
-    };
-    return flows;
-}
 
 PaymentScreenModel PaymentScreen::modelOfPaymentController()
 {
@@ -236,7 +122,7 @@ PaymentScreenModel PaymentScreen::modelOfPaymentController()
 }
 
 PaymentScreen::PaymentScreen(QWidget *parent)
-    : PaymentScreen(modelOfPaymentController(), PaymentFlows::standard(), parent)
+    : PaymentScreen(modelOfPaymentController(), paymentMethods(), parent)
 {}
 
 QString PaymentScreen::amountText() const
@@ -249,19 +135,13 @@ QString PaymentScreen::trackingText() const
     return paymentController.addressTrackingId->value();
 }
 
-PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidget *parent)
+PaymentScreen::PaymentScreen(PaymentScreenModel model, QList<PaymentMethod> methods, QWidget *parent)
     : QWidget(parent)
     , paymentController(std::move(model))
-    , flows(std::move(flows))
+    , methods(std::move(methods))
 {
     setObjectName(u"paymentScreen"_s);
     setAutoFillBackground(true);
-    razorpayCheckout = new RazorpayCheckout(this);
-    razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_SUCCESS, [this](const Json &r) { _handlePaymentSuccess(r); });
-    razorpayCheckout->on(RazorpayCheckout::EVENT_PAYMENT_ERROR, [this](const Json &r) { _handlePaymentError(r); });
-    razorpayCheckout->on(RazorpayCheckout::EVENT_EXTERNAL_WALLET, [this](const Json &r) { _handleExternalWallet(r); });
-    paystackCheckout = new PaystackCheckout(this);
-    paystackCheckout->initialize(app_config::setting(u"paystack_public_key"));
     build();
     observe(this, {paymentController.amount}, [this] { renderAmount(); });
     observe(this, {paymentController.paymentList, paymentController.paymentListLoading}, [this] { renderList(); });
@@ -271,12 +151,6 @@ PaymentScreen::PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidg
     renderAmount();
     renderList();
     updateButtonLabel();
-}
-
-PaymentScreen::~PaymentScreen()
-{
-    // Events that arrive after the screen closed are dropped.
-    razorpayCheckout->clear();
 }
 
 void PaymentScreen::build()
@@ -372,8 +246,8 @@ void PaymentScreen::renderList()
         delete tile;
     m_tileWidgets.clear();
     for (int i = 0; i < methods.size(); ++i) {
-        // No flow exists for FlutterWave: offering it could only fail.
-        if (methods.at(i).method == u"FlutterWave"_s) {
+        // A method without a flow (FlutterWave) could only fail: it gets no tile.
+        if (!findMethod(this->methods, methods.at(i).method.value_or(QString()))) {
             m_tileWidgets.append(new QWidget(m_tiles));
             m_tileWidgets.last()->hide();
             continue;
@@ -475,130 +349,28 @@ void PaymentScreen::setBusy(bool busy)
     m_button->setEnabled(!busy);
 }
 
-void PaymentScreen::pushPage(QWidget *page)
+PaymentOrder PaymentScreen::orderOf(payments::Money amount) const
 {
-    if (!page)
-        return;
-    Navigator *navigator = Navigator::instance();
-    if (!navigator) {
-        delete page;
-        return;
-    }
-    setBusy(true);
-    QPointer<PaymentScreen> self(this);
-    connect(page, &QObject::destroyed, this, [self] {
-        if (self)
-            self->setBusy(false);
-    });
-    navigator->push(page);
-}
-
-QVariantMap PaymentScreen::amountData() const
-{
-    return QVariantMap{{u"amount"_s, paymentController.amount->value()}};
+    const auto text = [](Rx<QString> *field) { return field ? field->value() : QString(); };
+    PaymentOrder order;
+    order.amount = amount;
+    order.tracking = text(paymentController.addressTrackingId);
+    order.email = text(paymentController.email);
+    order.firstName = text(paymentController.firstName);
+    order.lastName = text(paymentController.lastName);
+    order.cartTracking = paymentController.cartTracking ? paymentController.cartTracking() : QString();
+    order.userId = paymentController.userId ? paymentController.userId() : u"null"_s;
+    order.makePayment = paymentController.makePayment;
+    order.getCadList = paymentController.getCadList;
+    return order;
 }
 
 QCoro::Task<> PaymentScreen::dispatch()
 {
     if (m_busy)
         co_return;
-    const QString method = paymentController.selectedMethod->value();
-    const QString amount = paymentController.amount->value();
-    const QString tracking = paymentController.addressTrackingId->value();
-    const auto makePayment = paymentController.makePayment;
-    QPointer<PaymentScreen> self(this);
-    // Reports outlive the screen: a page may succeed after the student left this screen.
-    const auto report = [makePayment](QString name, Json response) {
-        return sendReport(makePayment, std::move(name), std::move(response));
-    };
-
-    if (method == u"Wallet") {
-        showProcessing(i18n::translated(u"Processing Wallet Payment"_s));
-        setBusy(true);
-        co_await report(u"Wallet"_s, walletMap(amount, tracking));
-        if (self)
-            setBusy(false);
-    } else if (method == u"RazorPay") {
-        showProcessing(i18n::translated(u"Processing RazorPay Payment"_s));
-        setBusy(true);
-        if (flows.razorpay)
-            co_await flows.razorpay();
-        else
-            co_await openCheckout();
-        if (self)
-            setBusy(false);
-    } else if (method == u"Midtrans") {
-        if (flows.midtrans)
-            pushPage(flows.midtrans(QVariantMap{{u"amount"_s, amount}, {u"tracking"_s, tracking}}));
-        else
-            payment_kit::showNotConfigured(method);
-    } else if (method == u"PayPal") {
-        showProcessing(i18n::translated(u"Processing Paypal Payment"_s));
-        if (flows.paypal) {
-            pushPage(flows.paypal(
-                [report, amount, tracking](QString paymentId) {
-                    report(u"Paypal"_s, paypalMap(amount, tracking, paymentId));
-                },
-                amountData()));
-        } else {
-            payment_kit::showNotConfigured(method);
-        }
-    } else if (method == u"Sslcommerz") {
-        showProcessing(u"Processing SSL Payment"_s);
-        qCInfo(lcPaymentScreen).noquote() << "SSLCommerz payment for tracking id" << tracking;
-        const auto getCadList = paymentController.getCadList;
-        if (flows.sslcommerz) {
-            pushPage(flows.sslcommerz(tracking, [getCadList](QString result) {
-                if (getCadList && !result.isEmpty())
-                    getCadList(result);
-            }));
-        }
-    } else if (method == u"PayTM") {
-        showProcessing(i18n::translated(u"Processing PayTM Payment"_s));
-        setBusy(true);
-        if (flows.paytm)
-            co_await flows.paytm();
-        else
-            co_await payWithPaytm();
-        if (self)
-            setBusy(false);
-    } else if (method == u"PayStack") {
-        showProcessing(i18n::translated(u"Processing PayStack Payment"_s));
-        setBusy(true);
-        if (flows.paystack)
-            co_await flows.paystack();
-        else
-            co_await payWithPaystack();
-        if (self)
-            setBusy(false);
-    } else if (method == u"Instamojo") {
-        showProcessing(u"Processing Instamojo Payment"_s);
-        if (flows.instamojo) {
-            // The page's own data is the amount; the buyer's names and e-mail come with it.
-            QVariantMap data = amountData();
-            const auto text = [](Rx<QString> *field) { return field ? field->value() : QString(); };
-            data.insert(u"buyer_name"_s, text(paymentController.firstName) + u' ' + text(paymentController.lastName));
-            data.insert(u"email"_s, text(paymentController.email));
-            pushPage(flows.instamojo(
-                [report, amount](std::optional<QString> result) {
-                    if (result)
-                        report(u"Instamojo"_s, pageMap(amount, "Instamojo", *result));
-                },
-                data));
-        } else {
-            payment_kit::showNotConfigured(method);
-        }
-    } else if (method == u"Stripe") {
-        showProcessing(u"جاري معالجة دفع Stripe"_s);
-        if (flows.stripe) {
-            pushPage(flows.stripe(
-                [report, amount](std::optional<QString> result) {
-                    if (result)
-                        report(u"Stripe"_s, pageMap(amount, "Stripe", *result));
-                },
-                QVariantMap{{u"amount"_s, amount}, {u"email"_s, paymentController.email->value()}}));
-        }
-    } else {
+    const PaymentMethod *method = findMethod(methods, paymentController.selectedMethod->value());
+    if (!method) {
         Notice notice;
         notice.title = i18n::translated(u"Select a payment method"_s);
         notice.message = i18n::translated(u"Error"_s);
@@ -606,160 +378,18 @@ QCoro::Task<> PaymentScreen::dispatch()
         notice.background = Themes::current().primaryColor;
         notice.duration = std::chrono::seconds(5);
         notices::show(notice);
-    }
-}
-
-bool PaymentScreen::getAmount()
-{
-    amount = payment_amounts::parseAmount(paymentController.amount->value());
-    return amount.has_value();
-}
-
-QCoro::Task<> PaymentScreen::createOrder()
-{
-    // An order that could not be made must not reuse an earlier one's id.
-    orderId.clear();
-    QPointer<PaymentScreen> self(this);
-    const qint64 minor = payment_amounts::minorUnits(amount.value_or(0));
-    const Result<QString> order =
-        co_await razorpay_api::createOrder(minor, paymentController.addressTrackingId->value());
-    if (self && order) {
-        orderId = *order;
-        updateButtonLabel();
-    }
-}
-
-QCoro::Task<> PaymentScreen::openCheckout()
-{
-    if (!getAmount())
-        co_return;
-    if (!razorpay_api::configured()) {
-        payment_kit::showNotConfigured(u"RazorPay"_s);
         co_return;
     }
-    co_await async::whileAlive(this, createOrder());
-    if (orderId.isEmpty()) {
-        bottom_notice::show(i18n::translated(u"Error"_s), i18n::translated(u"The payment could not be started. Please try again."_s),
-                            QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
+    // Read once here; every flow pays this value.
+    const std::optional<payments::Money> amount = payments::Money::parse(paymentController.amount->value());
+    if (!amount) {
+        payment_kit::showPaymentFailed(i18n::translated(u"Error"_s),
+                                       i18n::translated(u"The amount to pay is not a number."_s));
         co_return;
     }
-    const Json options = razorpayOptions(razorpay_api::keyId(), payment_amounts::minorUnits(*amount), orderId);
-    co_await razorpayCheckout->open(options);
-}
-
-void PaymentScreen::_handlePaymentSuccess(const Json &response)
-{
-    const QString paymentId = jsonText(response, "razorpay_payment_id");
-    qCInfo(lcPaymentScreen).noquote() << "Razorpay payment" << paymentId << "for order" << jsonText(response, "razorpay_order_id");
-    Notice notice;
-    notice.title = i18n::translated(u"Order Completed"_s);
-    notice.message = u"Payment ID: "_s + paymentId;
-    notice.position = Notice::Position::Bottom;
-    notice.background = Themes::current().primaryColor;
-    notice.duration = std::chrono::seconds(10);
-    notices::show(notice);
-    sendReport(paymentController.makePayment, u"RazorPay"_s,
-               razorpayMap(paymentController.amount->value(), paymentController.addressTrackingId->value(), response));
-}
-
-void PaymentScreen::_handlePaymentError(const Json &response)
-{
-    const QString message = jsonText(response, "message");
-    qCInfo(lcPaymentScreen).noquote() << "ERROR CODE:" << (response.is_object() ? QString::fromStdString(response.value("code", Json()).dump()) : QString())
-                                      << "ERROR MESSAGE:" << message;
-    // Razorpay's message is its answer as JSON; anything else is shown as it came.
-    QString text = message;
-    const Decoded<Json> parsed = json::parse(message);
-    if (parsed && parsed->is_object() && parsed->contains("error")) {
-        const QString description = jsonText((*parsed)["error"], "description");
-        if (!description.isEmpty())
-            text = description;
-    }
-    bottom_notice::show(i18n::translated(u"Error"_s), text, QColor::fromRgba(0xfff95555), std::chrono::seconds(5));
-}
-
-void PaymentScreen::_handleExternalWallet(const Json &response)
-{
-    const QString wallet = jsonText(response, "external_wallet");
-    qCInfo(lcPaymentScreen).noquote() << "External Wallet: walletName:" << wallet;
-    Notice notice;
-    notice.title = i18n::translated(u"Error"_s);
-    notice.message = wallet;
-    notice.position = Notice::Position::Bottom;
-    notice.background = Themes::current().primaryColor;
-    notice.duration = std::chrono::seconds(10);
-    notices::show(notice);
-}
-
-QString PaymentScreen::_getReference()
-{
-    return u"KVQ-"_s + u"Android"_s + u"_"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-QCoro::Task<> PaymentScreen::payWithPaystack()
-{
-    const std::optional<double> value = payment_amounts::parseAmount(paymentController.amount->value());
-    if (!value)
-        co_return;
-    if (!paystackCheckout->isInitialized()) {
-        payment_kit::showNotConfigured(u"PayStack"_s);
-        co_return;
-    }
-    PaystackCheckout::Charge charge;
-    charge.amount = payment_amounts::minorUnits(*value);
-    const QString currency = app_config::setting(u"paystack_currency");
-    charge.currency = currency.isEmpty() ? u"ZAR"_s : currency;
-    charge.reference = _getReference();
-    charge.email = paymentController.email->value();
-    const QString amountText = paymentController.amount->value();
-    const auto makePayment = paymentController.makePayment;
-    const Result<PaystackCheckout::CheckoutResponse> response = co_await paystackCheckout->checkout(charge);
-    if (!response)
-        co_return;
-    if (response->status) {
-        co_await sendReport(makePayment, u"PayStack"_s, paystackMap(amountText, response->reference));
-        co_return;
-    }
-    bottom_notice::show(i18n::translated(u"Payment cancelled"_s), u"..."_s, bottom_notice::red, std::chrono::seconds(5));
-}
-
-QCoro::Task<> PaymentScreen::payWithPaytm()
-{
-    if (!getAmount())
-        co_return;
-    const QString merchantId = app_config::setting(u"paytm_merchant_id");
-    if (merchantId.isEmpty()) {
-        payment_kit::showNotConfigured(u"PayTM"_s);
-        co_return;
-    }
-    const QString amountText = paymentController.amount->value();
-    const QString orderId = paymentController.cartTracking ? paymentController.cartTracking() : QString();
-    const QString userId = paymentController.userId ? paymentController.userId() : u"null"_s;
-    const auto makePayment = paymentController.makePayment;
-    const Result<QString> token = co_await RemoteServices::getPayTMTxnToken(amountText, orderId, userId);
-    // Without a token the transaction cannot go through; the service has shown why.
-    if (!token || token->isEmpty())
-        co_return;
-    const QString callback = app_config::callBackUrl() + u"ORDER_ID="_s + orderId;
-    const Result<std::optional<Json>> result =
-        co_await paytm_transaction::startTransaction(merchantId, orderId, amountText, *token, callback, true, false, true);
-    if (!result) {
-        qCInfo(lcPaymentScreen).noquote() << "PayTM transaction ended:" << result.message();
-        payment_kit::showPaymentFailed(i18n::translated(u"Payment cancelled"_s),
-                                       i18n::translated(u"The PayTM payment was cancelled."_s));
-        co_return;
-    }
-    const Json map = result->value_or(Json::object());
-    const QString status = jsonText(map, "STATUS");
-    // Only the status is printed: the result carries the payment's details.
-    qCInfo(lcPaymentScreen).noquote() << "PayTM transaction status:" << status;
-    if (status != u"TXN_SUCCESS") {
-        // PayTM's own words when it gave them.
-        const QString reason = jsonText(map, "RESPMSG");
-        payment_kit::showPaymentFailed(i18n::translated(u"Payment failed"_s),
-                                       reason.isEmpty() ? i18n::translated(u"The PayTM payment did not go through."_s)
-                                                        : reason);
-        co_return;
-    }
-    co_await sendReport(makePayment, u"PayTM"_s, map);
+    if (!method->notice.isEmpty())
+        showProcessing(method->translateNotice ? i18n::translated(method->notice) : method->notice);
+    setBusy(true);
+    co_await async::whileAlive(this, method->flow(this, orderOf(*amount)));
+    setBusy(false);
 }

@@ -2,19 +2,16 @@
 
 #include "core/json/json.h"
 #include "core/rx.h"
+#include "features/cart/payments/flows/payment_flows.h"
 #include "models/cart/payment_list_model.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
-class RazorpayCheckout;
-class PaystackCheckout;
 class QPushButton;
 class QVBoxLayout;
 class QStackedWidget;
@@ -39,42 +36,18 @@ struct PaymentScreenModel {
     std::function<QCoro::Task<>(QString result)> getCadList;
 };
 
-// The pages and in-app flows the dispatch starts, by method. Each page factory returns the page
-// to push; the in-app flows run on the screen. Tests put stand-ins in their place.
-struct PaymentFlows {
-    using StripeFactory = std::function<QWidget *(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data)>;
-    using InstamojoFactory = std::function<QWidget *(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data)>;
-    using PaypalFactory = std::function<QWidget *(std::function<void(QString)> onFinish, QVariantMap data)>;
-    using MidtransFactory = std::function<QWidget *(QVariantMap data)>;
-    using SslFactory = std::function<QWidget *(std::optional<QString> trackingId, std::function<void(QString)> onResult)>;
-
-    StripeFactory stripe;
-    PaypalFactory paypal;
-    InstamojoFactory instamojo;
-    MidtransFactory midtrans;
-    SslFactory sslcommerz;
-    // The in-app flows; each completes when it has ended (reported, failed or cancelled). An
-    // empty Razorpay flow is the screen's own.
-    std::function<QCoro::Task<>()> razorpay;
-    std::function<QCoro::Task<>()> paytm;
-    std::function<QCoro::Task<>()> paystack;
-
-    // The application's pages, and flows that say the method is not available yet.
-    static PaymentFlows standard();
-};
-
 // Choosing how to pay for the order just created: the amount, one tile per offered method, and
 // the button that hands the payment to the chosen method's flow or page.
 class PaymentScreen : public QWidget {
     Q_OBJECT
 public:
-    // On the app-wide payment controller, with the application's pages and flows.
+    // On the app-wide payment controller, with the application's flows.
     explicit PaymentScreen(QWidget *parent = nullptr);
-    PaymentScreen(PaymentScreenModel model, PaymentFlows flows, QWidget *parent = nullptr);
-    ~PaymentScreen() override;
+    PaymentScreen(PaymentScreenModel model, QList<PaymentMethod> methods, QWidget *parent = nullptr);
 
     PaymentScreenModel paymentController;
-    PaymentFlows flows;
+    // The dispatch: a method's name to its flow.
+    const QList<PaymentMethod> methods;
     int selectedIndex() const { return m_selectedIndex; }
 
     // Chooses the tile at index (what a click on it does).
@@ -90,27 +63,6 @@ public:
     // The screen's view of the payment controller (and of the cart and the signed-in student).
     static PaymentScreenModel modelOfPaymentController();
 
-    // The Razorpay flow: the order, then the checkout; its events arrive at the handlers below.
-    QCoro::Task<> openCheckout();
-    // Creates the Razorpay order for the amount; orderId holds its id, or is empty when none
-    // was made.
-    QCoro::Task<> createOrder();
-    bool getAmount();
-    void _handlePaymentSuccess(const Json &response);
-    void _handlePaymentError(const Json &response);
-    void _handleExternalWallet(const Json &response);
-
-    // The PayTM flow: the backend's order and token, then the transaction.
-    QCoro::Task<> payWithPaytm();
-    // The Paystack flow: the card checkout, then the report.
-    QCoro::Task<> payWithPaystack();
-    static QString _getReference();
-
-    std::optional<double> amount;
-    QString orderId;
-    RazorpayCheckout *razorpayCheckout = nullptr;
-    PaystackCheckout *paystackCheckout = nullptr;
-
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -125,10 +77,10 @@ private:
     bool hasTile(int index) const;
     void updateButtonLabel();
     void showProcessing(const QString &title);
-    // Keeps the button off until page is gone: a second order or charge cannot start meanwhile.
-    void pushPage(QWidget *page);
+    // Off while a flow runs: a second order or charge cannot start meanwhile.
     void setBusy(bool busy);
-    QVariantMap amountData() const;
+    // The order the flows pay, with the amount read once.
+    PaymentOrder orderOf(payments::Money amount) const;
 
     int m_selectedIndex = 0;
     bool m_busy = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/result.h"
+#include "services/payments/payment_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,20 +16,15 @@ public:
         QString reference;
         QString email;
     };
-    struct CheckoutResponse {
-        bool status = false; // the charge went through
-        QString reference;
-        QString message;
-    };
-
     using QObject::QObject;
 
     // Once; a second call is ignored. Without a key the client stays uninitialised.
     QCoro::Task<> initialize(QString publicKey);
     bool isInitialized() const { return m_initialized; }
 
-    // Error when the client is not initialised (nothing is shown then).
-    QCoro::Task<Result<CheckoutResponse>> checkout(Charge charge);
+    // The charge's outcome (paystack_api reads Paystack's response); Failed when the client is not
+    // initialised.
+    QCoro::Task<payments::Outcome> checkout(Charge charge);
 
     static QString startScript(const QString &publicKey, const Charge &charge);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json.h"
+#include "services/payments/razorpay_api.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -21,9 +22,9 @@ public:
     static inline const QString EVENT_PAYMENT_ERROR = QStringLiteral("payment.error");
     static inline const QString EVENT_EXTERNAL_WALLET = QStringLiteral("payment.external_wallet");
     // Razorpay's codes of a failed checkout.
-    static constexpr int NETWORK_ERROR = 0;
-    static constexpr int INVALID_OPTIONS = 1;
-    static constexpr int PAYMENT_CANCELLED = 2;
+    static constexpr int NETWORK_ERROR = razorpay_api::NETWORK_ERROR;
+    static constexpr int INVALID_OPTIONS = razorpay_api::INVALID_OPTIONS;
+    static constexpr int PAYMENT_CANCELLED = razorpay_api::PAYMENT_CANCELLED;
 
     using QObject::QObject;
 

@@ -7,7 +7,6 @@
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "services/payments/instamojo_api.h"
-#include "services/payments/payment_amounts.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -23,22 +22,11 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcInstamojo, "velmora.payments.instamojo", QtInfoMsg)
 
-namespace {
-
-QString textAt(const Json &object, const char *key)
-{
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? QString::fromStdString(object[key].get<std::string>())
-               : QString();
-}
-
-} // namespace
-
-InstaMojoPayment::InstaMojoPayment(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data,
+InstaMojoPayment::InstaMojoPayment(std::function<void(std::optional<QString>)> onSuccess, payments::Money amount,
                                    QString buyerName, QString email, QWidget *parent)
     : QWidget(parent)
     , onSuccess(std::move(onSuccess))
-    , data(std::move(data))
+    , amount(amount)
     , m_buyerName(std::move(buyerName))
     , m_email(std::move(email))
 {
@@ -79,24 +67,19 @@ QCoro::Task<> InstaMojoPayment::createRequest()
         payment_kit::popIfOnTop(this);
         co_return;
     }
-    const std::optional<double> amount = payment_amounts::parseAmount(data.value(u"amount"_s).toString());
-    if (!amount)
-        co_return;
-    const Result<instamojo_api::PaymentRequest> made =
-        co_await async::whileAlive(this, instamojo_api::createRequest(*amount, m_buyerName, m_email));
-    if (!made) {
-        qCWarning(lcInstamojo).noquote() << "payment request failed:" << made.message();
-        if (made.isNoResult())
-            CustomSnackBar().snackBarError(made.message());
+    const payments::Outcome made =
+        co_await async::whileAlive(this, instamojo_api::createRequest(amount, m_buyerName, m_email));
+    if (!made.isPending()) {
+        qCWarning(lcInstamojo).noquote() << "payment request failed:" << made.reason;
+        // Instamojo's refusal is shown; no answer at all keeps the indicator, as a slow one would.
+        if (made.status != 0)
+            CustomSnackBar().snackBarError(made.reason);
         co_return;
     }
-    const QUrl form(made->longUrl + u"?embed=form"_s);
-    if (form.scheme() != u"https" && form.scheme() != u"http")
-        co_return;
-    m_requestId = made->id;
-    m_paymentUrl = form.toString();
+    m_requestId = made.id;
+    m_paymentUrl = made.page.toString();
     m_body->setCurrentWidget(m_view);
-    m_view->load(form);
+    m_view->load(made.page);
 }
 
 QCoro::Task<> InstaMojoPayment::_checkPaymentStatus(QString paymentId)
@@ -107,34 +90,29 @@ QCoro::Task<> InstaMojoPayment::_checkPaymentStatus(QString paymentId)
     m_checking = true;
     QPointer<InstaMojoPayment> self(this);
     const auto report = onSuccess;
-    const QString requestId = m_requestId;
-    const Result<Json> status = co_await instamojo_api::paymentStatus(paymentId);
+    const payments::Outcome status = co_await instamojo_api::paymentStatus(paymentId, m_requestId);
     if (self)
         m_checking = false;
-    if (!status) {
-        // A forged or unreadable id, or no answer: nothing is reported and the page stays.
-        qCWarning(lcInstamojo).noquote() << "status check failed:" << status.message();
-        if (!instamojo_api::isValidPaymentId(paymentId))
+    qCInfo(lcInstamojo).noquote() << "payment" << payments::nameOf(status.kind) << status.reason;
+    switch (status.kind) {
+    case payments::Outcome::Kind::Paid:
+        if (self && std::exchange(m_reported, true))
+            co_return;
+        if (report)
+            report(status.id);
+        if (self)
+            payment_kit::popIfOnTop(self);
+        co_return;
+    case payments::Outcome::Kind::Failed:
+        // A forged id, or Instamojo's refusal to answer; no answer at all says nothing and the
+        // page stays.
+        if (!instamojo_api::isValidPaymentId(paymentId) || status.status != 0)
             CustomSnackBar().snackBarError(u"PAYMENT STATUS FAILED"_s);
         co_return;
-    }
-    const Json &answer = *status;
-    const Json payment = answer.value("payment", Json());
-    if (answer.value("success", Json()) != Json(true)) {
-        CustomSnackBar().snackBarError(u"PAYMENT STATUS FAILED"_s);
-        co_return;
-    }
-    // A credited payment counts only when it is this page's own request.
-    if (textAt(payment, "status") != u"Credit" || !instamojo_api::isOwnRequest(textAt(payment, "payment_request"), requestId)) {
+    case payments::Outcome::Kind::Pending:
+    case payments::Outcome::Kind::Declined:
+    case payments::Outcome::Kind::Cancelled:
         CustomSnackBar().snackBarError(u"Payment cancelled/failed. Please try again."_s);
         co_return;
     }
-    if (self) {
-        if (std::exchange(m_reported, true))
-            co_return;
-    }
-    if (report)
-        report(textAt(payment, "payment_id"));
-    if (self)
-        payment_kit::popIfOnTop(self);
 }

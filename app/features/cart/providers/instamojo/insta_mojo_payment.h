@@ -1,7 +1,8 @@
 #pragma once
 
+#include "services/payments/money.h"
+
 #include <QCoroTask>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -17,13 +18,12 @@ class QStackedWidget;
 class InstaMojoPayment : public QWidget {
     Q_OBJECT
 public:
-    // data: "amount" (its text read as a number in the main unit). The buyer's names and e-mail
-    // are given by the payment controller.
-    InstaMojoPayment(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data, QString buyerName,
-                     QString email, QWidget *parent = nullptr);
+    // amount: the order's amount; the buyer's names and e-mail are those of the billing address.
+    InstaMojoPayment(std::function<void(std::optional<QString>)> onSuccess, payments::Money amount,
+                     QString buyerName, QString email, QWidget *parent = nullptr);
 
     const std::function<void(std::optional<QString>)> onSuccess;
-    const QVariantMap data;
+    const payments::Money amount;
 
     std::optional<QString> paymentUrl() const { return m_paymentUrl; }
 

@@ -7,7 +7,6 @@
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
 #include "services/payments/midtrans_api.h"
-#include "services/payments/payment_amounts.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -38,10 +37,11 @@ Json itemOf(const QString &name, qint64 price, const QString &sku)
 
 } // namespace
 
-MidTransPaymentPage::MidTransPaymentPage(QVariantMap data, QList<Item> items, Buyer buyer,
+MidTransPaymentPage::MidTransPaymentPage(payments::Money amount, QString tracking, QList<Item> items, Buyer buyer,
                                          std::function<QCoro::Task<>(QString, Json)> makePayment, QWidget *parent)
     : QWidget(parent)
-    , data(std::move(data))
+    , amount(amount)
+    , tracking(std::move(tracking))
     , m_items(std::move(items))
     , m_buyer(std::move(buyer))
     , m_makePayment(std::move(makePayment))
@@ -81,13 +81,12 @@ QString MidTransPaymentPage::makeOrderId()
 
 Json MidTransPaymentPage::transactionBody() const
 {
-    const qint64 gross =
-        payment_amounts::minorUnits(payment_amounts::parseAmount(data.value(u"amount"_s).toString()).value_or(0));
+    const qint64 gross = amount.minorUnits();
     Json items = Json::array();
     qint64 sum = 0;
     for (const Item &item : m_items) {
         const QString name = item.title.isEmpty() ? u"..."_s : item.title.left(10);
-        const qint64 price = payment_amounts::minorUnits(item.price);
+        const qint64 price = item.price.minorUnits();
         sum += price;
         items.push_back(itemOf(name, price, item.sku));
     }
@@ -119,15 +118,14 @@ QCoro::Task<> MidTransPaymentPage::_createPayment()
         co_return;
     }
     const Json body = transactionBody();
-    const Result<QString> redirect = co_await async::whileAlive(this, midtrans_api::createTransaction(body));
-    if (!redirect)
+    const payments::Outcome made = co_await async::whileAlive(this, midtrans_api::createTransaction(body));
+    if (!made.isPending()) {
+        qCWarning(lcMidtrans).noquote() << "no transaction:" << made.reason;
         co_return;
-    const QUrl page(*redirect);
-    if (page.scheme() != u"https" && page.scheme() != u"http")
-        co_return;
-    m_redirectUrl = *redirect;
+    }
+    m_redirectUrl = made.page.toString();
     m_body->setCurrentWidget(m_view);
-    m_view->load(page);
+    m_view->load(made.page);
 }
 
 QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
@@ -143,20 +141,24 @@ QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
     const auto makePayment = m_makePayment;
     bool again = true;
     while (again) {
-        const Result<Json> answer = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
+        const payments::Outcome status = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
         m_recheck = false;
-        if (answer && midtrans_api::isPaid(*answer)) {
+        switch (status.kind) {
+        case payments::Outcome::Kind::Paid:
             m_reported = true;
             m_checking = false;
             if (makePayment)
-                co_await makePayment(u"Midtrans"_s, *answer);
+                co_await makePayment(u"Midtrans"_s, status.report);
             co_return;
-        }
-        if (answer) {
-            const Json response = answer->value("response", Json());
-            const std::string status = response.is_object() ? response.value("transaction_status", "") : "";
-            if (status == "deny" || status == "cancel" || status == "expire" || status == "failure")
-                CustomSnackBar().snackBarError(u"Payment cancelled/failed. Please try again."_s);
+        case payments::Outcome::Kind::Declined:
+        case payments::Outcome::Kind::Cancelled:
+            CustomSnackBar().snackBarError(u"Payment cancelled/failed. Please try again."_s);
+            break;
+        case payments::Outcome::Kind::Pending:
+        case payments::Outcome::Kind::Failed:
+            // Not paid yet (the usual answer before the student pays), or no answer: the next
+            // page load asks again.
+            break;
         }
         again = m_recheck;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/json/json.h"
+#include "services/payments/money.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -22,18 +22,20 @@ class MidTransPaymentPage : public QWidget {
 public:
     struct Item {
         QString title; // the course's title, or empty
-        double price = 0;
+        payments::Money price = payments::Money::fromMinorUnits(0);
         QString sku;
     };
     struct Buyer {
         QString firstName, lastName, email, phone, address1, city;
     };
 
-    // data: "amount" (its text read as a number) and "tracking".
-    MidTransPaymentPage(QVariantMap data, QList<Item> items, Buyer buyer,
+    // amount: the order's amount; tracking: its tracking id (not sent: the token server has its own
+    // order id).
+    MidTransPaymentPage(payments::Money amount, QString tracking, QList<Item> items, Buyer buyer,
                         std::function<QCoro::Task<>(QString, Json)> makePayment, QWidget *parent = nullptr);
 
-    const QVariantMap data;
+    const payments::Money amount;
+    const QString tracking;
     std::optional<QString> orderId() const { return m_orderId; }
     std::optional<QString> redirectUrl() const { return m_redirectUrl; }
 

@@ -5,7 +5,6 @@
 #include "core/notices/bottom_notice.h"
 #include "features/cart/payments/payment_page_kit.h"
 #include "features/cart/payments/payment_web_view.h"
-#include "services/payments/payment_amounts.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -26,10 +25,10 @@ void showStartFailure(const QString &text)
 
 } // namespace
 
-PaypalPayment::PaypalPayment(std::function<void(QString)> onFinish, QString amount, QWidget *parent)
+PaypalPayment::PaypalPayment(std::function<void(QString)> onFinish, payments::Money amount, QWidget *parent)
     : QWidget(parent)
     , onFinish(std::move(onFinish))
-    , m_amount(std::move(amount))
+    , m_amount(amount)
     , services(PaypalServices::defaultDomain())
     , returnURL(paypal_settings::returnUrl())
     , cancelURL(paypal_settings::cancelUrl())
@@ -48,32 +47,26 @@ QCoro::Task<> PaypalPayment::start()
         payment_kit::popIfOnTop(this);
         co_return;
     }
-    const std::optional<double> amount = payment_amounts::parseAmount(m_amount);
-    if (!amount) {
-        showStartFailure(i18n::translated(u"The amount to pay is not a number."_s));
+    const payments::Outcome token = co_await async::whileAlive(this, services.getAccessToken());
+    if (!token.isPending()) {
+        qCWarning(lcPaypal).noquote() << "no access token:" << token.reason;
+        showStartFailure(token.reason);
         co_return;
     }
-    const Result<QString> token = co_await async::whileAlive(this, services.getAccessToken());
-    if (!token) {
-        qCWarning(lcPaypal).noquote() << "no access token:" << token.message();
-        showStartFailure(token.message());
+    accessToken = token.handle;
+    const Json params = PaypalServices::getOrderParams(m_amount, paypal_settings::currency(), returnURL, cancelURL);
+    const payments::Outcome created =
+        co_await async::whileAlive(this, services.createPaypalPayment(params, token.handle));
+    if (!created.isPending()) {
+        qCWarning(lcPaypal).noquote() << "payment refused:" << created.reason;
+        showStartFailure(created.reason);
         co_return;
     }
-    accessToken = *token;
-    const Json params =
-        PaypalServices::getOrderParams(*amount, paypal_settings::currency(), returnURL, cancelURL);
-    const Result<std::optional<Json>> created =
-        co_await async::whileAlive(this, services.createPaypalPayment(params, *token));
-    if (!created) {
-        qCWarning(lcPaypal).noquote() << "payment refused:" << created.message();
-        showStartFailure(created.message());
+    // A payment without links has no approval page: the page stays as it is.
+    if (created.page.isEmpty())
         co_return;
-    }
-    if (!created->has_value())
-        co_return;
-    const Json &links = **created;
-    m_approvalUrl = QString::fromStdString(links["approvalUrl"].get<std::string>());
-    executeUrl = QString::fromStdString(links["executeUrl"].get<std::string>());
+    m_approvalUrl = created.page.toString();
+    executeUrl = created.handle;
     showApproval();
 }
 
@@ -114,9 +107,9 @@ QCoro::Task<> PaypalPayment::execute(QUrl returned)
     QPointer<PaypalPayment> self(this);
     const QString payerId = QUrlQuery(returned).queryItemValue(u"PayerID"_s, QUrl::FullyDecoded);
     const auto finish = onFinish;
-    const Result<QString> paid = co_await services.executePayment(executeUrl, payerId, *accessToken);
-    if (!paid) {
-        qCWarning(lcPaypal).noquote() << "execution failed:" << paid.message();
+    const payments::Outcome paid = co_await services.executePayment(executeUrl, payerId, *accessToken);
+    if (!paid.isPaid()) {
+        qCWarning(lcPaypal).noquote() << "execution" << payments::nameOf(paid.kind) << ":" << paid.reason;
         showStartFailure(i18n::translated(u"Payment cancelled/failed. Please try again."_s));
         if (self)
             payment_kit::popIfOnTop(self);
@@ -124,7 +117,7 @@ QCoro::Task<> PaypalPayment::execute(QUrl returned)
     }
     // The report does not depend on the page still being open.
     if (finish)
-        finish(*paid);
+        finish(paid.id);
     if (self)
         payment_kit::popIfOnTop(self);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/json.h"
+#include "services/payments/money.h"
 #include "services/payments/paypal_api.h"
 
 #include <QCoroTask>
@@ -18,8 +18,8 @@ class QStackedWidget;
 class PaypalPayment : public QWidget {
     Q_OBJECT
 public:
-    // amount: the checkout amount as text (coupon included).
-    PaypalPayment(std::function<void(QString)> onFinish, QString amount, QWidget *parent = nullptr);
+    // amount: the checkout amount (coupon included).
+    PaypalPayment(std::function<void(QString)> onFinish, payments::Money amount, QWidget *parent = nullptr);
 
     const std::function<void(QString)> onFinish;
 
@@ -30,7 +30,7 @@ private:
     QCoro::Task<> execute(QUrl returned);
     void showApproval();
 
-    const QString m_amount;
+    const payments::Money m_amount;
     PaypalServices services;
     std::optional<QString> m_approvalUrl;
     std::optional<QString> accessToken;

@@ -31,9 +31,14 @@ void SslCommerz::initWebviewController()
     // it: that navigation must load. The page closes (and the payment is reported) only once the
     // address has finished loading, so the backend has the gateway's post before the report.
     m_controller->catchNavigation = [self](const QUrl &url) {
-        const QString result = sslcommerz_api::resultOf(url);
-        if (self && !result.isEmpty())
-            self->m_result = result;
+        if (!self)
+            return false;
+        if (const std::optional<payments::Outcome> outcome = sslcommerz_api::outcomeOf(url)) {
+            // The page's result, as the payment controller reads it.
+            self->m_result = outcome->isPaid() ? u"success"_s
+                             : outcome->kind == payments::Outcome::Kind::Cancelled ? u"cancel"_s
+                                                                                   : u"failed"_s;
+        }
         return false;
     };
     m_controller->onLoadStarted = [self](const QUrl &) {

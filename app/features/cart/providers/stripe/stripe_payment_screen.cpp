@@ -7,7 +7,6 @@
 #include "core/notices/custom_snack_bar.h"
 #include "core/rx.h"
 #include "features/cart/payments/payment_page_kit.h"
-#include "services/payments/payment_amounts.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -116,32 +115,14 @@ QLabel *fieldError(const QString &text)
     return label;
 }
 
-QString textOfMember(const Json &map, const char *key)
-{
-    return map.is_object() && map.contains(key) && map[key].is_string()
-               ? QString::fromStdString(map[key].get<std::string>())
-               : QString();
-}
-
-// The 3-D Secure page an intent waits on (a redirect_to_url next action), or nothing.
-QUrl authenticationPageOf(const Json &intent)
-{
-    if (textOfMember(intent, "status") != u"requires_action" || !intent.contains("next_action"))
-        return {};
-    const Json &next = intent["next_action"];
-    if (textOfMember(next, "type") != u"redirect_to_url" || !next.contains("redirect_to_url"))
-        return {};
-    const QUrl page(textOfMember(next["redirect_to_url"], "url"));
-    return page.scheme() == u"https" || page.scheme() == u"http" ? page : QUrl();
-}
-
 } // namespace
 
-StripePaymentScreen::StripePaymentScreen(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data,
-                                         QWidget *parent)
+StripePaymentScreen::StripePaymentScreen(std::function<void(std::optional<QString>)> onSuccess,
+                                         payments::Money amount, QString email, QWidget *parent)
     : QWidget(parent)
     , onSuccess(std::move(onSuccess))
-    , data(std::move(data))
+    , amount(amount)
+    , email(std::move(email))
 {
     setObjectName(u"stripePaymentScreen"_s);
     setAutoFillBackground(true);
@@ -266,7 +247,6 @@ QCoro::Task<> StripePaymentScreen::buy()
 {
     if (m_isLoading)
         co_return;
-    const QString email = data.value(u"email"_s).toString();
     stripe_api::CardDetails card = saveForm();
     const char *problem = !card.validCvc()      ? "CVC not valid"
                           : !card.validDate()   ? "Date not valid"
@@ -287,86 +267,84 @@ QCoro::Task<> StripePaymentScreen::buy()
     const auto report = onSuccess;
     QPointer<StripePaymentScreen> self(this);
 
-    const Json created = co_await createPaymentIntent(std::move(card), email);
-    if (created.empty())
+    payments::Outcome intent = co_await createPaymentIntent(std::move(card), email);
+    if (intent.kind == payments::Outcome::Kind::Failed)
         co_return;
-    Json intent = created;
-    const QString createdStatus = textOfMember(created, "status");
-    if (createdStatus == u"requires_action" || createdStatus == u"requires_confirmation") {
-        // The confirmation needs the payment method the intent was created with, not the intent.
-        const QString method = textOfMember(created, "payment_method");
-        const QString secret = textOfMember(created, "client_secret");
-        const Json confirmed = co_await confirmPayment3DSecure(secret, method);
-        intent = confirmed;
+    // Waiting on the student (3-D Secure) or on a confirmation: the client secret goes on.
+    if (intent.isPending() && !intent.handle.isEmpty()) {
+        // Plain values: GCC 12 destroys a temporary made inside a co_await expression twice.
+        const QString clientSecret = intent.handle;
+        const QString method = self ? self->m_paymentMethodId : QString();
+        intent = co_await confirmPayment3DSecure(clientSecret, method);
     }
-    const QString status = textOfMember(intent, "status");
 
-    if (status == u"succeeded") {
+    if (intent.isPaid()) {
         CustomSnackBar().snackBarSuccessBottom(i18n::translated(u"Success! Thanks for buying."_s));
         if (self && !std::exchange(self->m_reported, true)) {
             if (report)
-                report(textOfMember(intent, "id"));
+                report(intent.id);
             QTimer::singleShot(4000, self, [self] {
                 self->clearCard();
                 self->setLoading(false);
                 payment_kit::popIfOnTop(self);
             });
         } else if (!self && report) {
-            report(textOfMember(intent, "id"));
+            report(intent.id);
         }
         co_return;
     }
+    qCInfo(lcStripe).noquote() << "payment not completed:" << payments::nameOf(intent.kind) << intent.reason;
     CustomSnackBar().snackBarWarning(i18n::translated(u"Warning! Canceled Transaction."_s));
-    if (self) {
+    if (self)
         QTimer::singleShot(4000, self, [self] { self->setLoading(false); });
-    }
 }
 
-QCoro::Task<Json> StripePaymentScreen::createPaymentIntent(stripe_api::CardDetails card, QString email)
+QCoro::Task<payments::Outcome> StripePaymentScreen::createPaymentIntent(stripe_api::CardDetails card, QString email)
 {
     QPointer<StripePaymentScreen> self(this);
-    const auto fail = [self](const QString &why) {
-        qCWarning(lcStripe).noquote() << "payment intent failed:" << why;
+    const auto fail = [self](const payments::Outcome &why) {
+        qCWarning(lcStripe).noquote() << "payment intent failed:" << payments::nameOf(why.kind) << why.reason;
         if (self)
             self->setLoading(false);
         payment_kit::showAlertDialog(i18n::translated(u"Error"_s), i18n::translated(u"Something went wrong"_s));
-        return Json::object();
+        return payments::Outcome::failed(why.reason, why.status);
     };
-    const std::optional<double> amount = payment_amounts::parseAmount(data.value(u"amount"_s).toString());
-    if (!amount) {
-        card.clear();
-        co_return fail(u"the amount is not a number"_s);
-    }
-    const Result<Json> method = co_await stripe_api::createPaymentMethod(std::move(card));
-    if (!method)
-        co_return fail(method.message());
-    const QString methodId = textOfMember(*method, "id");
-    const Result<QString> secret = co_await stripe_api::postCreatePaymentIntent(
-        payment_amounts::minorUnits(*amount), email, methodId, app_config::rootUrl());
-    if (!secret)
-        co_return fail(secret.message());
-    const Result<Json> intent = co_await stripe_api::retrievePaymentIntent(*secret);
-    if (!intent)
-        co_return fail(intent.message());
-    co_return *intent;
+    const payments::Outcome method = co_await stripe_api::createPaymentMethod(std::move(card));
+    if (!method.isPending())
+        co_return fail(method);
+    if (self)
+        m_paymentMethodId = method.id;
+    const payments::Outcome created = co_await stripe_api::postCreatePaymentIntent(
+        amount.minorUnits(), email, method.id, app_config::rootUrl());
+    // A card refused at once is a failed creation, as any other refusal.
+    if (created.kind == payments::Outcome::Kind::Failed || created.kind == payments::Outcome::Kind::Declined)
+        co_return fail(created);
+    // Nothing to read back without the client secret (a cancelled or processing intent).
+    if (created.handle.isEmpty())
+        co_return created;
+    const payments::Outcome intent = co_await stripe_api::retrievePaymentIntent(created.handle);
+    if (intent.kind == payments::Outcome::Kind::Failed)
+        co_return fail(intent);
+    co_return intent;
 }
 
-QCoro::Task<Json> StripePaymentScreen::confirmPayment3DSecure(QString clientSecret, QString paymentMethodId)
+QCoro::Task<payments::Outcome> StripePaymentScreen::confirmPayment3DSecure(QString clientSecret,
+                                                                           QString paymentMethodId)
 {
-    const auto fail = [](const QString &why) {
-        qCWarning(lcStripe).noquote() << "confirmation failed:" << why;
+    const auto fail = [](const payments::Outcome &why) {
+        qCWarning(lcStripe).noquote() << "confirmation failed:" << payments::nameOf(why.kind) << why.reason;
         payment_kit::showAlertDialog(i18n::translated(u"Error"_s), i18n::translated(u"Something went wrong"_s));
-        return Json::object();
+        return payments::Outcome::failed(why.reason, why.status);
     };
     const QString returnUrl = app_config::rootUrl();
-    const Result<Json> confirmed = co_await stripe_api::confirmPaymentIntent(clientSecret, paymentMethodId, returnUrl);
-    if (!confirmed)
-        co_return fail(confirmed.message());
-    const QUrl page = authenticationPageOf(*confirmed);
-    if (page.isValid())
-        co_await payment_kit::runRedirect(page, QUrl(returnUrl), i18n::translated(u"Card authentication"_s));
-    const Result<Json> intent = co_await stripe_api::retrievePaymentIntent(clientSecret);
-    if (!intent)
-        co_return fail(intent.message());
-    co_return *intent;
+    const payments::Outcome confirmed =
+        co_await stripe_api::confirmPaymentIntent(clientSecret, paymentMethodId, returnUrl);
+    if (confirmed.kind == payments::Outcome::Kind::Failed)
+        co_return fail(confirmed);
+    if (confirmed.isPending() && !confirmed.page.isEmpty())
+        co_await payment_kit::runRedirect(confirmed.page, QUrl(returnUrl), i18n::translated(u"Card authentication"_s));
+    const payments::Outcome intent = co_await stripe_api::retrievePaymentIntent(clientSecret);
+    if (intent.kind == payments::Outcome::Kind::Failed)
+        co_return fail(intent);
+    co_return intent;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/json/json.h"
+#include "services/payments/money.h"
 #include "services/payments/stripe_api.h"
 
 #include <QCoroTask>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -22,13 +21,14 @@ class CardPicture;
 class StripePaymentScreen : public QWidget {
     Q_OBJECT
 public:
-    // data: "amount" (its text read as a number in the main unit) and "email".
-    StripePaymentScreen(std::function<void(std::optional<QString>)> onSuccess, QVariantMap data,
+    // amount: the order's amount; email: the buyer's, for Stripe's receipt.
+    StripePaymentScreen(std::function<void(std::optional<QString>)> onSuccess, payments::Money amount, QString email,
                         QWidget *parent = nullptr);
     ~StripePaymentScreen() override;
 
     const std::function<void(std::optional<QString>)> onSuccess;
-    const QVariantMap data;
+    const payments::Money amount;
+    const QString email;
 
     bool isLoading() const { return m_isLoading; }
 
@@ -42,12 +42,16 @@ private:
     void setLoading(bool loading);
     void clearCard();
 
-    // The intent as a map, or an empty map after a failure (already shown).
-    QCoro::Task<Json> createPaymentIntent(stripe_api::CardDetails card, QString email);
-    QCoro::Task<Json> confirmPayment3DSecure(QString clientSecret, QString paymentMethodId);
+    // The created intent's outcome as Stripe sees it now; Failed after a failure, which it has
+    // shown. m_paymentMethodId holds the card's payment method.
+    QCoro::Task<payments::Outcome> createPaymentIntent(stripe_api::CardDetails card, QString email);
+    // The intent's outcome after its confirmation (and 3-D Secure, when Stripe asks for it); Failed
+    // after a failure, which it has shown.
+    QCoro::Task<payments::Outcome> confirmPayment3DSecure(QString clientSecret, QString paymentMethodId);
 
     bool m_isLoading = false;
     bool m_reported = false;
+    QString m_paymentMethodId;
     QWidget *m_body = nullptr;
     CardPicture *m_picture = nullptr;
     QLineEdit *m_number = nullptr;
