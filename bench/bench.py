@@ -63,6 +63,19 @@ LESSONS_PER_CHAPTER = 10
 LARGE_REVIEWS = 25
 COURSE_FACTOR = 1.5
 
+# Idle CPU: what a main screen costs once it is still, as a share of one core, measured over
+# IDLE_WINDOW seconds after IDLE_SETTLE seconds in which its loads, pictures and animations end.
+IDLE_CPU_PERCENT = 2.0
+IDLE_SETTLE = 2.0
+IDLE_WINDOW = 5.0
+# The seeded student, enrolled in course 1, whose first chapter opens with a video lesson; quiz 21
+# is a whole quiz of 10 minutes (tests/fake_backend).
+STUDENT = ("student@marvessa.test", "student123")
+ENROLLED_COURSE = 1
+FIRST_CHAPTER = "Getting started"
+VIDEO_LESSON = "Welcome to the course"
+QUIZ = 21
+
 # Object names the screens set (docs/ARCHITECTURE.md, "Automation names").
 SHELL = "mainNavigationPage"
 HOME_CARD = "courseCard"
@@ -165,6 +178,13 @@ def peak_memory_mb(pid):
     return status_kb(pid, "VmHWM") / 1024
 
 
+def cpu_seconds(pid):
+    """User and system time of the whole process so far, threads that ended included."""
+    stat = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    fields = stat[stat.rindex(")") + 2:].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def mapped_libraries(pid, names):
     maps = pathlib.Path(f"/proc/{pid}/maps").read_text()
     return [name for name in names if name in maps]
@@ -214,6 +234,19 @@ class Automation:
             time.sleep(interval)
         return time.monotonic()
 
+    def wait_hidden(self, name, timeout=SCREEN_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while self.find(name).get("visible"):
+            if time.monotonic() > deadline:
+                raise BenchError(f"{name} still shown after {timeout:.0f} s")
+            time.sleep(0.01)
+
+    def property(self, name, what):
+        answer = self.call(cmd="property", name=name, property=what)
+        if not answer.get("ok"):
+            raise BenchError(answer.get("error", f"{name} has no {what}"))
+        return answer["value"]
+
     def visible_count(self, name):
         found = self.find(name)
         return found.get("count", 0) if found.get("visible") else 0
@@ -257,6 +290,8 @@ class Bench:
         self.xvfb = None
         self.rows = []
         self.notes = []
+        # What else the machine was doing: the figures are only as steady as the load.
+        self.load_before = os.getloadavg()
         self.starts = 0
 
     # ---- environment ---------------------------------------------------------------------------
@@ -545,13 +580,13 @@ class Bench:
 
             client(DOWNLOAD_SMALL_MB, "warm-up")
             curl(DOWNLOAD_SMALL_MB, "warm-up")
-            ours, theirs, peaks = [], [], []
+            ours, theirs, peaks, small_peaks = [], [], [], []
             for run in range(self.runs):
                 elapsed, peak = client(DOWNLOAD_MB, run)
                 ours.append(elapsed)
                 peaks.append(peak)
                 theirs.append(curl(DOWNLOAD_MB, run))
-            _, small_peak = client(DOWNLOAD_SMALL_MB, "small")
+                small_peaks.append(client(DOWNLOAD_SMALL_MB, f"small-{run}")[1])
         finally:
             backend.stop()
         ours_mb_s = DOWNLOAD_MB / statistics.median(ours)
@@ -561,8 +596,11 @@ class Bench:
         self.row(f"Download {DOWNLOAD_MB} MiB from the fake backend: curl MB/s (median)", f"{curl_mb_s:.0f}")
         self.row("Download: client / curl throughput", f"{ratio:.2f}x", f">= {DOWNLOAD_FACTOR}x",
                  ratio >= DOWNLOAD_FACTOR)
-        peak = max(peaks)
-        self.row(f"Download: peak memory {DOWNLOAD_SMALL_MB} MiB file / {DOWNLOAD_MB} MiB file",
+        # Medians, in processes of their own: a single peak moves by several MB with what else the
+        # machine does.
+        peak, small_peak = statistics.median(peaks), statistics.median(small_peaks)
+        self.row(f"Download: peak memory {DOWNLOAD_SMALL_MB} MiB file / {DOWNLOAD_MB} MiB file (medians; "
+                 f"largest {max(small_peaks):.0f} / {max(peaks):.0f})",
                  f"{small_peak:.0f} / {peak:.0f} MB", f"+{DOWNLOAD_MEMORY_SLACK_MB} MB at most",
                  peak <= small_peak + DOWNLOAD_MEMORY_SLACK_MB)
 
@@ -788,6 +826,85 @@ class Bench:
             self.row(f"{name}, {lessons} lessons: chapter cards made", f"{large['cards']:.0f} of {LARGE_CHAPTERS}")
         self.row("Large course: peak memory", f"{memory:.0f} MB")
 
+    # ---- idle screens ---------------------------------------------------------------------------
+
+    def idle_cpu_percent(self, program, what):
+        """The process's CPU time over IDLE_WINDOW seconds, once the screen has settled, as a
+        percentage of one core; a picture of the screen lands in the artifacts."""
+        time.sleep(IDLE_SETTLE)
+        used, started = cpu_seconds(program.pid), time.monotonic()
+        time.sleep(IDLE_WINDOW)
+        percent = 100 * (cpu_seconds(program.pid) - used) / (time.monotonic() - started)
+        return percent
+
+    def idle(self):
+        """Idle CPU on each main screen after it settles: the home page, the course details page on
+        each tab, the enrolled course, a paused video lesson, the Dashboard tab and a quiz."""
+        backend = self.backend(None, "idle")
+        figures = []
+        try:
+            with self.velmora(self.fresh_home(), backend) as (program, automation):
+                def measure(what, picture):
+                    figures.append((what, self.idle_cpu_percent(program, what)))
+                    automation.call(cmd="grab", path=str(self.artifacts / f"idle-{picture}.png"))
+
+                def ok(answer):
+                    if not answer.get("ok"):
+                        raise BenchError(answer.get("error", "the automation refused"))
+
+                automation.wait(HOME_CARD)
+                measure("Home page", "home")
+
+                # As a guest: the student's own course opens on the enrolled course screen.
+                ok(automation.call(cmd="open", screen="course", id=ENROLLED_COURSE))
+                for tab, label in (("descriptionTab", "Description"), ("curriculumTab", "Curriculum"),
+                                   ("reviewsTab", "Reviews")):
+                    automation.wait(tab)
+                    ok(automation.call(cmd="click", name=tab))
+                    measure(f"Course details page, {label} tab", f"details-{label.lower()}")
+                automation.call(cmd="back")
+                automation.wait_hidden("courseDetailsPage")
+
+                automation.call(cmd="click", name="accountTab")
+                automation.wait("loginEmailField")
+                ok(automation.call(cmd="type", name="loginEmailField", text=STUDENT[0]))
+                ok(automation.call(cmd="type", name="loginPasswordField", text=STUDENT[1]))
+                ok(automation.call(cmd="click", name="loginButton"))
+                automation.wait_hidden("loginEmailField")
+
+                ok(automation.call(cmd="open", screen="myCourse", id=ENROLLED_COURSE))
+                automation.wait("chapterCard")
+                measure("Enrolled course", "enrolled-course")
+
+                ok(automation.call(cmd="click", name="expansionHeader", containing=FIRST_CHAPTER))
+                automation.wait("lessonRow")
+                ok(automation.call(cmd="click", name="lessonRow", containing=VIDEO_LESSON))
+                automation.wait("yqPlayer")
+                deadline = time.monotonic() + SCREEN_TIMEOUT
+                while not automation.property("yqPlayer", "playbackPosition"):
+                    if time.monotonic() > deadline:
+                        raise BenchError("the video lesson never played")
+                    time.sleep(0.1)
+                ok(automation.call(cmd="click", name="videoPlayPause"))
+                measure("Video lesson, paused", "player-paused")
+                automation.call(cmd="back")
+                automation.wait_hidden("yqPlayer")
+                automation.call(cmd="back")
+                automation.wait_hidden("myCourseDetailsView")
+
+                ok(automation.call(cmd="click", name="dashboardTab"))
+                automation.wait("courseAndClass")
+                measure("Dashboard tab", "dashboard")
+
+                ok(automation.call(cmd="open", screen="quiz", id=QUIZ))
+                automation.wait("startQuizPage")
+                measure("Quiz page (its clock running)", "quiz")
+        finally:
+            backend.stop()
+            for what, percent in figures:
+                self.row(f"Idle CPU, {IDLE_WINDOW:.0f} s after {IDLE_SETTLE:.0f} s still: {what}",
+                         f"{percent:.1f} % of one core", f"< {IDLE_CPU_PERCENT:.0f} %", percent < IDLE_CPU_PERCENT)
+
     def print_table(self):
         headers = ("Measure", "Figure", "Target", "Met")
         widths = [max(len(str(r[i])) for r in self.rows + [headers]) for i in range(4)]
@@ -795,17 +912,22 @@ class Bench:
         def line(cells):
             return "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
 
-        print(line(headers))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for row in self.rows:
-            print(line(row))
-        print(f"\nMedian of {self.runs} runs after one warm-up run; logs and pictures in {self.artifacts}")
-        for note in self.notes:
-            print("Note: " + note)
+        lines = [line(headers), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+        lines += [line(row) for row in self.rows]
+        lines.append("")
+        lines.append(f"Median of {self.runs} runs after one warm-up run; load average "
+                     f"{' / '.join(f'{x:.1f}' for x in self.load_before)} before the run, "
+                     f"{' / '.join(f'{x:.1f}' for x in os.getloadavg())} after it (1, 5 and 15 minutes, "
+                     f"{os.cpu_count()} cores)")
+        lines += ["Note: " + note for note in self.notes]
+        text = "\n".join(lines)
+        print(text)
+        print(f"Logs and pictures in {self.artifacts}; the table also in {self.artifacts / 'table.md'}")
+        (self.artifacts / "table.md").write_text(text + "\n")
 
 
 # The parts of the table, in its order; each is a method of Bench.
-PARTS = ("startup", "lists", "pictures", "video", "downloads", "decode", "course")
+PARTS = ("startup", "lists", "pictures", "video", "downloads", "decode", "course", "idle")
 
 
 def main():

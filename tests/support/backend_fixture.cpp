@@ -13,6 +13,8 @@
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -39,14 +41,19 @@ void BackendFixture::start(const QJsonObject &extraSettings)
 
 void BackendFixture::reset()
 {
-    settle();
-    Locator::instance().clear();
+    release();
     m_backend.reset();
     SessionToken::remove();
     if (m_notices) {
         m_notices->close();
         m_notices->clear();
     }
+}
+
+void BackendFixture::release()
+{
+    settle();
+    Locator::instance().clear();
 }
 
 void BackendFixture::recordNoticesFor(NoticeSink *next)
@@ -75,11 +82,7 @@ DashboardController *BackendFixture::startControllers()
 
 void BackendFixture::settle()
 {
-    qsizetype seen = -1;
-    while (seen != m_backend.requests().size()) {
-        seen = m_backend.requests().size();
-        QTest::qWait(250);
-    }
+    QVERIFY2(waitIdle(), "requests of the client did not end");
 }
 
 QString BackendFixture::issueToken(const QString &email, const QString &password)
@@ -163,10 +166,18 @@ QStringList formFieldsOf(const fake::RecordedRequest &request)
 
 bool waitIdle()
 {
-    return QTest::qWaitFor(
-        [] {
-            const auto replies = http().manager().findChildren<QNetworkReply *>();
-            return std::none_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
-        },
-        10000);
+    const auto idle = [] {
+        const auto replies = http().manager().findChildren<QNetworkReply *>();
+        return http().requestsInFlight() == 0 &&
+               std::none_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+    };
+    const QDeadlineTimer deadline(10000);
+    // Idle across a turn of the event loop: a posted event or a zero-delay timer may send the next
+    // request.
+    do {
+        if (!QTest::qWaitFor(idle, int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::processEvents();
+    } while (!idle());
+    return true;
 }

@@ -40,7 +40,12 @@ public:
     // starts a fresh request log.
     DashboardController *startControllers();
 
-    // Waits until no request has come in for a while, so that no answer is left in flight.
+    // After each test: what it left running ends, then every controller goes, so that a failed
+    // check leaves nothing to reach the next test's.
+    void release();
+
+    // Waits until no request of the client is in flight (waitIdle()), so that no answer is left to
+    // reach a controller; a failure of the test when one runs on for ten seconds.
     void settle();
 
     // A token the fake issued for a student, without going through any controller; empty when
@@ -78,6 +83,6 @@ private:
 // The multipart fields of request, as "name=value".
 QStringList formFieldsOf(const fake::RecordedRequest &request);
 
-// True once no request of the client is running (within ten seconds), so that no answer can reach
-// a controller that a later test has released.
+// True once no request of the client is in flight, nor any picture or download on its manager
+// (within ten seconds), so that no answer can reach a controller that a later test has released.
 bool waitIdle();

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QThreadPool>
@@ -256,6 +257,9 @@ QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, HttpHeaders headers, 
 QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders headers, Body body,
                                         std::function<void()> headersArrived)
 {
+    ++m_inFlight;
+    // Leaves the count before the caller resumes with the reply.
+    const auto handedBack = qScopeGuard([this] { --m_inFlight; });
     const auto announceHeaders = [&headersArrived] {
         if (const auto announce = std::exchange(headersArrived, nullptr))
             announce();

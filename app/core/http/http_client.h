@@ -86,6 +86,10 @@ public:
     void setLargestAnswer(qint64 bytes);
     qint64 largestAnswer() const { return m_largestAnswer; }
 
+    // Requests of get/post/postMultipart whose reply has not been handed back yet, their answer
+    // possibly still being parsed.
+    int requestsInFlight() const { return m_inFlight; }
+
     // Trusts these CAs in addition to the system's for every later request (test servers).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
 
@@ -107,6 +111,7 @@ private:
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
     std::chrono::milliseconds m_answerDeadline = defaultAnswerDeadline;
     qint64 m_largestAnswer = defaultLargestAnswer;
+    int m_inFlight = 0;
 };
 
 HttpClient &http();

@@ -93,6 +93,7 @@ public:
         if (auto *videoWidget = qobject_cast<QVideoWidget *>(m_video))
             videoWidget->setAspectRatioMode(Qt::KeepAspectRatio);
 
+        m_playPause->setObjectName(QLatin1String(engine::VideoSurface::playPauseName));
         m_playPause->setAutoRaise(true);
         m_mute->setAutoRaise(true);
         m_fullScreen->setAutoRaise(true);

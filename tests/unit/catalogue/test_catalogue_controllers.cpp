@@ -64,15 +64,10 @@ private slots:
     void initTestCase() { m_fixture.start(); }
     void init()
     {
-        QVERIFY(waitIdle());
         m_fixture.reset();
         m_fixture.startControllers();
     }
-    void cleanupTestCase()
-    {
-        QVERIFY(waitIdle());
-        Locator::instance().clear();
-    }
+    void cleanup() { m_fixture.release(); }
 
     void homeListsStartInOrderAndShareOneFlag();
     void courseDetails_data();

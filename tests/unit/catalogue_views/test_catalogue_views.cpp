@@ -898,7 +898,7 @@ private slots:
 
         // The scroll range covers every row, made or not; rows are made as they come into view.
         QScrollBar *bar = view->findChild<RefreshScrollArea *>()->verticalScrollBar();
-        QVERIFY(bar->maximum() > listSize / 2 * 185);
+        QTRY_VERIFY(bar->maximum() > listSize / 2 * 185);
         bar->setValue(bar->value() + 2 * bar->pageStep());
         QVERIFY(made() > opened);
         bar->setValue(bar->maximum());

@@ -36,6 +36,7 @@ class TestSignedInState : public QObject {
 private slots:
     void initTestCase() { m_fixture.start(); }
     void init() { m_fixture.reset(); }
+    void cleanup() { m_fixture.release(); }
 
     void startDecidesFromTheStoredToken_data();
     void startDecidesFromTheStoredToken();

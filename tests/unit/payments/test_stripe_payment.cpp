@@ -140,6 +140,9 @@ void TestStripePayment::succeededIntentIsReportedOnceWithItsId()
     typeCard(page, card);
     page->findChild<QPushButton *>(u"stripeContinue"_s)->click();
     QVERIFY(page->isLoading());
+    // A second activation while the first runs (an Enter queued before the form closed) must
+    // neither charge again nor report the success a second time.
+    QCoro::Task<> second = page->buy();
 
     if (threeDSecure) {
         PaymentWebView *view = m_fixture.webViewIn(&m_fixture.shell().window());
@@ -157,6 +160,7 @@ void TestStripePayment::succeededIntentIsReportedOnceWithItsId()
     QCOMPARE(m_fixture.notices().shown.last().message, u"Success! thanks for buying."_s);
     QVERIFY(m_fixture.waitForTop(page, false, 8000));
     QCOMPARE(reports.size(), 1);
+    QCOMPARE(m_fixture.requestsTo(u"/stripe/v1/payment_intents"_s).size(), 1);
 
     if (threeDSecure) {
         // The confirmation named the payment method, not the intent.

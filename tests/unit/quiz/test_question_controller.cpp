@@ -84,7 +84,7 @@ void TestQuestionController::wholeQuizCountdownEndsInTheSummary()
 
     // Nothing fires twice.
     advance(60 * 1000);
-    QTest::qWait(100);
+    m_fixture.settle();
     QCOMPARE(summary.size(), 1);
     QCOMPARE(m_fixture.requestedPaths().count(u"/api/quiz-final-submit"_s), 1);
 }
@@ -296,7 +296,7 @@ void TestQuestionController::quizzesThatCannotRun()
     QVERIFY(m_question->startController(quiz));
     QVERIFY(!m_question->isTimed());
     advance(60 * 60 * 1000);
-    QTest::qWait(100);
+    m_fixture.settle();
     QCOMPARE(summary.size(), 0);
     QVERIFY(!m_fixture.requestedPaths().contains(u"/api/quiz-final-submit"_s));
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QAbstractAnimation>
 
 using namespace Qt::StringLiterals;
 using Reachability = QNetworkInformation::Reachability;
@@ -128,6 +130,7 @@ void TestConnectivity::overlay()
     QWidget app;
     app.resize(600, 800);
     auto *overlay = new ConnectivityOverlay(&app);
+    auto *backOnlineTimer = overlay->findChild<QTimer *>(u"backOnlineTimer"_s);
     app.show();
     // Online from the start: no bar.
     QVERIFY(!overlay->isVisible());
@@ -138,28 +141,29 @@ void TestConnectivity::overlay()
     QCOMPARE(overlay->text(), u"Retrying"_s);
     QVERIFY(overlay->findChild<ProgressSpinner *>()->isVisible());
     QVERIFY(!overlay->findChild<QLabel *>(u"connectivityIcon"_s)->isVisible());
-    // It slides in to the top centre and stays while offline.
+    // It slides in to the top centre and stays while offline: nothing is set to take it away.
     QTRY_COMPARE(overlay->y(), 12);
     QCOMPARE(overlay->x(), (app.width() - overlay->width()) / 2);
-    QTest::qWait(2500);
-    QCOMPARE(overlay->text(), u"Retrying"_s);
+    QVERIFY(!backOnlineTimer->isActive());
 
+    // "Back Online" for two seconds, then the bar slides away.
     report(Reachability::Online);
     QCOMPARE(overlay->text(), u"Back Online"_s);
     QVERIFY(!overlay->findChild<ProgressSpinner *>()->isVisible());
     QVERIFY(overlay->findChild<QLabel *>(u"connectivityIcon"_s)->isVisible());
-    QTest::qWait(1500);
-    QCOMPARE(overlay->text(), u"Back Online"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 1500);
+    QVERIFY(backOnlineTimer->isActive());
+    QCOMPARE(backOnlineTimer->intervalAsDuration(), ConnectivityOverlay::backOnlineShown);
+    backOnlineTimer->start(0); // its two seconds are over
+    QTRY_VERIFY(!overlay->isVisible());
 
     // A loss while "Back Online" shows turns the bar red again, and it stays.
     report(Reachability::Disconnected);
     report(Reachability::Online);
-    QTest::qWait(1000);
+    QVERIFY(backOnlineTimer->isActive());
     report(Reachability::Disconnected);
-    QTest::qWait(1500);
     QCOMPARE(overlay->text(), u"Retrying"_s);
     QVERIFY(overlay->isVisible());
+    QVERIFY(!backOnlineTimer->isActive());
     report(Reachability::Online);
 }
 
@@ -180,11 +184,25 @@ void TestConnectivity::overlayOfflineAtStart()
     QCOMPARE(overlay->x(), (1280 - overlay->width()) / 2);
     QCOMPARE(overlay->text(), u"Retrying"_s);
 
-    // A resize while it slides in retargets the slide.
+    // A resize while it slides in retargets the slide: it goes on straight down to the new top
+    // centre. The slide is held halfway, so that the resize lands in it however busy the machine.
     report(Reachability::Online);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), 3000);
+    overlay->findChild<QTimer *>(u"backOnlineTimer"_s)->start(0);
+    QTRY_VERIFY(overlay->isHidden());
     report(Reachability::Disconnected);
+    auto *slide = overlay->findChild<QAbstractAnimation *>(u"barSlide"_s);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    slide->pause();
+    slide->setCurrentTime(slide->totalDuration() / 2);
+    const int startY = overlay->y();
+    QVERIFY(startY < 12);
     root.resize(900, 700);
+    QTRY_COMPARE(app->width(), 900);
+    QCOMPARE(overlay->x(), (900 - overlay->width()) / 2);
+    slide->setCurrentTime(slide->totalDuration() * 3 / 4);
+    QCOMPARE(overlay->x(), (900 - overlay->width()) / 2);
+    QVERIFY(overlay->y() > startY && overlay->y() < 12);
+    slide->resume();
     QTRY_COMPARE(overlay->y(), 12);
     QCOMPARE(overlay->x(), (900 - overlay->width()) / 2);
     if (const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS"); !folder.isEmpty())

@@ -86,6 +86,7 @@ ConnectivityOverlay::ConnectivityOverlay(QWidget *parent)
     , m_icon(new QLabel(this))
     , m_spinner(new ProgressSpinner(16, Qt::white, this))
     , m_text(new QLabel(this))
+    , m_hideTimer(new QTimer(this))
     , m_moveAnimation(new QPropertyAnimation(this, "pos", this))
     , m_animation(new QParallelAnimationGroup(this))
 {
@@ -116,14 +117,16 @@ ConnectivityOverlay::ConnectivityOverlay(QWidget *parent)
         animation->setEasingCurve(QEasingCurve::OutCubic);
         m_animation->addAnimation(animation);
     }
+    m_animation->setObjectName(QStringLiteral("barSlide"));
     connect(m_animation, &QAbstractAnimation::finished, this, [this] {
         if (m_leaving)
             hide();
     });
 
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(backOnlineShown);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { slide(false); });
+    m_hideTimer->setObjectName(QStringLiteral("backOnlineTimer"));
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(backOnlineShown);
+    connect(m_hideTimer, &QTimer::timeout, this, [this] { slide(false); });
 
     parent->installEventFilter(this);
     hide();
@@ -148,7 +151,7 @@ void ConnectivityOverlay::follow(ConnectivityMonitor::State state)
 void ConnectivityOverlay::showBar(bool offline)
 {
     m_offlineShown = offline;
-    m_hideTimer.stop();
+    m_hideTimer->stop();
     m_background = offline ? offlineColor : onlineColor;
     m_spinner->setVisible(offline);
     m_icon->setVisible(!offline);
@@ -160,7 +163,7 @@ void ConnectivityOverlay::showBar(bool offline)
     else
         move(shownPosition());
     if (!offline)
-        m_hideTimer.start();
+        m_hideTimer->start();
 }
 
 void ConnectivityOverlay::slide(bool in)
@@ -192,7 +195,7 @@ bool ConnectivityOverlay::eventFilter(QObject *watched, QEvent *event)
     // follows every resize, also while the application is still hidden or the bar slides in.
     if (watched == parent() && event->type() == QEvent::Resize && !isHidden() && !m_leaving) {
         const QPoint shown = shownPosition();
-        if (m_animation->state() == QAbstractAnimation::Running) {
+        if (m_animation->state() != QAbstractAnimation::Stopped) {
             m_moveAnimation->setStartValue(QPoint(shown.x(), m_moveAnimation->startValue().toPoint().y()));
             m_moveAnimation->setEndValue(shown);
         } else {

@@ -52,7 +52,7 @@ private:
     QColor m_background;
     bool m_offlineShown = false;
     bool m_leaving = false;
-    QTimer m_hideTimer;
+    QTimer *m_hideTimer;
     QPropertyAnimation *m_moveAnimation;
     QPropertyAnimation *m_fadeAnimation;
     QParallelAnimationGroup *m_animation;

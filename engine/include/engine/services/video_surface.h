@@ -18,6 +18,8 @@ public:
     // The object name of a surface's bar of controls, below the picture: a page that lays its own
     // widgets over the picture leaves the bar free.
     static constexpr const char *controlsName = "videoControls";
+    // The object name of its play and pause button.
+    static constexpr const char *playPauseName = "videoPlayPause";
 
     // nullptr when the media backend cannot be loaded (the reason is printed).
     virtual QWidget *createSurface(MediaPlayer *player, QWidget *parent = nullptr) = 0;
