@@ -70,7 +70,8 @@ void TestPaymentsRoad::initTestCase()
 {
     const QString failed = m_run.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    VERIFY_OK(m_client.wait("mainNavigationPage", 20000));
+    // The shell shows its tabs once its first loads are over.
+    VERIFY_OK(m_client.wait("accountTab", 30000));
     VERIFY_OK(m_client.click("accountTab"));
     VERIFY_OK(m_client.wait("loginEmailField", screenMs));
     m_run.markStep();

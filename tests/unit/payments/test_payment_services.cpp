@@ -135,7 +135,11 @@ void TestPaymentServices::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(support::writeClientSettings(m_dir.path(), {{u"stripe_api_url"_s, u"http://api.stripe.example/"_s},
+                                                       {u"stripe_publishable_key"_s, u"pk_test_x"_s},
+                                                       {u"stripe_secret_key"_s, u"sk_test_x"_s},
                                                        {u"paypal_api_url"_s, u"http://127.0.0.1:8123/paypal//"_s},
+                                                       {u"paypal_client_id"_s, u"id"_s},
+                                                       {u"paypal_secret"_s, u"secret"_s},
                                                        {u"razorpay_api_url"_s, u"https://api.razorpay.example"_s},
                                                        {u"root_url"_s, u"https://shop.example"_s}}));
 }
@@ -172,6 +176,9 @@ void TestPaymentServices::serviceAddressSettings()
     QCOMPARE(payments::serviceAddress(u"paystack_checkout_script", u"https://js.paystack.co/v1/inline.js"_s),
              QUrl(u"https://js.paystack.co/v1/inline.js"_s));
     QVERIFY(payments::serviceAddress(u"stripe_api_url", u"https://api.stripe.com"_s).isEmpty());
+    // With its keys set, a service on plain http elsewhere is still not one to pay with.
+    QVERIFY(!stripe_api::configured());
+    QVERIFY(PaypalServices::configured());
 }
 
 void TestPaymentServices::instamojoRequestOfAPayment_data()

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,7 @@ class TestConnectivity : public QObject {
 private slots:
     void initTestCase();
     void checkerFollowsTheMonitor();
+    void onlineUntilThePlatformAnswers();
     void reachability_data();
     void reachability();
     void overlay();
@@ -101,6 +103,27 @@ void TestConnectivity::checkerFollowsTheMonitor()
     QVERIFY(checker->offlinePage());
     report(Reachability::Online);
     QCOMPARE(content->text(), u"kept"_s);
+}
+
+// The start counts the connection as up without loading the platform's backend, which costs the
+// UI thread milliseconds before the first frame; the backend's answer, once it is followed, decides.
+void TestConnectivity::onlineUntilThePlatformAnswers()
+{
+    ConnectivityMonitor monitor;
+    QSignalSpy changes(&monitor, &ConnectivityMonitor::stateChanged);
+    monitor.start();
+    QCOMPARE(monitor.state(), State::Connected);
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(!QNetworkInformation::instance());
+
+    // A real answer is not undone by a later start.
+    monitor.report(Reachability::Disconnected);
+    monitor.start();
+    QCOMPARE(monitor.state(), State::Disconnected);
+
+    // Whatever the platform offers here, the connection is never left unknown.
+    monitor.followPlatform();
+    QVERIFY(monitor.state() != State::Unknown);
 }
 
 void TestConnectivity::reachability_data()

@@ -15,6 +15,7 @@
 #include "ui/network_image.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "features/shell/views/app_start.h"
+#include "features/shell/views/deferred_start.h"
 #include "features/shell/views/main_navigation_page.h"
 #include "features/shell/views/my_app.h"
 #include "features/shell/views/splash_screen.h"
@@ -246,7 +247,12 @@ void TestStartUp::restartKeepsControllersAndSignIn()
     QTRY_VERIFY(!before && !shellBefore);
     QCOMPARE(Themes::mode().value(), ThemeMode::Dark);
     QVERIFY(qobject_cast<SplashScreen *>(topPage()));
+    // Work the start defers to its first frame on screen is done before the shell at the latest,
+    // also when no frame ever reached the screen.
+    bool deferredBeforeShell = false;
+    deferred_start::add([&] { deferredBeforeShell = qobject_cast<SplashScreen *>(topPage()); });
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainNavigationPage *>(topPage()), 5000);
+    QVERIFY(deferredBeforeShell);
 
     auto *shell = qobject_cast<MainNavigationPage *>(topPage());
     QCOMPARE(shell->dashboardController(), dashboard);
