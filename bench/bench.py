@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Start-up, list, picture-cache, video, download and decode figures of velmora, as one table.
+"""Start-up, list, picture-cache, video, download, decode, large-course and idle-CPU figures of velmora,
+as one table.
 
 Runs everything under its own Xvfb: each start-up figure is the median of several runs (after one
 warm-up run that is not counted), measured beside a minimal Qt Widgets program in the same run.
@@ -828,14 +829,14 @@ class Bench:
 
     # ---- idle screens ---------------------------------------------------------------------------
 
-    def idle_cpu_percent(self, program, what):
+    @staticmethod
+    def idle_cpu_percent(program):
         """The process's CPU time over IDLE_WINDOW seconds, once the screen has settled, as a
-        percentage of one core; a picture of the screen lands in the artifacts."""
+        percentage of one core."""
         time.sleep(IDLE_SETTLE)
         used, started = cpu_seconds(program.pid), time.monotonic()
         time.sleep(IDLE_WINDOW)
-        percent = 100 * (cpu_seconds(program.pid) - used) / (time.monotonic() - started)
-        return percent
+        return 100 * (cpu_seconds(program.pid) - used) / (time.monotonic() - started)
 
     def idle(self):
         """Idle CPU on each main screen after it settles: the home page, the course details page on
@@ -845,7 +846,7 @@ class Bench:
         try:
             with self.velmora(self.fresh_home(), backend) as (program, automation):
                 def measure(what, picture):
-                    figures.append((what, self.idle_cpu_percent(program, what)))
+                    figures.append((what, self.idle_cpu_percent(program)))
                     automation.call(cmd="grab", path=str(self.artifacts / f"idle-{picture}.png"))
 
                 def ok(answer):

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds what is missing and prints the benchmark table (start-up, lists, picture cache, video, downloads, decode,
-# large course).
+# large course, idle screens).
 #   bash bench/run.sh [--runs N] [--only startup|lists|pictures|video|downloads|decode|course|idle]
 # BUILD_DIR picks the build folder (default: build, the default preset's).
 set -euo pipefail

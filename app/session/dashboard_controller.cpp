@@ -71,6 +71,9 @@ QCoro::Task<Result<Json>> DashboardController::fetchUserLogin()
         m_signingIn = false;
         isLoading.set(false);
     });
+    // The message of an earlier attempt (a welcome kept by a refused sign-out) must not stand
+    // beside this one's outcome.
+    loginMessage.set(QString());
 
     Result<Json> answer = co_await RemoteServices::login(loginEmailController(), loginPasswordController());
     if (!answer)

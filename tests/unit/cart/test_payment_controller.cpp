@@ -3,6 +3,7 @@
 #include "payment_fixture.h"
 
 #include "features/catalogue/controllers/class_controller.h"
+#include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
 
 #include <QFileInfo>
@@ -51,6 +52,7 @@ private slots:
     void orderWithASavedAddress();
     void orderAnswers_data();
     void orderAnswers();
+    void freeOrderCompletesOnTheDashboard_data();
     void freeOrderCompletesOnTheDashboard();
     void aSecondOrderWaitsForTheFirst();
     void responseText_data();
@@ -258,8 +260,37 @@ void TestPaymentController::orderAnswers()
     QCOMPARE(m_nav.backs, 0);
 }
 
+void TestPaymentController::freeOrderCompletesOnTheDashboard_data()
+{
+    QTest::addColumn<QList<int>>("cart"); // ids of the items; empty: the seeded course and class
+    QTest::addColumn<int>("list");
+    using Tabs = CourseClassQuizTabController;
+    QTest::newRow("a course and a class: the courses") << QList<int>() << int(Tabs::CoursesTab);
+    QTest::newRow("a class: the classes") << QList<int>{13} << int(Tabs::ClassesTab);
+    QTest::newRow("a quiz: the quizzes") << QList<int>{22} << int(Tabs::QuizzesTab);
+    QTest::newRow("a class and a quiz: the classes") << QList<int>{22, 13} << int(Tabs::ClassesTab);
+}
+
 void TestPaymentController::freeOrderCompletesOnTheDashboard()
 {
+    QFETCH(QList<int>, cart);
+    QFETCH(int, list);
+    if (!cart.isEmpty()) {
+        Json items = Json::array();
+        for (int id : cart)
+            items.push_back({{"id", id}, {"user_id", 2}, {"course_id", id}, {"tracking", "TRKSARA0001"}, {"price", 0}});
+        m_fixture.backend().overrideRoute({.method = "GET",
+                                           .path = u"/api/cart-list"_s,
+                                           .status = 200,
+                                           .body = answer({{"success", true}, {"data", items}})});
+        m_payment->cartController->getCartList();
+        m_fixture.settle();
+        QCOMPARE(m_payment->cartController->cartList().size(), cart.size());
+        m_fixture.backend().clearRequests();
+    }
+    // The Dashboard showed another list last.
+    CourseClassQuizTabController *tabs = m_payment->courseClassQuizTabController;
+    tabs->show((list + 1) % 3);
     m_fixture.backend().overrideRoute(
         {.method = "POST",
          .path = orderPath,
@@ -283,6 +314,7 @@ void TestPaymentController::freeOrderCompletesOnTheDashboard()
     QCOMPARE(m_nav.shells, 1);
     QCOMPARE(m_nav.backs, 0);
     QCOMPARE(m_payment->dashboardController->tabController(), int(DashboardController::DashboardTab));
+    QCOMPARE(tabs->tabController->value(), list);
     QCOMPARE(m_fixture.noticeTitle(), u"Done"_s);
     QCOMPARE(m_fixture.noticeMessage(), u"Successfully enrolled"_s);
     QVERIFY(!m_payment->isOrdering());
@@ -362,6 +394,8 @@ void TestPaymentController::reportAnswers()
     placePaidOrder();
     if (route)
         m_fixture.backend().overrideRoute(*route);
+    // The Dashboard showed the quizzes last; the cart holds a course and a class.
+    m_payment->courseClassQuizTabController->show(CourseClassQuizTabController::QuizzesTab);
 
     m_payment->makePayment(u"Wallet"_s, Json{{"amount", 89.0}, {"tracking", "TRKSARA0000"}});
     // Kept from the moment it is sent.
@@ -386,6 +420,8 @@ void TestPaymentController::reportAnswers()
     if (accepted) {
         QCOMPARE(m_fixture.noticeTitle(), u"Done"_s);
         QCOMPARE(m_payment->dashboardController->tabController(), int(DashboardController::DashboardTab));
+        QCOMPARE(m_payment->courseClassQuizTabController->tabController->value(),
+                 int(CourseClassQuizTabController::CoursesTab));
     }
 }
 

@@ -170,6 +170,8 @@ void TestSignedInState::signIn()
             {.method = "POST", .path = loginPath, .status = 200, .body = answer});
     dashboard->loginEmailController.set(email);
     dashboard->loginPasswordController.set(password);
+    // Left by an earlier sign-in, as a refused sign-out leaves it: every attempt replaces it.
+    dashboard->loginMessage.set(u"Login successful. Welcome back!"_s);
 
     const Result<Json> result = awaitTask(dashboard->fetchUserLogin());
     QTEST(result.outcome(), "outcome");

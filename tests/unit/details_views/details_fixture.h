@@ -11,6 +11,7 @@
 #include "models/course/course_main.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
+#include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "core/obtain_controller.h"
 #include "ui/kit/styled_label.h"
 #include "features/catalogue/views/class_details_page.h"
@@ -101,6 +102,14 @@ public:
     QWidget *rootTop() const { return navigator()->rootStack()->top(); }
 
     // Waits until no request has come in for a while, then forgets the ones that came.
+    // The Dashboard tab's lists, left by the student on tab.
+    static CourseClassQuizTabController *dashboardListsOn(int tab)
+    {
+        auto *lists = obtainController<CourseClassQuizTabController>();
+        lists->show(tab);
+        return lists;
+    }
+
     void quiet()
     {
         settle();

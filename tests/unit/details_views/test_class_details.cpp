@@ -5,10 +5,12 @@
 
 #include "core/json/reader.h"
 #include "features/catalogue/views/class_enrol_button.h"
+#include "features/catalogue/views/details_navigation.h"
 #include "features/catalogue/views/class_schedule_tab.h"
 #include "features/catalogue/views/lesson_screens.h"
 
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +77,7 @@ private slots:
     void priceLabel();
     void enrolButtonPerCase_data();
     void enrolButtonPerCase();
+    void freeEnrolmentLeavesForTheClassesList();
     void viewOnCartAndGuestLeaveForTheCartTab_data();
     void viewOnCartAndGuestLeaveForTheCartTab();
     void pageShowsTheClass();
@@ -192,6 +195,27 @@ void TestClassDetails::enrolButtonPerCase()
     QTEST(button ? button->objectName() : QString(), "button");
     if (button)
         QVERIFY(button->isVisible());
+}
+
+void TestClassDetails::freeEnrolmentLeavesForTheClassesList()
+{
+    m_fx.openShellAs(true);
+    CourseClassQuizTabController *lists = DetailsFixture::dashboardListsOn(CourseClassQuizTabController::QuizzesTab);
+    ClassDetailsPage *page = m_fx.openClass(12);
+    m_fx.quiet();
+
+    DetailsFixture::tap(enrolButton(page));
+    m_fx.settle();
+    QVERIFY(m_fx.lastRequestTo(u"/api/buy-now"_s));
+    auto *leave = page->findChild<QTimer *>(u"leaveForDashboard"_s);
+    QVERIFY(leave && leave->isActive());
+    QCOMPARE(leave->interval(), details::leaveDelayMs);
+    leave->start(0); // its five seconds are over
+    QTRY_COMPARE(m_fx.rootDepth(), 1);
+    QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::DashboardTab));
+    QCOMPARE(lists->tabController->value(), int(CourseClassQuizTabController::ClassesTab));
+    m_fx.quiet();
+    m_fx.picture(u"dashboard_after_class_enrolment"_s);
 }
 
 void TestClassDetails::viewOnCartAndGuestLeaveForTheCartTab_data()

@@ -242,6 +242,7 @@ void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront()
 {
     QFETCH(bool, stillInFront);
     m_fx.openShellAs(true);
+    CourseClassQuizTabController *lists = DetailsFixture::dashboardListsOn(CourseClassQuizTabController::ClassesTab);
     CourseDetailsPage *page = m_fx.openCourse(10);
     m_fx.quiet();
 
@@ -260,6 +261,7 @@ void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront()
     if (stillInFront) {
         QCOMPARE(m_fx.rootDepth(), 1);
         QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::DashboardTab));
+        QCOMPARE(lists->tabController->value(), int(CourseClassQuizTabController::CoursesTab));
     } else {
         QCOMPARE(m_fx.rootDepth(), 3);
         QCOMPARE(m_fx.rootTop(), onTop);

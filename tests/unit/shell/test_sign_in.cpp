@@ -121,6 +121,8 @@ void TestSignIn::refusedSignInKeepsTextsAndHidesPassword()
              .status = 200,
              .body = R"({"success":true,"data":{"is_verify":null},"message":"Please verify"})"});
     SignInPage *page = openPage();
+    // An earlier sign-in's welcome, kept by a refused sign-out, goes with the new attempt.
+    m_dashboard->loginMessage.set(u"Login successful. Welcome back!"_s);
     typeInto(page->emailField()->lineEdit(), email);
     typeInto(page->passwordField()->lineEdit(), u"not-the-password"_s);
     QTest::mouseClick(lockOf(page->passwordField()), Qt::LeftButton);

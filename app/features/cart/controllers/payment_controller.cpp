@@ -224,6 +224,7 @@ QCoro::Task<> PaymentController::sendOrder(bool newAddress)
 
 void PaymentController::completeFreeOrder(bool newAddress, const QString &message)
 {
+    const int bought = CourseClassQuizTabController::tabHolding(cartController->cartList());
     cartController->cartList.set({});
     cartController->update();
     cartController->getCartList();
@@ -231,17 +232,18 @@ void PaymentController::completeFreeOrder(bool newAddress, const QString &messag
     myCourseController->fetchMyCourse();
     classController->myClassList.set({});
     classController->fetchAllMyClass();
-    schedule(freeOrderDelay, [this, newAddress, message] {
+    schedule(freeOrderDelay, [this, newAddress, message, bought] {
         isOrdering.set(false);
-        showPurchaseDone(message, newAddress);
+        showPurchaseDone(message, newAddress, bought);
     });
 }
 
-void PaymentController::showPurchaseDone(const QString &message, bool checkTokenAgain)
+void PaymentController::showPurchaseDone(const QString &message, bool checkTokenAgain, int dashboardList)
 {
     // Whatever pages a payment left open, the student lands on their lists.
     notices::close();
     emit shellRequested();
+    courseClassQuizTabController->show(dashboardList);
     dashboardController->tabController.set(DashboardController::DashboardTab);
     dashboardController->changeTabIndex(DashboardController::DashboardTab);
     showPrimaryNotice(i18n::translated(u"Done"_s), message);
@@ -357,10 +359,11 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
 
 void PaymentController::paymentAccepted(const QString &message)
 {
+    const int bought = CourseClassQuizTabController::tabHolding(cartController->cartList());
     cartController->cartList.set({});
     cartController->update();
     cartController->getCartList();
-    schedule(acceptedReportDelay, [this, message] { showPurchaseDone(message, true); });
+    schedule(acceptedReportDelay, [this, message, bought] { showPurchaseDone(message, true, bought); });
 }
 
 QCoro::Task<> PaymentController::resendPendingReports()

@@ -127,8 +127,9 @@ private:
     QCoro::Task<> sendReport(QString id, QString method, QString response, bool backOnHeaders);
     void completeFreeOrder(bool newAddress, const QString &message);
     void paymentAccepted(const QString &message);
-    // After the delay of an accepted purchase: the shell on the Dashboard tab with "Done".
-    void showPurchaseDone(const QString &message, bool checkTokenAgain);
+    // After the delay of an accepted purchase: the shell on the Dashboard tab, open on the list of
+    // what was bought (dashboardList), with "Done".
+    void showPurchaseDone(const QString &message, bool checkTokenAgain, int dashboardList);
     QCoro::Task<> refetchLearningLists();
     void schedule(std::chrono::milliseconds delay, std::function<void()> fn);
     void showFailed(const QString &message, std::function<void()> retry = {});

@@ -73,7 +73,7 @@ QWidget *enrolButton(Form form, ClassController *classes, DashboardController *d
                         {whiteText(i18n::translated(u"Enroll the Class"_s), false)});
         QObject::connect(button, &QAbstractButton::clicked, area, [classes, dashboard, area] {
             details::enrolAndLeave(
-                details::pageOf(area), catalogue::idOf(classes->classDetails()),
+                details::pageOf(area), classes->classDetails(),
                 [classes](int id) { return classes->buyNow(id); }, dashboard);
         });
         break;

@@ -78,7 +78,7 @@ QWidget *actionButtonFor(Action action, HomeController *home, DashboardControlle
         button = actionButton(u"enrollButton"_s, schoolGlyph, 20, {8}, {whiteBold(enrolLabel, false)});
         QObject::connect(button, &QAbstractButton::clicked, tab, [home, dashboard, tab] {
             details::enrolAndLeave(
-                details::pageOf(tab), catalogue::idOf(home->courseDetails()),
+                details::pageOf(tab), home->courseDetails(),
                 [home](int id) { return home->buyNow(id); }, dashboard);
         });
         break;

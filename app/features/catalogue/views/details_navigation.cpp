@@ -1,5 +1,6 @@
 #include "features/catalogue/views/details_navigation.h"
 
+#include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "ui/navigator.h"
 
@@ -44,32 +45,46 @@ void goToSignIn(DashboardController *dashboard)
     dashboard->changeTabIndex(DashboardController::CartTab);
 }
 
-void leaveForDashboardLater(QWidget *page, DashboardController *dashboard)
+std::function<void(const CourseMain &item)> &enrolledListOpener()
+{
+    static std::function<void(const CourseMain &)> opener;
+    return opener;
+}
+
+void leaveForDashboardLater(QWidget *page, DashboardController *dashboard, const CourseMain &item)
 {
     if (!page)
         return;
-    QPointer<DashboardController> dash(dashboard);
-    // The page is the timer's context: a page that is gone cancels the step.
-    QTimer::singleShot(leaveDelayMs, page, [page, dash] {
+    // A timer of the page: a page that is gone cancels the step.
+    auto *timer = new QTimer(page);
+    timer->setObjectName(QStringLiteral("leaveForDashboard"));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, page,
+                     [timer, page, dash = QPointer<DashboardController>(dashboard), item] {
+        timer->deleteLater();
         if (!isInFront(page) || !dash)
             return;
         // Not the back step: a notice showing by then must not keep the page open.
         Navigator::instance()->pop();
         dash->tabController.set(DashboardController::DashboardTab);
         dash->changeTabIndex(DashboardController::DashboardTab);
+        if (enrolledListOpener())
+            enrolledListOpener()(item);
     });
+    timer->start(leaveDelayMs);
 }
 
-QCoro::Task<> enrolAndLeave(QPointer<QWidget> page, std::optional<qint64> id,
+QCoro::Task<> enrolAndLeave(QPointer<QWidget> page, CourseMain item,
                             std::function<QCoro::Task<bool>(int id)> buyNow, DashboardController *dashboard)
 {
+    const std::optional<qint64> id = catalogue::idOf(item);
     if (!id)
         co_return;
     // Held in a local: GCC 12 mishandles the temporary of a call through std::function that is
     // awaited in place.
     QCoro::Task<bool> enrolment = buyNow(int(*id));
     if (co_await std::move(enrolment))
-        leaveForDashboardLater(page, dashboard);
+        leaveForDashboardLater(page, dashboard, item);
 }
 
 QWidget *noButton()

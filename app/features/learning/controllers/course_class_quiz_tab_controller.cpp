@@ -6,6 +6,8 @@
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/quiz/controllers/quiz_controller.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -78,6 +80,34 @@ QString CourseClassQuizTabController::titleFor(int index) const
     default:
         return i18n::translated(u"courses"_s);
     }
+}
+
+void CourseClassQuizTabController::show(int index)
+{
+    if (!tabController || index < CoursesTab || index > QuizzesTab)
+        return;
+    tabController->set(index);
+    title.set(titleFor(index));
+}
+
+CourseClassQuizTabController::Tab CourseClassQuizTabController::tabHolding(const CourseMain &item)
+{
+    if (item.quiz)
+        return QuizzesTab;
+    return item.classData ? ClassesTab : CoursesTab;
+}
+
+CourseClassQuizTabController::Tab CourseClassQuizTabController::tabHolding(const QList<CartList> &items)
+{
+    Tab first = QuizzesTab;
+    bool known = false;
+    for (const CartList &item : items) {
+        if (!item.course)
+            continue;
+        first = std::min(first, tabHolding(*item.course));
+        known = true;
+    }
+    return known ? first : CoursesTab;
 }
 
 QCoro::Task<> CourseClassQuizTabController::animateTo(int index)

@@ -2,6 +2,8 @@
 
 #include "core/controller.h"
 #include "core/rx.h"
+#include "models/cart/cart_list.h"
+#include "models/course/course_main.h"
 #include "models/course/my_list_models.h"
 
 #include <QCoroTask>
@@ -54,6 +56,14 @@ public:
     // A tap on tab index: selects it and, when the selection really changes, names the tab in
     // the title and reloads its list. A tap on the selected tab does nothing.
     QCoro::Task<> animateTo(int index);
+    // Selects tab index and names it in the title without reloading its list: after a purchase or
+    // a free enrolment, whose callers reload the lists themselves.
+    void show(int index);
+    // The tab whose list holds item once it is the student's: a quiz, a class or else a course.
+    static Tab tabHolding(const CourseMain &item);
+    // The first tab, in tab order, that holds one of items (a cart just paid for); the courses
+    // tab when none is known.
+    static Tab tabHolding(const QList<CartList> &items);
     // Filters the list of the shown tab by text (the whole text of the search field): courses by
     // title, classes and quizzes by title or instructor, ignoring case. An empty text ends that
     // tab's search.
