@@ -17,7 +17,7 @@ inline bool measuresCpu(const Run &run)
 
 struct Options {
     Run run;
-    QString part;         // guest, learning, shop
+    QString part;         // guest, learning, quizzes, shop, account
     QString binDir;       // velmora and fake-backend
     QString outDir;       // build/atlas
     QString expectedFile; // expected_failures.txt

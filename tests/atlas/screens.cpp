@@ -1,6 +1,6 @@
-// The ways through the program that reach every screen, sheet and dialog, in three parts that
-// run side by side: what a guest sees, what a signed-in student learns with, and what she buys
-// and keeps in her account. Screen names are the pictures' file names.
+// The ways through the program that reach every screen, sheet and dialog, in parts that run side
+// by side: what a guest sees, what a signed-in student learns with, her quizzes and classes,
+// what she buys, and her account. Screen names are the pictures' file names.
 
 #include "screens.h"
 
@@ -166,6 +166,12 @@ void learning(Atlas &a)
         });
     });
 
+}
+
+void quizzes(Atlas &a)
+{
+    a.way("sign-in", [&] { a.step(signIn(a)); });
+
     a.way("lesson quiz", [&] {
         a.step(a.open({{"screen", "myCourse"}, {"id", 1}}) && a.settled("chapterCard") &&
                a.click("expansionHeader", "Styling with CSS") && a.settled("lessonRow", "JavaScript Check-up"));
@@ -289,6 +295,12 @@ void shop(Atlas &a)
         });
     });
 
+}
+
+void account(Atlas &a)
+{
+    a.way("sign-in", [&] { a.step(signIn(a)); });
+
     a.way("account", [&] {
         a.screen("drawer", [&] { return a.click("accountTab") && a.settled("drawerSignOut"); });
         a.screen("edit-profile", [&] { return a.click("drawerEditProfile") && a.settled("updateInformationButton"); });
@@ -314,7 +326,9 @@ const QList<Part> &parts()
     static const QList<Part> all = {
         {QStringLiteral("guest"), guest},
         {QStringLiteral("learning"), learning},
+        {QStringLiteral("quizzes"), quizzes},
         {QStringLiteral("shop"), shop},
+        {QStringLiteral("account"), account},
     };
     return all;
 }
