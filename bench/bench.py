@@ -658,9 +658,13 @@ class Bench:
                         "--id", str(DECODE_COURSE)], check=True)
         backend = self.backend(data, "decode")
         answer = self.work / "course-details.json"
+        # A seeded course's details, passed first in the memory runs: what any first pass pays once
+        # (code pages, the heap's set-up) is not memory the answer's size adds.
+        warm_up = self.work / "small-course-details.json"
         try:
-            with urllib.request.urlopen(f"{backend.root}/api/get-course-details/{DECODE_COURSE}", timeout=30) as reply:
-                answer.write_bytes(reply.read())
+            for course, path in ((DECODE_COURSE, answer), (SMALL_COURSE, warm_up)):
+                with urllib.request.urlopen(f"{backend.root}/api/get-course-details/{course}", timeout=30) as reply:
+                    path.write_bytes(reply.read())
         finally:
             backend.stop()
         size_mb = answer.stat().st_size / (1024 * 1024)
@@ -675,7 +679,7 @@ class Bench:
         passes = max(11, 2 * self.runs + 1)
         times = run("time", str(answer), str(passes))
         parse_ms, decode_ms = statistics.median(times["parse_ms"]), statistics.median(times["decode_ms"])
-        peaks = {what: statistics.median(run("memory", what, str(answer))["peak_added_kb"] / 1024
+        peaks = {what: statistics.median(run("memory", what, str(answer), str(warm_up))["peak_added_kb"] / 1024
                                          for _ in range(3))
                  for what in ("parse", "decode")}
         ratio = decode_ms / parse_ms

@@ -1,7 +1,10 @@
 // Times a saved course-details answer for the benchmark script:
 //   decode_bench time FILE RUNS       parse alone and parse plus the model, RUNS times each
-//   decode_bench memory parse|decode FILE
-//                                    the peak resident memory one pass adds, in a fresh process
+//   decode_bench memory parse|decode FILE [WARM_UP_FILE]
+//                                    the peak resident memory one pass adds, in a fresh process;
+//                                    with a small answer of the same kind passed first, so that
+//                                    the figure leaves out what any first pass pays once (the
+//                                    decoders' code pages, the heap's set-up: 1.3 MB here)
 // Prints one JSON line.
 
 #include "core/http/http_reply.h"
@@ -12,6 +15,7 @@
 #include <QTextStream>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,7 +68,7 @@ template <class F> QString timings(F pass, const QByteArray &body, int runs, boo
 
 int usage()
 {
-    QTextStream(stderr) << "usage: decode_bench time FILE RUNS | memory parse|decode FILE\n";
+    QTextStream(stderr) << "usage: decode_bench time FILE RUNS | memory parse|decode FILE [WARM_UP_FILE]\n";
     return 2;
 }
 
@@ -78,15 +82,21 @@ int main(int argc, char **argv)
             list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
-    if (arguments.size() != 3)
+    const bool timing = arguments.value(0) == u"time";
+    if (arguments.size() != 3 && (timing || arguments.size() != 4))
         return usage();
-    const bool timing = arguments.at(0) == u"time";
-    QFile file(timing ? arguments.at(1) : arguments.at(2));
-    if (!file.open(QIODevice::ReadOnly)) {
-        QTextStream(stderr) << "cannot read " << file.fileName() << '\n';
+    const auto read = [](const QString &path) -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << "cannot read " << path << '\n';
+            return std::nullopt;
+        }
+        return file.readAll();
+    };
+    const std::optional<QByteArray> readBody = read(timing ? arguments.at(1) : arguments.at(2));
+    if (!readBody)
         return 1;
-    }
-    const QByteArray body = file.readAll();
+    const QByteArray body = *readBody;
     QTextStream out(stdout);
     bool ok = true;
 
@@ -106,12 +116,20 @@ int main(int argc, char **argv)
     const QString what = arguments.at(1);
     if (what != u"parse" && what != u"decode")
         return usage();
+    const auto pass = [&](const QByteArray &answer) {
+        return what == u"parse" ? parseOnce(answer) : decodeOnce(answer);
+    };
+    if (arguments.size() == 4) {
+        const std::optional<QByteArray> warmUp = read(arguments.at(3));
+        if (!warmUp || !pass(*warmUp))
+            return 1;
+    }
     const long before = statusKb("VmRSS");
     if (!resetPeak()) {
         QTextStream(stderr) << "cannot reset the peak memory figure\n";
         return 1;
     }
-    ok = what == u"parse" ? parseOnce(body) : decodeOnce(body);
+    ok = pass(body);
     const long peak = statusKb("VmHWM");
     out << "{\"ok\": " << (ok ? "true" : "false") << ", \"bytes\": " << body.size()
         << ", \"peak_added_kb\": " << (peak - before) << "}\n";

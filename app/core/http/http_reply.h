@@ -77,9 +77,11 @@ private:
     // Status rule first, then parse, then decode: a decode failure is an Error.
     template <class T, class D> Result<T> decoded(D &&decode) const
     {
-        const Result<Json> body = json();
+        Result<Json> body = json();
         if (!body)
             return Result<T>::failureOf(body);
+        // The document is this frame's own and goes with it: its lists go as they are decoded.
+        const json::ReleasingDecode releasing;
         Decoded<T> value = decode(*body);
         if (!value)
             return Result<T>::error(value.error().toString(), status);

@@ -79,6 +79,28 @@ QString dateTime(const Json &value, DateTime &out);
 QString any(const Json &value, Json &out);
 } // namespace convert
 
+// While one lives on a thread, the lists of records decoded there are released element by
+// element, each as soon as its record is made, so that a large answer's document shrinks while
+// its model grows (a 5 MB course answer: its document and model were whole side by side). Open
+// one only around decoding a document that the opener owns (a variable, not a constant), reads
+// once and drops afterwards.
+class ReleasingDecode {
+public:
+    ReleasingDecode() { ++depth(); }
+    ~ReleasingDecode() { --depth(); }
+    ReleasingDecode(const ReleasingDecode &) = delete;
+    ReleasingDecode &operator=(const ReleasingDecode &) = delete;
+
+    static bool active() { return depth() > 0; }
+
+private:
+    static int &depth()
+    {
+        thread_local int open = 0;
+        return open;
+    }
+};
+
 namespace detail {
 
 // How a field receives a value or its absence: plain fields, optional fields, shared records and
@@ -144,6 +166,7 @@ template <class E, class F> Decoded<QList<E>> decodeElements(const Json &list, c
         return DecodeError{at, QStringLiteral("expected a list, got ") + describe(list)};
     QList<E> items;
     items.reserve(qsizetype(list.size()));
+    const bool release = ReleasingDecode::active();
     for (qsizetype i = 0; i < qsizetype(list.size()); ++i) {
         const Json &element = list[size_t(i)];
         if (!element.is_object())
@@ -153,6 +176,9 @@ template <class E, class F> Decoded<QList<E>> decodeElements(const Json &list, c
         if (!decoded)
             return decoded.error();
         items.append(Element<E>::make(std::move(decoded).value()));
+        // The document is its owner's variable (see ReleasingDecode), so writing to it is sound.
+        if (release)
+            const_cast<Json &>(element) = Json();
     }
     return items;
 }
@@ -390,12 +416,13 @@ Decoded<QList<detail::RecordOfDecoder<F>>> decodeList(const Json &j, const Path 
 }
 
 namespace detail {
-template <class F> Decoded<RecordOfDecoder<F>> decodeObject(const Decoded<Json> &parsed, F &decode)
+template <class F> Decoded<RecordOfDecoder<F>> decodeObject(Decoded<Json> parsed, F &decode)
 {
     if (!parsed)
         return parsed.error();
     if (!parsed->is_object())
         return DecodeError{Path(), QStringLiteral("expected an object, got ") + describe(*parsed)};
+    const ReleasingDecode releasing;
     return decode(*parsed, Path());
 }
 } // namespace detail
@@ -414,9 +441,10 @@ template <class F> Decoded<detail::RecordOfDecoder<F>> decodeObjectText(const QS
 template <class F>
 Decoded<QList<detail::RecordOfDecoder<F>>> decodeListText(const QByteArray &text, F &&decode)
 {
-    const Decoded<Json> parsed = parse(text);
+    Decoded<Json> parsed = parse(text);
     if (!parsed)
         return parsed.error();
+    const ReleasingDecode releasing;
     return decodeList(*parsed, Path(), decode);
 }
 template <class F> Decoded<QList<detail::RecordOfDecoder<F>>> decodeListText(const QString &text, F &&decode)

@@ -453,6 +453,40 @@ private slots:
         QCOMPARE(parsed.error().message, u"NUL byte at offset 3"_s);
     }
 
+    // A large answer's records are made while its document still holds them: each element of a
+    // list goes as soon as its record is made, so that the two are never whole side by side.
+    void listsAreReleasedAsTheyAreDecoded()
+    {
+        Json document = Json::parse(R"({"count":1,"items":[{"n":1},{"n":2},{"n":3}],"child":{"n":4}})");
+        const Json before = document;
+        QList<bool> earlierReleased;
+        const auto watching = [&](const Json &element, const json::Path &at) {
+            const qsizetype index = at.section(u'[', 1).chopped(1).toInt();
+            earlierReleased << (index > 0 && document["items"][size_t(index - 1)].is_null());
+            return Child::fromJson(element, at);
+        };
+
+        // Outside a releasing decode the document is only read.
+        QCOMPARE(json::decodeList(document["items"], u"items"_s, watching)->size(), 3);
+        QCOMPARE(earlierReleased, QList<bool>({false, false, false}));
+        QVERIFY(document == before);
+
+        earlierReleased.clear();
+        {
+            const json::ReleasingDecode releasing;
+            const auto items = json::decodeList(document["items"], u"items"_s, watching);
+            QCOMPARE(items->at(2).n, 3);
+        }
+        QCOMPARE(earlierReleased, QList<bool>({false, true, true}));
+        QVERIFY(document["items"][2].is_null());
+        QVERIFY(document["count"] == 1);
+
+        // The decoders that parse text themselves release as they go, with the same records.
+        const auto sample = sampleFrom(R"({"count":1,"items":[{"n":1},{"n":2}],"child":{"n":4}})");
+        QCOMPARE(sample->items->at(1).n, 2);
+        QCOMPARE(sample->child->n, 4);
+    }
+
     void topLevelLists()
     {
         const auto items = json::decodeListText(QByteArray(R"([{"n":1},{"n":2}])"), &Child::fromJson);
