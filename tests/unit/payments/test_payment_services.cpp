@@ -232,6 +232,8 @@ void TestPaymentServices::keptReportsFile_data()
                                                << true;
     QTest::newRow("a list") << "[" + first + "]" << QList<Report>() << true;
     QTest::newRow("garbage") << "\x00\xff\xfe binary"_ba << QList<Report>() << true;
+    QTest::newRow("what follows a NUL byte is not read")
+        << "{" + first + "}" + QByteArray(1, '\0') + "{" + second + "}" << QList{wallet} << true;
     QTest::newRow("a repeated id keeps its last report")
         << "{" + first + R"(, "000001-01": "{\"method\":\"PayTM\",\"response\":\"{}\"}"})"
         << QList{Report{u"000001-01"_s, u"PayTM"_s, u"{}"_s, QString()}} << false;
