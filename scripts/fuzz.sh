@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the JSON reader, the model decoders, the video lookup's reader of the
-# lookup program's output and the reader of the kept payment reports) with clang and libFuzzer in
+# lookup program's output, the reader of the kept payment reports, the payment services' readers
+# of their answers and the web checkouts' messages) with clang and libFuzzer in
 # build-fuzz/ and runs each for a short while from its seed corpus, the targets side by side (at
 # most one per core). A crash, leak, undefined behaviour or a reader that cannot read back what
 # it wrote fails the run; the input that found it stays in build-fuzz/findings/.
@@ -8,7 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
-cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The payment readers are seeded from the fake backend's stand-ins of the services: the main
+# build's fake-backend program (already built after the main stage) answers for them.
+[ -f build/CMakeCache.txt ] || cmake --preset default
+cmake --build build --target fake-backend
+cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFAKE_BACKEND_PROGRAM="$PWD/build/bin/fake-backend"
 cmake --build build-fuzz -j 4
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

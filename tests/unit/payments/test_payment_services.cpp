@@ -410,6 +410,8 @@ void TestPaymentServices::instamojoAnswers_data()
         u"MOJO1"_s, QString(), QString(), u"abc"_s);
     add("unknown payment", 404, R"({"success":false,"message":"Not found."})", "failed", QString(), u"Not found."_s,
         QString(), u"abc"_s);
+    add("credited, but a server error", 500, R"({"success":true,"payment":{"payment_id":"MOJO1","status":"Credit","payment_request":"abc"}})",
+        "failed", QString(), u"Instamojo refused the request (status 500)"_s, QString(), u"abc"_s);
 }
 
 void TestPaymentServices::instamojoAnswers()
