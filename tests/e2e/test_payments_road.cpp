@@ -95,6 +95,8 @@ void TestPaymentsRoad::orderAndChoose(int courseId, const QString &method)
         VERIFY_OK(m_client.wait("viewCartButton", screenMs));
         QVERIFY(m_run.backUntilHidden("courseDetailsPage"));
     }
+    // Right after the sign-in the shell's spinner stands in for the tabs while the translations reload.
+    VERIFY_OK(m_client.wait("cartTab", screenMs));
     VERIFY_OK(m_client.click("cartTab"));
     QVERIFY2(m_run.settled("checkoutButton"), "no checkout button on the Cart tab");
     VERIFY_OK(m_client.click("checkoutButton"));

@@ -633,7 +633,7 @@ void TestCatalogueControllers::question()
     signIn();
     MyCourseController *learning = started<MyCourseController>();
     Rx<int> &tab = *learning->detailsTabController->tabController;
-    QCOMPARE(learning->detailsTabController->tabs,
+    QCOMPARE(learning->detailsTabController->tabs(),
              (QStringList{translated(u"Curriculum"_s), translated(u"Files"_s), translated(u"Q/A"_s)}));
     QCOMPARE(tab(), 0);
     learning->courseId.set(1);

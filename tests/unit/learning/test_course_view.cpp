@@ -16,6 +16,10 @@
 #include "features/learning/views/pdf/pdf_view_page.h"
 #include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
+#include "support/await_task.h"
+#include "features/learning/views/dashboard_tab/course_and_class.h"
+#include "support/ink.h"
+#include "support/reading_rows.h"
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -52,6 +56,9 @@ private slots:
     void durationsAndMatching_data();
     void durationsAndMatching();
     void opensOnCurriculumWithNothingSelected();
+    void labelsFollowANewMap();
+    void lessonTitlesSitByTheirIcons_data();
+    void lessonTitlesSitByTheirIcons();
     void lessonOpeners_data();
     void lessonOpeners();
     void catalogueOpensTheRealPdfPage();
@@ -168,6 +175,68 @@ void TestCourseView::opensOnCurriculumWithNothingSelected()
     DetailsFixture::tap(DetailsFixture::shown(view, u"myQuestionsTab"_s));
     QCOMPARE(tab(), int(MyCourseDetailsTabController::QuestionsTab));
     QVERIFY(DetailsFixture::shown(view, u"questionsAnswerWidget"_s));
+}
+
+// Labels that controllers hold, which outlive the screens, follow a new translation map: the
+// course screen's tabs, on the open screen and on the next one, and the Dashboard tab's.
+void TestCourseView::labelsFollowANewMap()
+{
+    MyCourseDetailsView *view = openCourse(2);
+    QVERIFY(view);
+    const auto tabTexts = [](QWidget *root) {
+        QStringList texts;
+        for (const QString &name : {u"myCurriculumTab"_s, u"myFilesTab"_s, u"myQuestionsTab"_s}) {
+            auto *tab = DetailsFixture::shown<QAbstractButton>(root, name);
+            texts << (tab ? tab->text() : QString());
+        }
+        return texts;
+    };
+    QCOMPARE(tabTexts(view), (QStringList{u"Curriculum"_s, u"Files"_s, u"Q/A"_s}));
+
+    const QStringList arabic{u"المنهج"_s, u"الملفات"_s, u"سؤال وجواب"_s};
+    m_fx.serveLanguage("ar", R"j({"Curriculum":"المنهج","Files":"الملفات","Q/A":"سؤال وجواب",)j"
+                             R"j("Courses":"الدورات","Classes":"الفصول","Quiz":"الاختبارات"})j");
+    QVERIFY(awaitTask(app_config::stctrl()->getLanguage()));
+    QCOMPARE(tabTexts(view), arabic);
+    m_fx.navigator()->back();
+    view = openCourse(2);
+    QCOMPARE(tabTexts(view), arabic);
+
+    auto *dashboard = m_fx.window().findChild<CourseAndClass *>();
+    QVERIFY(dashboard);
+    QCOMPARE(dashboard->tab(1)->text(), u"الفصول"_s);
+}
+
+// A lesson's title starts beside its icon: on the left in English, on the right under Arabic,
+// where the English names of the fixture would otherwise sit at the far end of the row.
+void TestCourseView::lessonTitlesSitByTheirIcons_data()
+{
+    support::englishAndArabicRows();
+}
+
+void TestCourseView::lessonTitlesSitByTheirIcons()
+{
+    QFETCH(bool, arabic);
+    if (arabic) {
+        m_fx.reset();
+        m_fx.storeStudentToken();
+        m_fx.serveLanguage("ar", R"({"Curriculum":"المنهج"})");
+        m_fx.openShell();
+    }
+    MyCourseDetailsView *view = openCourse(2);
+    QVERIFY(view);
+    expandAll(view);
+    const QList<QLabel *> titles = view->findChildren<QLabel *>(u"lessonTitle"_s);
+    QVERIFY(!titles.isEmpty());
+    for (QLabel *title : titles) {
+        const QRect shown(title->mapTo(title->window(), QPoint(0, 0)), title->size());
+        if (!title->isVisible() || title->text().isEmpty() || !title->window()->rect().contains(shown))
+            continue;
+        const QRect ink = support::inkBounds(title);
+        QVERIFY2(arabic ? title->width() - ink.right() < 6 : ink.left() < 6,
+                 qPrintable(u"\"%1\" drawn at %2..%3 of %4"_s.arg(title->text()).arg(ink.left()).arg(ink.right())
+                                .arg(title->width())));
+    }
 }
 
 void TestCourseView::lessonOpeners_data()

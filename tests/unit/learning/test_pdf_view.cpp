@@ -3,7 +3,10 @@
 
 #include "learning_fixture.h"
 
+#include "core/i18n/translations.h"
 #include "features/learning/views/pdf/pdf_view_page.h"
+#include "support/ink.h"
+#include "support/reading_rows.h"
 
 #include <QPdfDocument>
 #include <QPdfView>
@@ -45,6 +48,8 @@ private slots:
     void refusedPermissionSavesNothing();
     void saveAfterClosingSaysNothing();
     void zoomStaysWithinLimits();
+    void backArrowPointsBack_data();
+    void backArrowPointsBack();
     void screenshots();
 
 private:
@@ -242,6 +247,27 @@ void TestPdfView::zoomStaysWithinLimits()
     QCOMPARE(page->view()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
 }
 
+// The back arrow sits at the start of the bar and points back the reading way: left in
+// English, right under Arabic.
+void TestPdfView::backArrowPointsBack_data()
+{
+    support::englishAndArabicRows();
+}
+
+void TestPdfView::backArrowPointsBack()
+{
+    QFETCH(bool, arabic);
+    i18n::uiLocale().set(arabic ? u"ar"_s : u"en"_s);
+    const auto restore = qScopeGuard([] { i18n::uiLocale().set(QString()); });
+    PDFViewPage *page = openPdf(domPath, u"DOM reference"_s);
+    auto *back = page->findChild<QWidget *>(u"pdfBackButton"_s);
+    QVERIFY(back);
+    QCOMPARE(back->geometry().center().x() > page->width() / 2, arabic);
+    // An arrow's head carries more of its ink than its shaft: the head's half is the heavier.
+    const auto [left, right] = support::Ink(back).halves();
+    QVERIFY2(arabic ? right > left : left > right, qPrintable(u"ink left %1, right %2"_s.arg(left).arg(right)));
+}
+
 void TestPdfView::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("DETAILS_SCREENSHOTS"))
@@ -257,6 +283,11 @@ void TestPdfView::screenshots()
         m_fx.picture(u"pdf-page"_s + suffix);
     }
     Themes::apply(ThemeMode::Light);
+    m_fx.resetLearning();
+    i18n::uiLocale().set(u"ar"_s);
+    const auto restore = qScopeGuard([] { i18n::uiLocale().set(QString()); });
+    QVERIFY(waitShown(openPdf(domPath, u"DOM reference"_s)));
+    m_fx.picture(u"pdf-page-arabic"_s);
 }
 
 QTEST_MAIN(TestPdfView)

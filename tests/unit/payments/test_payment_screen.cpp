@@ -2,6 +2,8 @@
 
 #include "features/cart/views/payment_screen.h"
 #include "core/i18n/translations.h"
+#include "support/ink.h"
+#include "support/reading_rows.h"
 #include "ui/kit/custom_text.h"
 
 #include <QApplication>
@@ -101,6 +103,8 @@ private slots:
     void markLabelAndDispatchAgree();
     void buttonIsOffWhileAPageRuns();
     void screenshots();
+    void methodListMirrors_data();
+    void methodListMirrors();
 
 private:
     PaymentFixture m_fixture;
@@ -369,14 +373,40 @@ void TestPaymentScreen::screenshots()
 
     // Arabic: mirrored, the amount still reads number then currency sign.
     i18n::uiLocale().set(u"ar"_s);
-    qApp->setLayoutDirection(Qt::RightToLeft);
     auto *arabic = new PaymentScreen(controller.model(), RecordedFlows().flows());
     m_fixture.navigator()->push(arabic);
     arabic->chooseTile(2);
     QVERIFY(arabic->amountText().startsWith(QChar(0x200F)));
     m_fixture.screenshot(u"payment_screen_arabic"_s);
-    qApp->setLayoutDirection(Qt::LeftToRight);
     i18n::uiLocale().set(u"en"_s);
+}
+
+// Under Arabic each tile reads from the right: the radio, then the method's name beside it (an
+// English name too), the logo at the far end.
+void TestPaymentScreen::methodListMirrors_data()
+{
+    support::englishAndArabicRows();
+}
+
+void TestPaymentScreen::methodListMirrors()
+{
+    QFETCH(bool, arabic);
+    i18n::uiLocale().set(arabic ? u"ar"_s : u"en"_s);
+    const auto restore = qScopeGuard([] { i18n::uiLocale().set(u"en"_s); });
+    FakePaymentController controller;
+    auto *screen = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(screen);
+    controller.offer({u"Wallet"_s, u"Stripe"_s});
+    for (QWidget *tile : screen->findChildren<QWidget *>(u"paymentMethodTile"_s)) {
+        auto *radio = tile->findChild<QRadioButton *>(u"paymentMethodRadio"_s);
+        auto *name = tile->findChild<QLabel *>(u"paymentMethodName"_s);
+        QTRY_VERIFY(name->width() > 0 && radio->x() != name->x()); // laid out
+        QCOMPARE(radio->x() > name->x(), arabic);
+        const QRect ink = support::inkBounds(name);
+        QVERIFY2(arabic ? name->width() - ink.right() < 6 : ink.left() < 6,
+                 qPrintable(u"%1's name drawn at %2..%3 of %4"_s.arg(radio->accessibleName())
+                                .arg(ink.left()).arg(ink.right()).arg(name->width())));
+    }
 }
 
 QTEST_MAIN(TestPaymentScreen)

@@ -107,6 +107,7 @@ private slots:
     void resultScreenVariants();
     void drivenFromTheAutomationHook();
     void tabStopsAreTheControls();
+    void captionFollowsANewMap();
     void settledQuestionLaysNothingOut();
     void screenshots();
 
@@ -540,6 +541,16 @@ void TestQuizScreens::tabStopsAreTheControls()
     stops.removeDuplicates();
     QCOMPARE(stops, (QStringList{u"quizBackButton"_s, u"questionCircle"_s, u"optionRow"_s, u"continueButton"_s,
                                  u"skipQuestionButton"_s}));
+}
+
+// The countdown's caption follows a new map at once, not at the next second it shows.
+void TestQuizScreens::captionFollowsANewMap()
+{
+    StartQuizPage *page = openPage(QuizSeeds::wholeQuiz);
+    QVERIFY(page);
+    QCOMPARE(labelText(page, u"quizTimeCaption"_s), u"Left for the quiz"_s);
+    i18n::map().set({{u"Left for the quiz"_s, u"متبقي للاختبار"_s}});
+    QCOMPARE(labelText(page, u"quizTimeCaption"_s), u"متبقي للاختبار"_s);
 }
 
 void TestQuizScreens::settledQuestionLaysNothingOut()

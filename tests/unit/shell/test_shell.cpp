@@ -70,7 +70,7 @@ private slots:
     void signOutFromTheDrawer_data();
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
-    void arabicTranslatesWithoutMirroring();
+    void arabicTranslatesAndMirrorsTheBar();
     void splashFrameIsThePicture_data();
     void splashFrameIsThePicture();
 
@@ -368,7 +368,7 @@ void TestShell::offlinePageStandsInForTheShell()
     QVERIFY(shell->bottomBar()->isVisible());
 }
 
-void TestShell::arabicTranslatesWithoutMirroring()
+void TestShell::arabicTranslatesAndMirrorsTheBar()
 {
     m_fx.serveLanguage(
         "ar", R"({"Home":"الرئيسية","Cart":"السلة","Dashboard":"لوحة التحكم","Account":"الحساب",)"
@@ -379,9 +379,9 @@ void TestShell::arabicTranslatesWithoutMirroring()
     QCOMPARE(shell->bottomBar()->button(1)->label(), u"السلة"_s);
     m_fx.screenshot(u"shell_guest_arabic"_s);
 
-    // The bar does not mirror: Home stays first on the left. The drawer comes from the end
+    // The bar reads from the right: Home first on the right. The drawer comes from the end
     // side, which is the left under Arabic.
-    QVERIFY(shell->bottomBar()->button(0)->x() < shell->bottomBar()->button(3)->x());
+    QVERIFY(shell->bottomBar()->button(0)->x() > shell->bottomBar()->button(3)->x());
     QCOMPARE(shell->layoutDirection(), Qt::LeftToRight);
     QTest::mouseClick(shell->tabScreen(0)->findChild<AppBarWidget *>()->menuButton(), Qt::LeftButton);
     QVERIFY(m_fx.navigator()->isDrawerOpen());

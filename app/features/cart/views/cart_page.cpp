@@ -12,6 +12,7 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 
@@ -112,7 +113,7 @@ CartPage::CartPage(QWidget *parent)
     summary->setContentsMargins(16, 16, 16, 16);
     summary->setSpacing(10);
     auto *summaryTitle = CustomText::Texth1(tr_(u"Order Summary"_s));
-    cart_widgets::alignStart(summaryTitle);
+    alignStart(summaryTitle);
     summary->addWidget(summaryTitle);
     m_summaryRows = new QVBoxLayout;
     m_summaryRows->setSpacing(6);
@@ -123,7 +124,7 @@ CartPage::CartPage(QWidget *parent)
     applied->setContentsMargins(0, 0, 0, 0);
     m_appliedMessage = CustomText::couponTotal(QString());
     m_appliedMessage->setObjectName(u"couponAppliedMessage"_s);
-    cart_widgets::alignStart(m_appliedMessage);
+    alignStart(m_appliedMessage);
     auto *removeCoupon = new QToolButton;
     removeCoupon->setObjectName(u"removeCouponButton"_s);
     removeCoupon->setAutoRaise(true);
@@ -138,7 +139,7 @@ CartPage::CartPage(QWidget *parent)
     m_couponMessage = CustomText::couponError(QString());
     m_couponMessage->setObjectName(u"couponErrorMessage"_s);
     m_couponMessage->setWordWrap(true);
-    cart_widgets::alignStart(m_couponMessage);
+    alignStart(m_couponMessage);
     summary->addWidget(m_couponMessage);
     m_divider = divider();
     summary->addWidget(m_divider);
@@ -269,17 +270,17 @@ QWidget *CartPage::itemCard(int index)
     text->setSpacing(4);
     auto *title = CustomText::courseTitle(titleOf(item));
     title->setObjectName(u"cartItemTitle"_s);
-    cart_widgets::alignStart(title);
+    alignStart(title);
     text->addWidget(title);
     QString instructor;
     if (item.course && item.course->instructors)
         instructor = item.course->instructors->name.value_or(QString());
     auto *publisher = CustomText::courseTPublisher(instructor);
-    cart_widgets::alignStart(publisher);
+    alignStart(publisher);
     text->addWidget(publisher);
     auto *price = CustomText::cartMoney(priceOf(item));
     price->setObjectName(u"cartItemPrice"_s);
-    cart_widgets::alignStart(price);
+    alignStart(price);
     text->addWidget(price);
     text->addStretch();
     row->addLayout(text, 1);
@@ -336,7 +337,7 @@ void CartPage::renderSummary()
         line->setContentsMargins(0, 0, 0, 0);
         auto *title = CustomText::cartTitle(titleOf(item));
         title->setWordWrap(true);
-        cart_widgets::alignStart(title);
+        alignStart(title);
         line->addWidget(title, 1);
         line->addWidget(CustomText::cartMoney(priceOf(item)));
         m_summaryRows->addWidget(row);

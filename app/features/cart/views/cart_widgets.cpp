@@ -20,16 +20,6 @@ QString money(const QString &amount)
     return QChar(0x200E) + amount + u' ' + currencySign;
 }
 
-void alignStart(QLabel *label)
-{
-    const auto apply = [label] {
-        const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
-        label->setAlignment(Qt::AlignAbsolute | (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft) | vertical);
-    };
-    apply();
-    observe(label, {&i18n::uiLocale()}, apply);
-}
-
 void setAction(QPushButton *button, QChar glyph, const QString &label)
 {
     button->setText(label);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace cart_widgets {
@@ -18,9 +17,6 @@ inline const QColor deepPurple = QColor::fromRgba(0xff673ab7);
 
 // "250.0 دج", the number first in either language.
 QString money(const QString &amount);
-// Aligns label to the start side of the screen's language, whatever the language of its text
-// (an English course title on an Arabic screen starts on the right), and keeps it so.
-void alignStart(QLabel *label);
 
 // A deep purple button with a white icon glyph and a centred white bold label.
 QPushButton *actionButton(QChar glyph, const QString &label, int cornerRadius, QWidget *parent = nullptr);

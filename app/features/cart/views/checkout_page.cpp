@@ -13,6 +13,7 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/text_binding.h"
 #include "ui/navigator.h"
 
@@ -55,7 +56,7 @@ AllCountry placeholderEntry()
 QLabel *fieldLabel(const QString &english)
 {
     auto *label = CustomText::courseStructure(tr_(english));
-    cart_widgets::alignStart(label);
+    alignStart(label);
     return label;
 }
 
@@ -351,7 +352,7 @@ void CheckoutPage::renderAddresses()
         group->addButton(radio, i);
         row->addWidget(radio);
         auto *line = CustomText::courseTPublisher(address.address1.value_or(QString()));
-        cart_widgets::alignStart(line);
+        alignStart(line);
         line->setContentsMargins(24, 0, 0, 0);
         row->addWidget(line);
         m_savedCards->addWidget(card);

@@ -9,6 +9,7 @@
 #include "features/cart/payments/payment_page_kit.h"
 #include "session/cart_controller.h"
 #include "session/dashboard_controller.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -49,6 +50,7 @@ public:
         auto *name = new QLabel(method.method.value_or(QString()));
         name->setTextFormat(Qt::PlainText);
         name->setObjectName(u"paymentMethodName"_s);
+        alignStart(name);
         row->addWidget(name, 1);
         auto *logo = new NetworkImageWidget;
         logo->setFixedSize(70, 35);
@@ -161,10 +163,13 @@ void PaymentScreen::build()
     layout->addWidget(new AppBarWidget(AppBarOptions{.showBack = true}));
 
     auto *content = new QWidget;
+    // The content mirrors under Arabic; the top bar keeps its order, as on the cart and checkout.
+    followReadingDirection(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(14);
     m_title = CustomText::Texth1(i18n::translated(u"Select Payment Method"_s));
+    alignStart(m_title);
     column->addWidget(m_title);
 
     auto *amountBox = new QFrame;
@@ -173,6 +178,7 @@ void PaymentScreen::build()
     amountRow->setContentsMargins(20, 15, 20, 15);
     m_amountCaption = new QLabel(i18n::translated(u"Amount to checkout"_s));
     m_amountCaption->setTextFormat(Qt::PlainText);
+    alignStart(m_amountCaption);
     m_amount = new QLabel;
     m_amount->setObjectName(u"checkoutAmount"_s);
     m_amount->setTextFormat(Qt::PlainText);

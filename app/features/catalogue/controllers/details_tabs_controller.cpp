@@ -4,8 +4,16 @@
 
 void DetailsTabsController::buildTabs(const QStringList &english)
 {
-    tabs.clear();
-    for (const QString &label : english)
-        tabs << i18n::translated(label);
+    const bool first = m_english.isEmpty();
+    m_english = english;
+    const auto translate = [this] {
+        QStringList labels;
+        for (const QString &label : std::as_const(m_english))
+            labels << i18n::translated(label);
+        tabs.set(labels);
+    };
+    translate();
+    if (first)
+        observe(this, {&i18n::map()}, translate);
     tabController.set(0);
 }

@@ -11,9 +11,13 @@
 class DetailsTabsController : public Controller {
     Q_OBJECT
 public:
-    QStringList tabs;
+    // The labels in the current translation map's wording; they follow a new map.
+    Rx<QStringList> tabs;
     Rx<int> tabController{0};
 
 protected:
     void buildTabs(const QStringList &english);
+
+private:
+    QStringList m_english;
 };

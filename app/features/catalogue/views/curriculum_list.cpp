@@ -3,6 +3,7 @@
 #include "core/i18n/translations.h"
 #include "core/json/reader.h"
 #include "models/course/media_utils.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/lazy_column.h"
@@ -222,6 +223,8 @@ QLabel *fillLessonRow(QAbstractButton *row, const Lesson &lesson, const LessonIc
     StyledLabel *title =
         themedText(lessonTitle(lesson), [](const Theme &theme) { return roleStyle(theme, theme.titleSmall); });
     title->setObjectName(u"lessonTitle"_s);
+    // Beside its icon, whatever the script of the lesson's name.
+    alignStart(title);
     layout->addWidget(title, 1);
     return title;
 }

@@ -50,10 +50,10 @@ protected:
 
 DetailsTabBar::DetailsTabBar(DetailsTabsController *controller, const QStringList &objectNames,
                              QWidget *parent)
-    : DetailsTabBar(controller->tabs, &controller->tabController, objectNames, parent)
+    : DetailsTabBar(&controller->tabs, &controller->tabController, objectNames, parent)
 {}
 
-DetailsTabBar::DetailsTabBar(const QStringList &labels, Rx<int> *selected, const QStringList &objectNames,
+DetailsTabBar::DetailsTabBar(Rx<QStringList> *labels, Rx<int> *selected, const QStringList &objectNames,
                              QWidget *parent)
     : QWidget(parent)
 {
@@ -61,8 +61,9 @@ DetailsTabBar::DetailsTabBar(const QStringList &labels, Rx<int> *selected, const
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *button = new DetailsTabButton(labels.at(i), this);
+    const QStringList first = (*labels)();
+    for (int i = 0; i < first.size(); ++i) {
+        auto *button = new DetailsTabButton(first.at(i), this);
         button->setObjectName(objectNames.value(i));
         row->addWidget(button, 1);
         // A click (or Enter) on the selected tab leaves the selection as it is, but would have
@@ -78,6 +79,13 @@ DetailsTabBar::DetailsTabBar(const QStringList &labels, Rx<int> *selected, const
     };
     observe(this, {selected}, select);
     select();
+    observe(this, {labels}, [this, labels] {
+        const QStringList now = (*labels)();
+        for (int i = 0; QAbstractButton *button = tab(i); ++i) {
+            button->setText(now.value(i));
+            button->updateGeometry();
+        }
+    });
 }
 
 QAbstractButton *DetailsTabBar::tab(int index) const

@@ -22,8 +22,8 @@ public:
     // objectNames name the tab buttons, in the order of controller->tabs.
     DetailsTabBar(DetailsTabsController *controller, const QStringList &objectNames,
                   QWidget *parent = nullptr);
-    // Tabs labelled labels over the selection held in selected.
-    DetailsTabBar(const QStringList &labels, Rx<int> *selected, const QStringList &objectNames,
+    // Tabs labelled by labels, which they follow, over the selection held in selected.
+    DetailsTabBar(Rx<QStringList> *labels, Rx<int> *selected, const QStringList &objectNames,
                   QWidget *parent = nullptr);
 
     QAbstractButton *tab(int index) const;

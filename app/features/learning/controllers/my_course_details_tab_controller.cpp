@@ -1,7 +1,6 @@
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 
-#include "config/app_config.h"
-#include "session/site_controller.h"
+#include "core/i18n/translations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +8,7 @@ namespace {
 
 QStringList tabLabels()
 {
-    const SiteController *site = app_config::stctrl();
-    return {site->translated(u"Curriculum"_s), site->translated(u"Files"_s), site->translated(u"Q/A"_s)};
+    return {i18n::translated(u"Curriculum"_s), i18n::translated(u"Files"_s), i18n::translated(u"Q/A"_s)};
 }
 
 } // namespace
@@ -22,4 +20,6 @@ MyCourseDetailsTabController::MyCourseDetailsTabController()
 void MyCourseDetailsTabController::onInit()
 {
     tabController = std::make_unique<Rx<int>>(CurriculumTab);
+    // The controller outlives the screens: its labels follow a new map as every label does.
+    observe(this, {&i18n::map()}, [this] { tabs.set(tabLabels()); });
 }

@@ -14,14 +14,14 @@ class MyCourseDetailsTabController : public Controller {
 public:
     enum Tab { CurriculumTab = 0, FilesTab = 1, QuestionsTab = 2 };
 
-    // Reads the labels from the translation map, once.
+    // Reads the labels from the translation map.
     MyCourseDetailsTabController();
 
-    // The translated labels, in tab order.
-    const QStringList tabs;
+    // The translated labels, in tab order; they follow a new map.
+    Rx<QStringList> tabs;
     // The selected tab; none until onInit. The screen's tab bar follows it both ways.
     std::unique_ptr<Rx<int>> tabController;
 
-    // Makes the tab selection, at the first tab.
+    // Makes the tab selection, at the first tab, and starts following the map.
     void onInit() override;
 };

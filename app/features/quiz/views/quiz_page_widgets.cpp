@@ -48,7 +48,7 @@ TimerWidget::TimerWidget(QWidget *parent)
     m_caption = whiteLabel(u"quizTimeCaption"_s, 12, 400);
     column->addWidget(m_time, 0, Qt::AlignRight | Qt::AlignBottom);
     column->addWidget(m_caption, 0, Qt::AlignRight | Qt::AlignBottom);
-    observe(this, {&m_controller->animation, &m_controller->quiz}, [this] { render(); });
+    observe(this, {&m_controller->animation, &m_controller->quiz, &i18n::map()}, [this] { render(); });
     render();
 }
 

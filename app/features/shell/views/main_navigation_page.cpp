@@ -5,6 +5,7 @@
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
 #include "core/locator.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/navigator.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "config/styles.h"
@@ -126,6 +127,8 @@ BottomNavBar::BottomNavBar(int count, QWidget *parent)
 {
     setObjectName(u"bottomBar"_s);
     setFixedHeight(barHeight);
+    // Under Arabic the tabs run from the right, Home first.
+    followReadingDirection(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -123,7 +123,7 @@ DetailsScrollView *MyCourseDetailsView::buildContent(double heightUnit, double w
     // A course without a title shows none, never the word "null".
     QWidget *titleRow = collapsedTitleWithBack(course.title.value_or(QString()));
 
-    auto *tabBar = new DetailsTabBar(tabs->tabs, tabs->tabController.get(),
+    auto *tabBar = new DetailsTabBar(&tabs->tabs, tabs->tabController.get(),
                                      {u"myCurriculumTab"_s, u"myFilesTab"_s, u"myQuestionsTab"_s});
     tabBar->setObjectName(u"myCourseDetailsTabs"_s);
     QStackedWidget *views =

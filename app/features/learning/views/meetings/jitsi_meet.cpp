@@ -2,6 +2,7 @@
 
 #include "features/learning/views/meetings/meeting_pages.h"
 #include "features/learning/views/meetings/meeting_web_view.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/navigator.h"
 
 #include <QVBoxLayout>
@@ -63,7 +64,7 @@ JitsiMeetingPage::JitsiMeetingPage(const QUrl &address, JitsiMeetingListener lis
 {
     setObjectName(u"jitsiMeetingPage"_s);
     setAutoFillBackground(true);
-    meeting_pages::followMirroring(this);
+    followReadingDirection(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -5,6 +5,7 @@
 #include "core/i18n/translations.h"
 #include "features/learning/views/meetings/jitsi_meet.h"
 #include "features/learning/views/meetings/meeting_pages.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
@@ -54,7 +55,7 @@ JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<Q
 {
     setObjectName(u"jitsiMeetClass"_s);
     setAutoFillBackground(true);
-    meeting_pages::followMirroring(this);
+    followReadingDirection(this);
 
     JitsiMeet::instance().addListener({
         .onConferenceWillJoin =

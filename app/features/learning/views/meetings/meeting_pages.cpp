@@ -3,6 +3,7 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "features/learning/views/meetings/meeting_web_view.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/navigator.h"
 
@@ -28,14 +29,6 @@ void closePage(QWidget *page)
 
 namespace meeting_pages {
 
-void followMirroring(QWidget *page)
-{
-    const auto apply = [page] {
-        page->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
-    };
-    apply();
-    observe(page, {&i18n::uiLocale()}, apply);
-}
 
 QWidget *backBar(QWidget *page, const QString &backName)
 {
@@ -83,7 +76,7 @@ BigBlueButtonTest::BigBlueButtonTest(const std::optional<QString> &url, QWidget 
 {
     setObjectName(u"bigBlueButtonTest"_s);
     setAutoFillBackground(true);
-    meeting_pages::followMirroring(this);
+    followReadingDirection(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -36,8 +36,6 @@ private:
 };
 
 namespace meeting_pages {
-// Lays page out from the right while the UI locale is Arabic.
-void followMirroring(QWidget *page);
 // A top bar with a back arrow (mirrored under Arabic) that closes page.
 QWidget *backBar(QWidget *page, const QString &backName);
 } // namespace meeting_pages

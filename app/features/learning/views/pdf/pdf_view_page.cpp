@@ -12,6 +12,7 @@
 #include "services/document_fetch.h"
 #include "services/permissions_service.h"
 #include "session/site_controller.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/shadow.h"
 #include "ui/navigator.h"
@@ -40,7 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar backArrowGlyph(0xf060);
 constexpr QChar downloadGlyph(0xf019);
 const QColor barColor = QColor::fromRgba(0xff448aff); // accent blue
 constexpr int barHeight = 56;
@@ -228,7 +228,7 @@ PDFViewPage::PDFViewPage(QString url, QString title, QWidget *parent)
     addShadow(bar, 8, QPointF(0, 4), QColor(0, 0, 0, 140));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(6, 0, 6, 0);
-    auto *back = new BarButton(backArrowGlyph, u"pdfBackButton"_s, u"Back"_s, bar);
+    auto *back = new BarButton(backArrowGlyph(), u"pdfBackButton"_s, u"Back"_s, bar);
     connect(back, &QAbstractButton::clicked, this, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->back();

@@ -1,0 +1,28 @@
+#include "ui/kit/reading_direction.h"
+
+#include "core/i18n/translations.h"
+
+#include <QLabel>
+#include <QWidget>
+
+void followReadingDirection(QWidget *widget)
+{
+    const auto apply = [widget] { widget->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight); };
+    apply();
+    observe(widget, {&i18n::uiLocale()}, apply);
+}
+
+void alignStart(QLabel *label)
+{
+    const auto apply = [label] {
+        const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+        label->setAlignment(Qt::AlignAbsolute | (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft) | vertical);
+    };
+    apply();
+    observe(label, {&i18n::uiLocale()}, apply);
+}
+
+QChar backArrowGlyph()
+{
+    return QChar(i18n::mirrored() ? 0xf061 : 0xf060);
+}
