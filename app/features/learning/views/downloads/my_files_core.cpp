@@ -506,6 +506,7 @@ void SlidableMyFileItem::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     QAction *remove = menu.addAction(icon_pixmaps::glyph(trashGlyph, 14, deleteRed), QStringLiteral("Delete"));
+    remove->setObjectName(QStringLiteral("deleteEntry"));
     // Flowing from the pointer towards the reading end, inside the window.
     QPoint at = event->globalPos();
     if (isRightToLeft())
