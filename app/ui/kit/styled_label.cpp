@@ -175,7 +175,7 @@ int StyledLabel::heightForWidth(int width) const
 
 int StyledLabel::paintedLineHeight() const
 {
-    return m_maxLines == 0 && !breaksWords(width()) ? 0 : QFontMetrics(font()).lineSpacing();
+    return m_maxLines == 0 && !breaksWords(width()) ? 0 : lineBox();
 }
 
 void StyledLabel::paintEvent(QPaintEvent *event)
