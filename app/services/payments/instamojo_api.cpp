@@ -66,7 +66,8 @@ Outcome outcomeOf(const HttpReply &reply, const QString &requestId)
     if (const Outcome *failed = std::get_if<Outcome>(&read))
         return *failed;
     const Json &body = std::get<Json>(read);
-    if (payments::memberOf(body, "success") != Json(true)) {
+    // A refusal's status counts whatever its body says.
+    if (payments::memberOf(body, "success") != Json(true) || reply.status < 200 || reply.status > 299) {
         const Json &message = payments::memberOf(body, "message");
         QString reason = message.is_string() ? QString::fromStdString(message.get<std::string>())
                          : message.is_null() ? QString()

@@ -232,6 +232,8 @@ void TestPaymentServices::keptReportsFile_data()
                                                << true;
     QTest::newRow("a list") << "[" + first + "]" << QList<Report>() << true;
     QTest::newRow("garbage") << "\x00\xff\xfe binary"_ba << QList<Report>() << true;
+    QTest::newRow("what follows a NUL byte is not read")
+        << "{" + first + "}" + QByteArray(1, '\0') + "{" + second + "}" << QList{wallet} << true;
     QTest::newRow("a repeated id keeps its last report")
         << "{" + first + R"(, "000001-01": "{\"method\":\"PayTM\",\"response\":\"{}\"}"})"
         << QList{Report{u"000001-01"_s, u"PayTM"_s, u"{}"_s, QString()}} << false;
@@ -408,6 +410,8 @@ void TestPaymentServices::instamojoAnswers_data()
         u"MOJO1"_s, QString(), QString(), u"abc"_s);
     add("unknown payment", 404, R"({"success":false,"message":"Not found."})", "failed", QString(), u"Not found."_s,
         QString(), u"abc"_s);
+    add("credited, but a server error", 500, R"({"success":true,"payment":{"payment_id":"MOJO1","status":"Credit","payment_request":"abc"}})",
+        "failed", QString(), u"Instamojo refused the request (status 500)"_s, QString(), u"abc"_s);
 }
 
 void TestPaymentServices::instamojoAnswers()

@@ -29,6 +29,8 @@ public:
     // The file's bytes: a JSON object from each report's id to the report as JSON text. An empty
     // file holds nothing and is sound.
     static Contents read(const QByteArray &bytes);
+    // The file's bytes for these reports, which read() gives back whole.
+    static QByteArray write(const QList<Report> &reports);
 
     // filePath empty: "pending_payment_reports.json" beside the default key-value store.
     explicit PendingPaymentReports(const QString &filePath = {});
