@@ -217,7 +217,7 @@ public:
 
     bool reset()
     {
-        const bool loaded = store.load(dataDir(), &error);
+        const bool loaded = store.load(dataDir(), config.language, &error);
         for (const auto &service : externals)
             service->reset();
         std::lock_guard lock(mutex);
@@ -488,7 +488,7 @@ QString FakeBackend::start()
 {
     if (d->server)
         return d->root;
-    if (!d->store.load(d->dataDir(), &d->error))
+    if (!d->store.load(d->dataDir(), d->config.language, &d->error))
         return {};
     // A dropped or truncated connection must not end the process that hosts the fake.
     std::signal(SIGPIPE, SIG_IGN);

@@ -80,6 +80,7 @@ class FakeBackend {
 public:
     struct Config {
         QString dataDir;                    // empty: the seeded data of the source tree
+        QString language;                   // a language code: the default and every user's
         QByteArray apiKey = "test-api-key"; // expected "ApiKey" on the student's routes
         quint16 port = 0;                   // 0: any free port
         bool controlRoutes = false;         // serve "/__control/..." for out-of-process tests

@@ -34,7 +34,8 @@ struct Answer {
 // "{unix-90m}" (Unix seconds as text), with the units s, m, h and d.
 class Store {
 public:
-    bool load(const QString &dataDir, QString *error);
+    // With a language code, that language is the site's default and every user's own.
+    bool load(const QString &dataDir, const QString &languageCode, QString *error);
     void setRootUrl(const QString &rootUrl);
     void setApiKey(const QByteArray &apiKey);
 
@@ -78,6 +79,8 @@ private:
     Json *attemptById(int id);
     QString issueToken(int userId);
     void registerFiles(const Json &value, const QString &label);
+    // Makes the language of that code the default and every user's; false when there is none.
+    bool useLanguage(const QString &code);
     bool enrolled(const Json &item, int userId) const;
     void enrol(Json &item, int userId, const Json &price, const std::string &tracking);
 

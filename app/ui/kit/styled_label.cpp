@@ -146,6 +146,11 @@ int StyledLabel::heightForWidth(int width) const
     return lines * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
 }
 
+int StyledLabel::paintedLineHeight() const
+{
+    return m_maxLines == 0 && !breaksWords(width()) ? 0 : QFontMetrics(font()).lineSpacing();
+}
+
 void StyledLabel::paintEvent(QPaintEvent *event)
 {
     if (m_maxLines == 0 && !breaksWords(width())) {

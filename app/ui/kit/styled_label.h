@@ -17,6 +17,9 @@ struct TextStyle {
 // theme changes. It can be limited to a number of lines, cut with an ellipsis or clipped.
 class StyledLabel : public QLabel {
     Q_OBJECT
+    // For tests: the height of the box each line is drawn in while the label paints its lines
+    // itself (a line limit, a broken word); 0 while QLabel paints.
+    Q_PROPERTY(int paintedLineHeight READ paintedLineHeight)
 public:
     using Resolver = std::function<TextStyle(const Theme &)>;
 
@@ -43,6 +46,7 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    int paintedLineHeight() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -128,10 +128,12 @@ Answer Store::listing(Context &c)
     });
 }
 
+// Six, unless the data folder's settings name another length ("_popular_limit").
 Answer Store::popular(Context &c)
 {
+    const int limit = intOf(get(settings_, "_popular_limit")).value_or(6);
     return catalogue(
-        c.kind, [](const Json &) { return true; }, 6);
+        c.kind, [](const Json &) { return true; }, limit);
 }
 
 // 0 or an empty value leaves a criterion open; the price is "free" or "paid" in any case.
