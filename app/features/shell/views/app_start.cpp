@@ -13,6 +13,7 @@
 #include "engine/services/local_notifications.h"
 #include "engine/services/media_engine.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "features/shell/views/app_wiring.h"
 #include "features/shell/views/deferred_start.h"
 #include "features/shell/views/my_app.h"
 #include "features/shell/views/splash_screen.h"
@@ -73,6 +74,7 @@ QCoro::Task<> keepFetchedCurrencySymbol()
 
 void main(Options options)
 {
+    app_wiring::connectFeatures();
     QCoreApplication::setOrganizationName(QStringLiteral("Marvessa"));
     QCoreApplication::setApplicationName(QStringLiteral("Marvessa"));
     // First, so that the picture decodes and scales to the view's size while the rest of the
