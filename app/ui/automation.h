@@ -41,7 +41,8 @@ namespace automation {
 // Opens a screen from a command's arguments; an empty text when it opens, else why it cannot.
 using ScreenOpener = std::function<QString(const QJsonObject &arguments)>;
 // Lets the hook open a screen directly, for screens whose way in is not built yet or is long.
-// Features call it while the library loads; a later registration of a name replaces the earlier.
+// The application registers its screens in app_wiring::connectFeatures; a later registration of a
+// name replaces the earlier.
 bool registerScreen(const QString &name, ScreenOpener opener);
 
 inline constexpr const char *socketVariable = "VELMORA_AUTOMATION";

@@ -19,6 +19,7 @@
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"
 #include "ui/kit/styled_label.h"
+#include "support/fake_clock.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -33,6 +34,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 class TestSharedWidgets : public QObject {
     Q_OBJECT
@@ -149,11 +151,14 @@ void TestSharedWidgets::notices()
 void TestSharedWidgets::noticeLastsThreeSeconds()
 {
     // An absent message shows empty, never the word null.
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     CustomSnackBar().snackBarError(QVariant());
     QCOMPARE(m_notices->currentWidget()->findChild<QLabel *>(u"noticeMessage"_s)->text(), QString());
-    QTest::qWait(2700);
+    clock.advance(2999ms);
     QVERIFY(m_notices->isShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isShowing(), 1000);
+    clock.advance(1ms);
+    QVERIFY(!m_notices->isShowing());
 }
 
 void TestSharedWidgets::appBarFilterSide_data()
@@ -412,6 +417,8 @@ void TestSharedWidgets::alertDialogButtons()
 
 void TestSharedWidgets::expansionCardToggles()
 {
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock, ClockInstalled::Animations::OnTheClock);
     QWidget *page = pushPage(u"curriculum"_s);
     QList<bool> changes;
     auto *child = new QLabel(u"Lesson 1"_s);
@@ -427,7 +434,9 @@ void TestSharedWidgets::expansionCardToggles()
     QTest::mouseClick(card->header(), Qt::LeftButton);
     QCOMPARE(changes, QList<bool>{true});
     QVERIFY(card->childrenWidget());
-    QTRY_COMPARE_WITH_TIMEOUT(card->controllerValue(), 1.0, 400);
+    const std::chrono::milliseconds duration = card->options.duration;
+    clock.advance(duration);
+    QCOMPARE(card->controllerValue(), 1.0);
     QCOMPARE(card->iconTurns(), 0.5);
     QCOMPARE(card->elevationValue(), 2.0);
     QCOMPARE(card->padding(), QMargins(0, 0, 0, 6));
@@ -436,18 +445,23 @@ void TestSharedWidgets::expansionCardToggles()
     QTest::mouseClick(card->header(), Qt::LeftButton);
     QCOMPARE(changes, (QList<bool>{true, false}));
     QVERIFY(card->childrenWidget()); // still built while it closes
-    QTRY_VERIFY_WITH_TIMEOUT(!card->childrenWidget(), 400);
+    clock.advance(duration);
+    QVERIFY(!card->childrenWidget());
     QCOMPARE(card->controllerValue(), 0.0);
     QCOMPARE(card->padding(), QMargins());
     QVERIFY(child->isHidden());
 
     // A tap while it opens turns it round from where it is.
     QTest::mouseClick(card->header(), Qt::LeftButton);
-    QTest::qWait(60);
+    clock.advance(duration / 2);
     const qreal midway = card->controllerValue();
-    QVERIFY(midway > 0 && midway < 1);
+    QVERIFY2(midway > 0 && midway < 1, qPrintable(QString::number(midway)));
     QTest::mouseClick(card->header(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!card->childrenWidget(), 400);
+    clock.advance(duration / 2 - 20ms);
+    QVERIFY(card->childrenWidget());
+    QVERIFY(card->controllerValue() < midway);
+    clock.advance(40ms);
+    QVERIFY(!card->childrenWidget());
     QCOMPARE(changes, (QList<bool>{true, false, true, false}));
 }
 

@@ -1,6 +1,7 @@
 #include "features/cart/views/cart_page.h"
 
 #include "config/themes.h"
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/cart/controllers/payment_controller.h"
@@ -406,9 +407,8 @@ void CartPage::applyCoupon()
         return;
     m_apply->setEnabled(false);
     [](QPointer<CartPage> self, QPointer<CartController> cart, QString code) -> QCoro::Task<> {
-        (void)co_await cart->applyCoupon(code, cart->total());
-        if (self)
-            self->m_apply->setEnabled(!self->m_couponField->text().trimmed().isEmpty());
+        (void)co_await async::whileAlive(self, cart->applyCoupon(code, cart->total()));
+        self->m_apply->setEnabled(!self->m_couponField->text().trimmed().isEmpty());
     }(this, m_cart, m_couponField->text());
 }
 
