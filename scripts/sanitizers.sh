@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs
-# the unit tests there. Any finding fails its test; leaks inside Qt and the system libraries
+# Builds the unit tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
 # below it are suppressed by name in tests/sanitizers/lsan.supp, never ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,11 +8,11 @@ cd "$(dirname "$0")/.."
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset asan -DVELMORA_WERROR=$werror
-cmake --build --preset asan
 
 # Left out, by CTest label:
-#   e2e    the end-to-end run drives the whole program under its own X server against the
-#          fake-backend program; it is the normal build's job and would double this pass's time.
+#   e2e atlas  the end-to-end runs and the screen atlas drive the whole program under their own X
+#          server against the fake-backend program; they are the normal build's job and would
+#          more than double this pass's time (and hit the leaks below).
 #   win32  the Windows cross-check builds with mingw and runs under Wine: no sanitizer there.
 # and by name, because a library they load cannot run clean under AddressSanitizer:
 #   meeting_web_view payment_web_view stripe_payment sslcommerz_payment paypal_payment instamojo_payment
@@ -25,4 +25,31 @@ cmake --build --preset asan
 #          have no name to suppress.
 web_engine='meeting_web_view|payment_web_view|stripe_payment|sslcommerz_payment|paypal_payment|instamojo_payment|razorpay_flow|in_app_flows|midtrans_payment|plugin_backends'
 unloaded_plugins='player_playback|velmora_window'
-ctest --preset asan -LE '^(e2e|win32)$' -E "^(${web_engine}|${unloaded_plugins})\$"
+selection=(-LE '^(e2e|atlas|win32)$' -E "^(${web_engine}|${unloaded_plugins})(_[0-9]+)?\$")
+
+# Only the programs of the tests above are built, with what they depend on: the host, the
+# plug-ins, the benchmarks and the programs of the tests left out are not. The programs are
+# read from the test files CMake wrote, as the programs themselves do not exist yet.
+mapfile -t programs < <(ctest --preset asan -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: //p' |
+  python3 -c '
+import os, re, shlex, sys
+selected = set(sys.stdin.read().split())
+names = []
+for folder, _, files in os.walk("build-asan"):
+    if "CTestTestfile.cmake" not in files:
+        continue
+    for line in open(os.path.join(folder, "CTestTestfile.cmake"), encoding="utf-8"):
+        test = re.match(r"add_test\(\[=\[(.+?)\]=\] (.*)\)$", line.strip())
+        if not test or test.group(1) not in selected:
+            continue
+        for argument in shlex.split(test.group(2)):
+            name = os.path.basename(argument.split("=", 1)[-1])
+            if name.startswith("test_") and name not in names:
+                names.append(name)
+print("\n".join(names))')
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "sanitizers: no test selected" >&2
+  exit 1
+fi
+cmake --build --preset asan --target "${programs[@]}"
+ctest --preset asan "${selection[@]}"
