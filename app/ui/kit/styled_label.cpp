@@ -5,8 +5,6 @@
 #include <QTextLayout>
 #include <QtMath>
 
-#include <limits>
-
 StyledLabel::StyledLabel(const QString &text, Resolver style, QWidget *parent)
     : QLabel(parent)
     , m_style(std::move(style))
@@ -102,16 +100,16 @@ QStringList StyledLabel::layoutLines(int width) const
     return lines;
 }
 
-int StyledLabel::lineBox() const
+const StyledLabel::OneLine &StyledLabel::oneLine() const
 {
-    if (m_lineBox < 0 || m_lineBoxText != text() || m_lineBoxFont != font()) {
+    if (m_oneLine.width < 0 || m_oneLine.text != text() || m_oneLine.font != font()) {
         QString content = text();
         content.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QTextLayout layout(content, font());
         layout.beginLayout();
         QTextLine line = layout.createLine();
         if (line.isValid())
-            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+            line.setLineWidth(1e6);
         layout.endLayout();
         // The font's own line, grown by what fallback fonts reach above its ascent or below its
         // descent.
@@ -119,11 +117,24 @@ int StyledLabel::lineBox() const
         const qreal beyond = line.isValid() ? qMax<qreal>(0, line.ascent() - own.ascent()) +
                                                   qMax<qreal>(0, line.descent() - own.descent())
                                             : 0;
-        m_lineBox = QFontMetrics(font()).lineSpacing() + qCeil(beyond - 0.01);
-        m_lineBoxText = text();
-        m_lineBoxFont = font();
+        m_oneLine.box = QFontMetrics(font()).lineSpacing() + qCeil(beyond - 0.01);
+        // Measured as the wrapping measures it: the font metrics' rounded advance can be a pixel
+        // short of the laid-out line.
+        m_oneLine.width = line.isValid() ? qCeil(line.naturalTextWidth()) : 0;
+        m_oneLine.text = text();
+        m_oneLine.font = font();
     }
-    return m_lineBox;
+    return m_oneLine;
+}
+
+int StyledLabel::lineBox() const
+{
+    return oneLine().box;
+}
+
+int StyledLabel::oneLineWidth() const
+{
+    return oneLine().width;
 }
 
 QSize StyledLabel::sizeHint() const
@@ -131,11 +142,8 @@ QSize StyledLabel::sizeHint() const
     if (m_maxLines == 0)
         return QLabel::sizeHint();
     const QMargins m = contentsMargins();
-    const QFontMetrics fm(font());
-    QString oneLine = text();
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const int w = fm.horizontalAdvance(oneLine) + 1;
-    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+    const int w = oneLineWidth() + m.left() + m.right();
+    return QSize(w, heightForWidth(w));
 }
 
 bool StyledLabel::breaksWords(int width) const

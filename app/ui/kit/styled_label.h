@@ -42,6 +42,10 @@ public:
     static constexpr qsizetype longestWrappedText = 20'000;
     static constexpr qsizetype longestTextPerLine = 500;
 
+    // The width its text takes on one line, rounded up as the wrapping measures it: narrower by a
+    // fraction of a pixel, the last word goes to a second line.
+    int oneLineWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -66,7 +70,13 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     QString m_fullText;
     bool m_underline = false;
-    mutable QString m_lineBoxText;
-    mutable QFont m_lineBoxFont;
-    mutable int m_lineBox = -1;
+    // The text laid out on one line, kept until the text or the font changes.
+    struct OneLine {
+        QString text;
+        QFont font;
+        int width = -1;
+        int box = 0;
+    };
+    const OneLine &oneLine() const;
+    mutable OneLine m_oneLine;
 };
