@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -105,7 +106,8 @@ private:
     // routes/catalogue.cpp
     Json card(const Json &item) const;
     Json details(const Json &item) const;
-    qsizetype courseCount(const Json &categoryId) const;
+    // The number of courses in each category, by the category id as the courses give it.
+    std::map<Json, qsizetype> courseCounts() const;
     Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
     Answer topCategories(Context &c);
     Answer categories(Context &c);

@@ -314,8 +314,17 @@ void TestFakeBackend::catalogueIsVaried()
     QVERIFY(free >= 3 && discounted >= 3);
     int filledCategories = 0;
     const Json categories = Json::parse(cli.Get("/api/categories")->body)["data"];
-    for (const Json &category : categories)
+    const Json topCategories = Json::parse(cli.Get("/api/top-categories")->body)["data"];
+    QCOMPARE(topCategories.size(), categories.size());
+    for (size_t at = 0; at < categories.size(); ++at) {
+        const Json &category = categories[at];
         filledCategories += category["courseCount"].get<int>() > 0;
+        // The counts are the category's own listing, in both lists.
+        const std::string id = category["id"].dump();
+        const Json listed = Json::parse(cli.Get("/api/get-all-courses?category=" + id)->body)["data"];
+        QCOMPARE(category["courseCount"].get<size_t>(), listed.size());
+        QCOMPARE(topCategories[at]["course_count"].get<size_t>(), listed.size());
+    }
     QVERIFY(filledCategories >= 5);
 }
 
