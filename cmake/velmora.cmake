@@ -25,24 +25,44 @@ function(add_native_plugin id)
 endfunction()
 
 # One test program per file group, run by CTest. Widget tests render off screen.
-#   add_app_test(name SOURCES a.cpp [LIBS ...] [ENV VAR=value ...] [LABELS ...])
+#   add_app_test(name SOURCES a.cpp [LIBS ...] [ENV VAR=value ...] [LABELS ...] [SHARDS n])
+# With SHARDS, CTest runs the program as n tests, name_1 to name_n, each with every n-th of its
+# test functions (tests/support/run_shard.cmake), so that a long program spreads over the cores.
 function(add_app_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(test_${name} ${ARG_SOURCES})
     target_link_libraries(test_${name} PRIVATE Qt6::Test Qt6::Widgets ${ARG_LIBS})
-    # Tests of the application against the fake backend get the shared fixtures (tests/support).
-    if("fake_backend_lib" IN_LIST ARG_LIBS AND ("app_lib" IN_LIST ARG_LIBS OR "app_state" IN_LIST ARG_LIBS))
-        target_link_libraries(test_${name} PRIVATE test_support)
+    # Tests of the application start with its wiring and get the clock they move; against the fake
+    # backend, also the shared fixtures (tests/support).
+    if("app_lib" IN_LIST ARG_LIBS)
+        target_link_libraries(test_${name} PRIVATE test_wiring)
+    endif()
+    if("app_lib" IN_LIST ARG_LIBS OR "app_state" IN_LIST ARG_LIBS)
+        target_link_libraries(test_${name} PRIVATE test_clock)
+        if("fake_backend_lib" IN_LIST ARG_LIBS)
+            target_link_libraries(test_${name} PRIVATE test_support)
+        endif()
     endif()
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     velmora_warnings(test_${name})
-    add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES
+    set(tests ${name})
+    if(ARG_SHARDS)
+        set(tests)
+        foreach(shard RANGE 1 ${ARG_SHARDS})
+            add_test(NAME ${name}_${shard}
+                COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:test_${name}> -DSHARD=${shard}
+                        -DSHARDS=${ARG_SHARDS} -P ${PROJECT_SOURCE_DIR}/tests/support/run_shard.cmake)
+            list(APPEND tests ${name}_${shard})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND test_${name})
+    endif()
+    set_tests_properties(${tests} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${ARG_ENV}"
         TIMEOUT 300)
     if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
 endfunction()
 

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Builds what is missing, starts the fake backend on a free loopback port and opens velmora on
-# it. Closing the window stops both.
+# it. Closing the window stops both. With --unfriendly first, the backend serves its unfriendly
+# data: lists longer than any window, long words, mixed scripts, missing pictures. Other
+# arguments go to velmora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+profile=default
+if [ "${1:-}" = "--unfriendly" ]; then
+    profile=unfriendly
+    shift
+fi
 
 bash scripts/setup.sh
 cmake --preset default >/dev/null
@@ -16,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-build/bin/fake-backend --port 0 --write-settings "$work/settings.json" >"$work/backend.out" &
+build/bin/fake-backend --port 0 --profile "$profile" --write-settings "$work/settings.json" >"$work/backend.out" &
 backend_pid=$!
 for _ in $(seq 1 100); do
     grep -q "listening on" "$work/backend.out" 2>/dev/null && break

@@ -15,7 +15,7 @@ seconds=${FUZZ_SECONDS:-20}
 cmake --build build --target fake-backend
 cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFAKE_BACKEND_PROGRAM="$PWD/build/bin/fake-backend"
-cmake --build build-fuzz -j 4
+cmake --build build-fuzz -j "$(nproc)"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

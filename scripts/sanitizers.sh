@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs
-# the tests there. Any finding fails its test; leaks inside Qt and the system libraries below it
-# are suppressed by name in tests/sanitizers/lsan.supp, never ours.
+# Builds the tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
+# and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
+# below it are suppressed by name in tests/sanitizers/lsan.supp, never ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset asan -DVELMORA_WERROR=$werror
-cmake --build --preset asan
 
-# Every test program runs, but for two labels:
-#   e2e    the end-to-end run drives the whole program under its own X server against the
-#          fake-backend program; it is the normal build's job and would double this pass's time.
+# Every test program runs, but for three labels:
+#   e2e atlas  the end-to-end runs and the screen atlas drive the whole program under their own X
+#          server against the fake-backend program; they are the normal build's job and would
+#          more than double this pass's time.
 #   win32  the Windows cross-check builds with mingw and runs under Wine: no sanitizer there.
 # Tests that load a library which cannot run clean under the sanitizers (the web engine, the GL
 # driver, GStreamer) get that library's exceptions alone: velmora_sanitizer_exceptions in
 # cmake/velmora.cmake, and tests/sanitizers/.
-ctest --preset asan -LE '^(e2e|win32)$'
+selection=(-LE '^(e2e|atlas|win32)$')
+
+# Only the programs of the tests above are built, with what they depend on (the window test's
+# program depends on the host it starts): the benchmarks and the programs of the tests left out
+# are not. The programs are read from the test files CMake wrote, as the programs themselves do
+# not exist yet.
+mapfile -t programs < <(ctest --preset asan -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: //p' |
+  python3 -c '
+import os, re, shlex, sys
+selected = set(sys.stdin.read().split())
+names = []
+for folder, _, files in os.walk("build-asan"):
+    if "CTestTestfile.cmake" not in files:
+        continue
+    for line in open(os.path.join(folder, "CTestTestfile.cmake"), encoding="utf-8"):
+        test = re.match(r"add_test\(\[=\[(.+?)\]=\] (.*)\)$", line.strip())
+        if not test or test.group(1) not in selected:
+            continue
+        for argument in shlex.split(test.group(2)):
+            name = os.path.basename(argument.split("=", 1)[-1])
+            if name.startswith("test_") and name not in names:
+                names.append(name)
+print("\n".join(names))')
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "sanitizers: no test selected" >&2
+  exit 1
+fi
+cmake --build --preset asan --target "${programs[@]}"
+ctest --preset asan "${selection[@]}"

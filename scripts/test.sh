@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test; then every test but the
-# end-to-end runs again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz
-# run of the JSON reader, the model decoders and the readers of outside output.
+# end-to-end runs and the screen atlas again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short fuzz run of the JSON reader, the model decoders and the readers of outside output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -20,18 +20,6 @@ SiteController *app_config::stctrl()
     return obtainController<SiteController>(Locator::Scope::permanent());
 }
 
-namespace {
-
-// Sign-in and sign-out reload the map through the dashboard controller.
-const bool reloadsAfterSignIn = [] {
-    DashboardController::languageReload() = []() -> QCoro::Task<Result<>> {
-        co_return co_await app_config::stctrl()->getLanguage();
-    };
-    return true;
-}();
-
-} // namespace
-
 SiteController::SiteController()
     : box(KeyValueStore::defaultStore())
     , dashboardController(obtainController<DashboardController>(Locator::Scope::permanent()))

@@ -1,4 +1,5 @@
 #include "ui/automation.h"
+#include "ui/automation_tree.h"
 
 #include "engine/app_api.h"
 #include "engine/services/web_view.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -126,14 +128,19 @@ engine::WebView *webViewIn(QWidget *widget)
     return nullptr;
 }
 
-// The window a user would be looking at.
+bool isPopup(const QWidget *top)
+{
+    const Qt::WindowType type = top->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+// The window a user would be looking at; a menu open over it counts as part of it.
 QWidget *applicationWindow()
 {
-    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible() && !isPopup(active))
         return active;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = top->windowType();
-        if (top->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+        if (top->isVisible() && !isPopup(top))
             return top;
     }
     return nullptr;
@@ -198,7 +205,8 @@ private:
             {QStringLiteral("wait"), &Session::wait}, {QStringLiteral("grab"), &Session::grab},
             {QStringLiteral("list"), &Session::list}, {QStringLiteral("back"), &Session::back},
             {QStringLiteral("open"), &Session::open}, {QStringLiteral("property"), &Session::property},
-            {QStringLiteral("page"), &Session::page},
+            {QStringLiteral("page"), &Session::page}, {QStringLiteral("tree"), &Session::tree},
+            {QStringLiteral("resize"), &Session::resize},
         };
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -271,37 +279,74 @@ private:
 
     void click(const QJsonObject &request)
     {
+        // A menu's item is no widget: it is pressed where the menu draws it.
+        if (QAction *action = menuActionNamed(request.value(QStringLiteral("name")).toString()))
+            return clickMenuAction(action);
         QWidget *widget = target(request, true);
         if (!widget)
             return;
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            button->click();
-            return finish(success());
+            // From the event loop, with the answer queued behind it: a click that opens a menu or
+            // a modal dialog runs that one's own loop, which then sends the answer at once.
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finish(success()); }, Qt::QueuedConnection);
+            return;
         }
         // A user scrolls a row into view before tapping it.
         for (QWidget *outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
             if (auto *scroll = qobject_cast<QScrollArea *>(outer); scroll && scroll->widget())
                 scroll->ensureWidgetVisible(widget, 0, 0);
         }
-        // Delivered through the window, so the press lands on whatever lies on top at that
-        // point, exactly as a user's would.
-        const QPoint centre = widget->rect().center();
+        const bool right = request.value(QStringLiteral("button")).toString() == u"right";
+        pressAt(widget, widget->rect().center(), right ? Qt::RightButton : Qt::LeftButton);
+    }
+
+    // Delivered through the window, so the press lands on whatever lies on top at that point,
+    // exactly as a user's would. Answered once both events have been handled, or from the loop
+    // of a menu or modal dialog the press opened.
+    void pressAt(QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
         QObject *receiver = widget;
-        QPoint position = centre;
+        QPoint position = point;
         if (QWindow *window = widget->window()->windowHandle()) {
             receiver = window;
-            position = widget->mapTo(widget->window(), centre);
+            position = widget->mapTo(widget->window(), point);
         }
-        const QPointF global = widget->mapToGlobal(QPointF(centre));
-        QCoreApplication::postEvent(receiver,
-                                    new QMouseEvent(QEvent::MouseButtonPress, position, position, global,
-                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(receiver,
-                                    new QMouseEvent(QEvent::MouseButtonRelease, position, position, global,
-                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        // Answered once both events have been handled.
+        const QPointF global = widget->mapToGlobal(QPointF(point));
+        QCoreApplication::postEvent(receiver, new QMouseEvent(QEvent::MouseButtonPress, position, position,
+                                                              global, button, button, Qt::NoModifier));
+        QCoreApplication::postEvent(receiver, new QMouseEvent(QEvent::MouseButtonRelease, position, position,
+                                                              global, button, Qt::NoButton, Qt::NoModifier));
         QMetaObject::invokeMethod(
             this, [this] { finish(success()); }, Qt::QueuedConnection);
+    }
+
+    static QAction *menuActionNamed(const QString &name)
+    {
+        if (name.isEmpty())
+            return nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(top);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == name && action->isVisible())
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    void clickMenuAction(QAction *action)
+    {
+        if (!action->isEnabled())
+            return finish(refusal(QStringLiteral("%1 is disabled").arg(action->objectName())));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(top);
+            if (menu && menu->isVisible() && menu->actions().contains(action))
+                return pressAt(menu, menu->actionGeometry(action).center());
+        }
     }
 
     void type(const QJsonObject &request)
@@ -365,7 +410,8 @@ private:
 
     void checkWait()
     {
-        if (visibleWidgetNamed(m_waitName, m_waitContaining)) {
+        const bool menuItem = m_waitContaining.isEmpty() && menuActionNamed(m_waitName);
+        if (menuItem || visibleWidgetNamed(m_waitName, m_waitContaining)) {
             m_waitTimer.stop();
             finish(success());
         } else if (m_deadline.hasExpired()) {
@@ -388,7 +434,7 @@ private:
         }
         if (!window)
             return finish(refusal(QStringLiteral("no window on screen")));
-        const QPixmap picture = window->grab();
+        const QPixmap picture = pictureOf(window);
         if (!picture.save(path, "PNG"))
             return finish(refusal(QStringLiteral("cannot write %1").arg(path)));
         finish(success({{QStringLiteral("path"), path},
@@ -409,13 +455,38 @@ private:
 
     void back(const QJsonObject &)
     {
-        QWidget *receiver = QApplication::focusWidget();
+        // An open menu takes the key before anything under it, as it takes a user's.
+        QWidget *receiver = QApplication::activePopupWidget();
+        if (!receiver)
+            receiver = QApplication::focusWidget();
         if (!receiver)
             receiver = applicationWindow();
         if (!receiver)
             return finish(refusal(QStringLiteral("no window on screen")));
         sendKey(receiver, Qt::Key_Escape);
         finish(success());
+    }
+
+    void tree(const QJsonObject &)
+    {
+        QWidget *window = applicationWindow();
+        if (!window)
+            return finish(refusal(QStringLiteral("no window on screen")));
+        finish(success(describeWindow(window)));
+    }
+
+    // The window's size, as a user dragging its border would set it.
+    void resize(const QJsonObject &request)
+    {
+        QWidget *window = applicationWindow();
+        if (!window)
+            return finish(refusal(QStringLiteral("no window on screen")));
+        const QSize size(request.value(QStringLiteral("width")).toInt(),
+                         request.value(QStringLiteral("height")).toInt());
+        if (size.width() < 1 || size.height() < 1)
+            return finish(refusal(QStringLiteral("\"width\" and \"height\" must be positive")));
+        window->resize(size);
+        finish(success({{QStringLiteral("width"), window->width()}, {QStringLiteral("height"), window->height()}}));
     }
 
     // A read-only look at a property the widget publishes for tests (a player's position).

@@ -8,10 +8,18 @@
 // has "ok"; a refusal has "ok": false and "error".
 //   {"cmd":"find","name":N}           found, visible, class, geometry (in its window)
 //   {"cmd":"click","name":N}          presses and releases the left button at the widget's centre
+//                                     (or an open menu's item of that name); a click that opens
+//                                     a menu or a modal dialog is answered while it shows;
+//                                     "button":"right" presses the right button instead
 //   {"cmd":"type","name":N,"text":T}  replaces the field's text by typing T; answers the new text
 //   {"cmd":"text","name":N}           the widget's text
-//   {"cmd":"wait","name":N,"timeout":ms}  until a widget named N is visible (default 10 s)
-//   {"cmd":"grab","path":P[,"name":N]}    the window (holding N) as a PNG file at P
+//   {"cmd":"wait","name":N,"timeout":ms}  until a widget (or an open menu's item) named N is
+//                                     visible (default 10 s)
+//   {"cmd":"grab","path":P[,"name":N]}    the window (holding N), with the menus open over it,
+//                                     as a PNG file at P
+//   {"cmd":"tree"}                    the visible widgets of the window and its menus, with
+//                                     geometry, texts and fonts (automation_tree.h)
+//   {"cmd":"resize","width":W,"height":H} the window's size
 //   {"cmd":"list"}                    names of the visible named widgets
 //   {"cmd":"back"}                    the user's back action (the Esc key)
 //   {"cmd":"open","screen":S,...}     opens screen S as its feature registered it; the other
@@ -33,7 +41,8 @@ namespace automation {
 // Opens a screen from a command's arguments; an empty text when it opens, else why it cannot.
 using ScreenOpener = std::function<QString(const QJsonObject &arguments)>;
 // Lets the hook open a screen directly, for screens whose way in is not built yet or is long.
-// Features call it while the library loads; a later registration of a name replaces the earlier.
+// The application registers its screens in app_wiring::connectFeatures; a later registration of a
+// name replaces the earlier.
 bool registerScreen(const QString &name, ScreenOpener opener);
 
 inline constexpr const char *socketVariable = "VELMORA_AUTOMATION";

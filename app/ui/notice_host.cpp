@@ -86,7 +86,7 @@ NoticeHost::NoticeHost(QWidget *host, QObject *parent)
     , m_host(host)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &NoticeHost::close);
+    connect(&m_timer, &timing::Timer::timeout, this, &NoticeHost::close);
     host->installEventFilter(this);
     liveHosts().append(this);
     notices::install(this);

@@ -4,11 +4,11 @@
 // The system's own notice kinds (colours, titles, texts) are built on top of this.
 
 #include "core/notices/notice.h"
+#include "core/time/clock.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <chrono>
 
 class QWidget;
@@ -40,5 +40,5 @@ private:
     QPointer<QWidget> m_current;
     Notice::Position m_position = Notice::Position::Top;
     QMargins m_margins;
-    QTimer m_timer;
+    timing::Timer m_timer;
 };

@@ -16,7 +16,6 @@
 #include <dlfcn.h>
 #include <iostream>
 #include <utility>
-#include "/tmp/probe/probe.h"
 
 namespace engine {
 
@@ -113,7 +112,6 @@ bool View::eventFilter(QObject *watched, QEvent *event)
 
 void View::drawFrame()
 {
-    probe("drawFrame");
     m_frameScheduled = false;
     if (!m_root)
         return; // the application has not shown anything yet: no frame
@@ -126,9 +124,7 @@ void View::drawFrame()
     }
     QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_rendering = true;
-    probe("render");
     render(&offscreen);
-    probe("rendered");
     m_rendering = false;
     runPostFrameCallbacks(false);
 }
@@ -153,7 +149,7 @@ void View::runPostFrameCallbacks(bool onScreen)
     // Posted once the paint has returned, when the window system has the frame: the moment a
     // program's first frame is usually taken.
     if (onScreen && !std::exchange(m_frameShown, true))
-        trace(QStringLiteral("frame shown")), probe("frame shown");
+        trace(QStringLiteral("frame shown"));
     auto callbacks = std::move(m_postFrame);
     m_postFrame.clear();
     if (!callbacks.empty())
@@ -206,9 +202,7 @@ bool Engine::start(View *v)
             quoted << u'[' + QString::fromStdString(argument) + u']';
         trace(QStringLiteral("entry arguments: %1").arg(quoted.join(QString())));
     }
-    probe("entry");
     entry();
-    probe("entry returned");
     return true;
 }
 

@@ -109,6 +109,20 @@ bool AutomationClient::waitHidden(const QString &name, int timeoutMs)
         timeoutMs);
 }
 
+bool AutomationClient::waitStill(const QString &name, int timeoutMs, const QString &containing)
+{
+    QJsonValue last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const QJsonValue box = find(name, containing).value(u"geometry");
+            still = box == last ? still + 1 : 0;
+            last = box;
+            return still >= 2;
+        },
+        timeoutMs);
+}
+
 QJsonObject AutomationClient::grab(const QString &path)
 {
     return call({{"cmd", "grab"}, {"path", path}});

@@ -33,6 +33,8 @@ public:
     QJsonObject wait(const QString &name, int timeoutMs = 10000, const QString &containing = {});
     // Polls until no widget of that name is visible.
     bool waitHidden(const QString &name, int timeoutMs = 10000);
+    // Polls until the shown widget's geometry holds still (an opening sheet or card has stopped).
+    bool waitStill(const QString &name, int timeoutMs = 10000, const QString &containing = {});
     // The widget's Qt property; an invalid value when it has none.
     QJsonValue property(const QString &name, const QString &property);
     // The address of the web page shown in the widget and, with a script, its result there.

@@ -233,18 +233,8 @@ QList<Request> ProgramRun::requestsOfStep(const QStringList &expected)
 
 bool ProgramRun::settled(const QString &name, const QString &containing)
 {
-    if (!client.wait(name, screenMs, containing).value(u"ok").toBool())
-        return false;
-    QJsonValue last;
-    int still = 0;
-    return QTest::qWaitFor(
-        [&] {
-            const QJsonValue box = client.find(name, containing).value(u"geometry");
-            still = box == last ? still + 1 : 0;
-            last = box;
-            return still >= 2;
-        },
-        screenMs);
+    return client.wait(name, screenMs, containing).value(u"ok").toBool() &&
+           client.waitStill(name, screenMs, containing);
 }
 
 QStringList ProgramRun::idsOf(const QString &path, const QString &token)

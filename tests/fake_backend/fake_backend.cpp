@@ -144,6 +144,7 @@ std::optional<RouteOverride> overrideFromJson(const Json &j)
         route.body = QByteArray::fromStdString(j["body"].is_string() ? j["body"].get<std::string>()
                                                                      : j["body"].dump());
     route.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    route.held = j.value("held", false);
     route.chunked = j.value("chunked", false);
     route.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     const std::string failure = j.value("failure", std::string());
@@ -170,9 +171,11 @@ public:
     Store store;
     std::vector<std::unique_ptr<ExternalService>> externals = makeExternalServices();
 
-    mutable std::mutex mutex; // guards log, logFile, overrides and stopping
-    std::condition_variable stopped;
+    mutable std::mutex mutex; // guards log, logFile, overrides, stopping and releases
+    std::condition_variable stopped; // also told of releases of held answers
     bool stopping = false;
+    // Counts releaseHeld() calls: an answer held at release n goes on once it is above n.
+    quint64 releases = 0;
     QList<RecordedRequest> log;
     QFile logFile;
     QList<RouteOverride> overrides;
@@ -203,15 +206,26 @@ public:
         return !stopped.wait_for(lock, length, [this] { return stopping; });
     }
 
+    void releaseHeld()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++releases;
+        }
+        stopped.notify_all();
+    }
+
     bool reset()
     {
-        const bool loaded = store.load(dataDir(), &error);
+        const bool loaded = store.load(dataDir(), config.language, &error);
         for (const auto &service : externals)
             service->reset();
         std::lock_guard lock(mutex);
         log.clear();
         overrides.clear();
+        ++releases;
         endlessBytesSent = 0;
+        stopped.notify_all();
         return loaded;
     }
 };
@@ -250,8 +264,11 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
 {
     if (config.controlRoutes && recorded.path.startsWith(u"/__control/") && control(recorded, response))
         return;
+    // Taken with the log entry: a release the test makes once it sees the request lets it go.
+    quint64 arrivedAt = 0;
     {
         std::lock_guard lock(mutex);
+        arrivedAt = releases;
         log.append(recorded);
         if (logFile.isOpen()) {
             const Json line = requestToJson(recorded, BodyForm::JsonWhereValid);
@@ -263,6 +280,10 @@ void FakeBackend::Impl::serve(RecordedRequest recorded, const httplib::Request &
     if (route && route->delay.count() > 0) {
         std::unique_lock lock(mutex);
         stopped.wait_for(lock, route->delay, [this] { return stopping; });
+    }
+    if (route && route->held) {
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, [this, arrivedAt] { return stopping || releases > arrivedAt; });
     }
     if (route && route->failure == RouteOverride::Failure::DroppedConnection) {
         dropConnection(request);
@@ -429,11 +450,15 @@ bool FakeBackend::Impl::control(const RecordedRequest &recorded, httplib::Respon
         if (!route)
             return done(400, Json{{"success", false},
                                   {"message", "Expected {\"path\": ...} with optional "
-                                              "method, prefix, status, body, delay_ms, chunked, "
-                                              "trickle_ms and failure (\"truncate\", \"drop\" "
+                                              "method, prefix, status, body, delay_ms, held, "
+                                              "chunked, trickle_ms and failure (\"truncate\", \"drop\" "
                                               "or \"endless\")."}});
         std::lock_guard lock(mutex);
         overrides.append(*route);
+        return done(200, Json{{"success", true}});
+    }
+    if (command == u"release") {
+        releaseHeld();
         return done(200, Json{{"success", true}});
     }
     if (command == u"reset") {
@@ -463,7 +488,7 @@ QString FakeBackend::start()
 {
     if (d->server)
         return d->root;
-    if (!d->store.load(d->dataDir(), &d->error))
+    if (!d->store.load(d->dataDir(), d->config.language, &d->error))
         return {};
     // A dropped or truncated connection must not end the process that hosts the fake.
     std::signal(SIGPIPE, SIG_IGN);
@@ -615,6 +640,11 @@ void FakeBackend::clearOverrides()
 {
     std::lock_guard lock(d->mutex);
     d->overrides.clear();
+}
+
+void FakeBackend::releaseHeld()
+{
+    d->releaseHeld();
 }
 
 qint64 FakeBackend::endlessBytesSent() const

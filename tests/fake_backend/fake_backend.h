@@ -64,6 +64,9 @@ struct RouteOverride {
     std::optional<int> status{};      // with status or body set, the seeded handler does not run
     std::optional<QByteArray> body{}; // defaults to a JSON envelope that fits the status
     std::chrono::milliseconds delay{0};
+    // The answer waits until the test calls releaseHeld() (or the server stops): a request kept
+    // in flight for as long as the test needs, however slowly the machine runs.
+    bool held = false;
     Failure failure = Failure::None;
     // Send the answer in chunks without a Content-Length, so the client cannot know its size.
     bool chunked = false;
@@ -77,6 +80,7 @@ class FakeBackend {
 public:
     struct Config {
         QString dataDir;                    // empty: the seeded data of the source tree
+        QString language;                   // a language code: the default and every user's
         QByteArray apiKey = "test-api-key"; // expected "ApiKey" on the student's routes
         quint16 port = 0;                   // 0: any free port
         bool controlRoutes = false;         // serve "/__control/..." for out-of-process tests
@@ -116,6 +120,8 @@ public:
     // The latest override that matches a request wins.
     void overrideRoute(const RouteOverride &route);
     void clearOverrides();
+    // Lets every answer held until now go on (RouteOverride::held).
+    void releaseHeld();
 
     // Back to the seeded data: reloads the files, revokes every token, clears the log and the
     // overrides.

@@ -194,9 +194,14 @@ std::shared_ptr<const StreamedBody> generatedCourseFile(const QString &path)
     return body;
 }
 
-bool isMissingCourseFile(const QString &path)
+bool isMissingUpload(const QString &path)
 {
-    return path.startsWith(u"/uploads/files/") && path.contains(u"-missing.");
+    return path.startsWith(u"/uploads/") && path.contains(u"-missing.");
+}
+
+bool isBrokenUpload(const QString &path)
+{
+    return path.startsWith(u"/uploads/") && path.contains(u"-broken.");
 }
 
 QByteArray courseArchive(const QString &label)

@@ -41,8 +41,10 @@ struct StreamedBody {
 //   "...-slow.<ext>"  16 MiB with a length, 64 KiB every 50 ms (about 13 s: time to cancel).
 // Nothing for other names.
 std::shared_ptr<const StreamedBody> generatedCourseFile(const QString &path);
-// Names with "-missing." are never served (404), whatever the data names.
-bool isMissingCourseFile(const QString &path);
+// Uploads (pictures and course files) with "-missing." in their name are never served (404),
+// whatever the data names; those with "-broken." are served as bytes that are no picture.
+bool isMissingUpload(const QString &path);
+bool isBrokenUpload(const QString &path);
 
 // The archive served for a course's ZIP file: nested folders with folder entries.
 QByteArray courseArchive(const QString &label);

@@ -114,7 +114,7 @@ const Store::Route Store::routes[] = {
     {"GET", "/get-bbb-start-url/{}/{}", Access::Student, &Store::bbbStartUrl},
 };
 
-bool Store::load(const QString &dataDir, QString *error)
+bool Store::load(const QString &dataDir, const QString &languageCode, QString *error)
 {
     const QDir dir(dataDir);
     const auto read = [&](const QString &name, Json &into) {
@@ -159,6 +159,11 @@ bool Store::load(const QString &dataDir, QString *error)
             items_.push_back(std::move(item));
         }
     }
+    if (!languageCode.isEmpty() && !useLanguage(languageCode)) {
+        *error = QStringLiteral("no language \"%1\" in %2")
+                     .arg(languageCode, dir.filePath(QStringLiteral("languages.json")));
+        return false;
+    }
     translations_.clear();
     for (const Json &language : languages_) {
         const QString code = textOf(get(language, "code"));
@@ -172,6 +177,27 @@ bool Store::load(const QString &dataDir, QString *error)
     files_.clear();
     for (const Json *list : {&users_, &items_, &categories_, &gateways_})
         registerFiles(*list, QString());
+    return true;
+}
+
+bool Store::useLanguage(const QString &code)
+{
+    const Json *chosen = nullptr;
+    for (Json &entry : languages_) {
+        entry.erase("_default");
+        if (textOf(get(entry, "code")) == code) {
+            entry["_default"] = true;
+            chosen = &entry;
+        }
+    }
+    if (!chosen)
+        return false;
+    for (Json &user : users_) {
+        user["language_id"] = utf8(textOf(get(*chosen, "id")));
+        user["language_code"] = utf8(code);
+        user["language_name"] = get(*chosen, "name");
+        user["language_rtl"] = get(*chosen, "rtl");
+    }
     return true;
 }
 
@@ -211,8 +237,11 @@ void Store::registerFiles(const Json &value, const QString &label)
 
 std::optional<Answer> Store::file(const QString &path)
 {
-    if (files::isMissingCourseFile(path))
+    if (files::isMissingUpload(path))
         return std::nullopt;
+    // A picture the data names but whose bytes no decoder reads.
+    if (files::isBrokenUpload(path))
+        return Answer{200, fileContentType(path), "not a picture\n"};
     if (auto stream = files::generatedCourseFile(path)) {
         Answer answer{200, fileContentType(path), {}};
         answer.stream = std::move(stream);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,8 @@ struct Answer {
 // "{unix-90m}" (Unix seconds as text), with the units s, m, h and d.
 class Store {
 public:
-    bool load(const QString &dataDir, QString *error);
+    // With a language code, that language is the site's default and every user's own.
+    bool load(const QString &dataDir, const QString &languageCode, QString *error);
     void setRootUrl(const QString &rootUrl);
     void setApiKey(const QByteArray &apiKey);
 
@@ -78,6 +80,8 @@ private:
     Json *attemptById(int id);
     QString issueToken(int userId);
     void registerFiles(const Json &value, const QString &label);
+    // Makes the language of that code the default and every user's; false when there is none.
+    bool useLanguage(const QString &code);
     bool enrolled(const Json &item, int userId) const;
     void enrol(Json &item, int userId, const Json &price, const std::string &tracking);
 
@@ -102,7 +106,8 @@ private:
     // routes/catalogue.cpp
     Json card(const Json &item) const;
     Json details(const Json &item) const;
-    qsizetype courseCount(const Json &categoryId) const;
+    // The number of courses in each category, by the category id as the courses give it.
+    std::map<Json, qsizetype> courseCounts() const;
     Answer catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit = -1) const;
     Answer topCategories(Context &c);
     Answer categories(Context &c);

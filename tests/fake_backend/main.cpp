@@ -35,6 +35,14 @@ int main(int argc, char *argv[])
                                         QStringLiteral("N"));
     const QCommandLineOption dataOption(
         QStringLiteral("data"), QStringLiteral("Folder of the seeded JSON files."), QStringLiteral("DIR"));
+    const QCommandLineOption profileOption(
+        QStringLiteral("profile"),
+        QStringLiteral("The seeded data: \"default\" (small, as the README describes) or \"unfriendly\" "
+                       "(lists longer than any window, long words, mixed scripts, missing pictures)."),
+        QStringLiteral("NAME"), QStringLiteral("default"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("The site's default language and every user's (en, ar)."),
+        QStringLiteral("CODE"));
     const QCommandLineOption keyOption(
         QStringLiteral("api-key"), QStringLiteral("Expected ApiKey header value."), QStringLiteral("KEY"));
     const QCommandLineOption settingsOption(
@@ -46,7 +54,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption tlsOption(
         QStringLiteral("tls"), QStringLiteral("Serve HTTPS with the PEM certificate CERT and the key KEY."),
         QStringLiteral("CERT"));
-    parser.addOptions({portOption, dataOption, keyOption, settingsOption, logOption, tlsOption});
+    parser.addOptions(
+        {portOption, dataOption, profileOption, languageOption, keyOption, settingsOption, logOption, tlsOption});
     // "--tls CERT KEY": the key is the one positional argument.
     parser.addPositionalArgument(QStringLiteral("KEY"),
                                  QStringLiteral("The private key that goes with --tls."),
@@ -56,6 +65,18 @@ int main(int argc, char *argv[])
     fake::FakeBackend::Config config;
     config.controlRoutes = true;
     config.dataDir = parser.value(dataOption);
+    const QString profile = parser.value(profileOption);
+    if (profile == u"unfriendly") {
+        if (parser.isSet(dataOption)) {
+            std::fprintf(stderr, "fake-backend: --profile and --data both name the data: give one\n");
+            return 1;
+        }
+        config.dataDir = QStringLiteral(FAKE_BACKEND_UNFRIENDLY_DIR);
+    } else if (profile != u"default") {
+        std::fprintf(stderr, "fake-backend: unknown profile \"%s\" (default, unfriendly)\n", qPrintable(profile));
+        return 1;
+    }
+    config.language = parser.value(languageOption);
     if (parser.isSet(keyOption))
         config.apiKey = parser.value(keyOption).toUtf8();
     config.logFile = parser.value(logOption);

@@ -33,6 +33,7 @@ private slots:
     void answersExpandRootAndRelativeTimes();
     void seededFilesParse();
     void catalogueIsVaried();
+    void unfriendlyProfileOutgrowsEveryWindow();
     void tlsNeedsTheTestCa();
     void logFileHasOneJsonLinePerRequest();
     void paidOrderEnrolsOnPayment();
@@ -313,9 +314,62 @@ void TestFakeBackend::catalogueIsVaried()
     QVERIFY(free >= 3 && discounted >= 3);
     int filledCategories = 0;
     const Json categories = Json::parse(cli.Get("/api/categories")->body)["data"];
-    for (const Json &category : categories)
+    const Json topCategories = Json::parse(cli.Get("/api/top-categories")->body)["data"];
+    QCOMPARE(topCategories.size(), categories.size());
+    for (size_t at = 0; at < categories.size(); ++at) {
+        const Json &category = categories[at];
         filledCategories += category["courseCount"].get<int>() > 0;
+        // The counts are the category's own listing, in both lists.
+        const std::string id = category["id"].dump();
+        const Json listed = Json::parse(cli.Get("/api/get-all-courses?category=" + id)->body)["data"];
+        QCOMPARE(category["courseCount"].get<size_t>(), listed.size());
+        QCOMPARE(topCategories[at]["course_count"].get<size_t>(), listed.size());
+    }
     QVERIFY(filledCategories >= 5);
+}
+
+void TestFakeBackend::unfriendlyProfileOutgrowsEveryWindow()
+{
+    fake::FakeBackend::Config config;
+    config.dataDir = QStringLiteral(FAKE_BACKEND_UNFRIENDLY_DIR);
+    config.language = QStringLiteral("ar");
+    fake::FakeBackend unfriendly(config);
+    QVERIFY2(!unfriendly.start().isEmpty(), qPrintable(unfriendly.lastError()));
+    httplib::Client cli(unfriendly.rootUrl().toStdString());
+    const auto data = [&](const std::string &path, const httplib::Headers &headers = {}) {
+        const auto answer = cli.Get(path, headers);
+        return answer && answer->status == 200 ? Json::parse(answer->body)["data"] : Json();
+    };
+    for (const char *list : {"/api/top-categories", "/api/get-popular-courses", "/api/get-popular-classes"})
+        QVERIFY2(data(list).size() >= 14, list);
+    // The language asked for is the guest's and every student's.
+    QCOMPARE(data("/api/get-lang")["code"], "ar");
+
+    const Json credentials{{"email", fake::studentEmail}, {"password", fake::studentPassword}};
+    const std::string token = Json::parse(cli.Post("/api/login", credentials.dump(), "application/json")->body)["data"]
+                                  .value("access_token", std::string());
+    const httplib::Headers student{{"Authorization", "Bearer " + token}, {"ApiKey", unfriendly.apiKey().toStdString()}};
+    for (const char *list : {"/api/my-courses", "/api/my-classes", "/api/my-quizzes"})
+        QVERIFY2(data(list, student).size() >= 60, list);
+    const Json course = data("/api/get-course-details/1");
+    QCOMPARE(course["chapters"].size(), 60u);
+    QCOMPARE(course["files"].size(), 40u);
+
+    // Pictures the data names but nobody can show.
+    int missing = 0, broken = 0;
+    for (const Json &card : data("/api/get-all-courses")) {
+        const std::string image = card["image"].is_string() ? card["image"].get<std::string>() : std::string();
+        if (image.find("-missing.") != std::string::npos) {
+            ++missing;
+            QCOMPARE(cli.Get(image.substr(unfriendly.rootUrl().size()))->status, 404);
+        } else if (image.find("-broken.") != std::string::npos) {
+            ++broken;
+            const auto answer = cli.Get(image.substr(unfriendly.rootUrl().size()));
+            QCOMPARE(answer->status, 200);
+            QVERIFY(QImage::fromData(QByteArray::fromStdString(answer->body)).isNull());
+        }
+    }
+    QVERIFY(missing > 0 && broken > 0);
 }
 
 void TestFakeBackend::tlsNeedsTheTestCa()

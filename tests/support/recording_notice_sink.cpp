@@ -1,5 +1,7 @@
 #include "support/recording_notice_sink.h"
 
+#include "core/time/clock.h"
+
 RecordingNoticeSink::RecordingNoticeSink(NoticeSink *next)
     : m_next(next)
 {
@@ -15,7 +17,7 @@ void RecordingNoticeSink::show(const Notice &notice)
 {
     shown.append(notice);
     m_open = true;
-    m_since.start();
+    m_since = timing::clock().nowMs();
     if (m_next)
         m_next->show(notice);
 }
@@ -24,7 +26,7 @@ bool RecordingNoticeSink::isShowing() const
 {
     if (m_next)
         return m_next->isShowing();
-    return m_open && m_since.isValid() && m_since.elapsed() < shown.constLast().duration.count();
+    return m_open && !shown.isEmpty() && timing::clock().nowMs() - m_since < shown.constLast().duration.count();
 }
 
 void RecordingNoticeSink::close()

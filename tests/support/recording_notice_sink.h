@@ -2,7 +2,6 @@
 
 #include "core/notices/notice.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 
@@ -19,7 +18,8 @@ public:
     RecordingNoticeSink &operator=(const RecordingNoticeSink &) = delete;
 
     void show(const Notice &notice) override;
-    // As a window would say: the latest notice shows until it is closed or its duration ends.
+    // As a window would say: the latest notice shows until it is closed or its duration ends on
+    // the process's clock.
     bool isShowing() const override;
     void close() override;
 
@@ -41,7 +41,8 @@ public:
 private:
     NoticeSink *m_next;
     bool m_open = false;
-    QElapsedTimer m_since;
+    // When the latest notice came, on the process's clock.
+    qint64 m_since = 0;
 };
 
 // The name the payment tests know it by.

@@ -7,7 +7,14 @@
 // therefore not touch the owner (capture a QPointer, as everywhere else).
 //
 // It is meant for QCoro::Task coroutines of a QObject's own (controllers, screens) whose code
-// after the await would use members of the owner.
+// after the await would use members of the owner, and it is the one way to end those when the
+// owner goes. A QPointer to the owner remains where the meaning differs:
+//   - callbacks kept by something else (a web view's handlers, a sheet's or a dialog's buttons, a
+//     surface's controls) and scope guards, which run outside any await;
+//   - coroutines whose work goes on without the owner: a payment's outcome is still reported and
+//     a notice the student must see still shows, a Zoom link still opens in its application, and
+//     an answer is still handed to whoever awaits it (the profile, address and place lists);
+//   - awaits of a QFuture (the downloads folder's listings and deletions), which is not a Task.
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,8 +33,9 @@ namespace detail {
 
 // Ends a coroutine suspended at an await without running the rest of its body: it takes the
 // value a bare co_return gives, resumes its awaiters, and is destroyed once its Task is gone,
-// exactly as after a real co_return. It runs QCoro's own final-suspend step (qcoro 0.8), so the
-// rule that whichever of the Task and the finished frame goes last frees the frame still holds.
+// exactly as after a real co_return. It runs QCoro's own final-suspend step (QCoro 0.8, which
+// CMakeLists.txt requires), so the rule that whichever of the Task and the finished frame goes last
+// frees the frame still holds.
 template <class T> void endWithoutResuming(std::coroutine_handle<QCoro::detail::TaskPromise<T>> coroutine)
 {
     auto &promise = coroutine.promise();

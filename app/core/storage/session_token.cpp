@@ -5,11 +5,6 @@
 #include <algorithm>
 
 namespace {
-const bool keptSecret = [] {
-    KeyValueStore::secretKeys().append(SessionToken::key());
-    return true;
-}();
-
 std::optional<QString> usableOrNothing(std::optional<QString> token)
 {
     if (token && !SessionToken::isUsable(*token))

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A pull that pauses longer than this starts over.
-constexpr int pullPauseMs = 600;
+constexpr std::chrono::milliseconds pullPause{600};
 
 // The refresh indicator: an arc in the primary colour, stroke 2.5, closing as the pull grows.
 class PullIndicator : public QWidget {
@@ -64,8 +64,8 @@ RefreshScrollArea::RefreshScrollArea(std::function<void()> onRefresh, QWidget *p
     m_indicator->hide();
     // The pull ends when the wheel rests: the indicator goes, and a new pull may start.
     m_pause.setSingleShot(true);
-    m_pause.setInterval(pullPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, [this] {
+    m_pause.setInterval(pullPause);
+    connect(&m_pause, &timing::Timer::timeout, this, [this] {
         m_latched = false;
         setPull(0);
     });

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/time/clock.h"
+
 #include <QScrollArea>
-#include <QTimer>
 
 #include <functional>
 
@@ -33,6 +34,6 @@ private:
     QWidget *m_indicator;
     int m_pull = 0;
     bool m_latched = false;
-    QTimer m_pause;
+    timing::Timer m_pause;
     std::function<bool()> m_busy;
 };

@@ -17,6 +17,9 @@ struct TextStyle {
 // theme changes. It can be limited to a number of lines, cut with an ellipsis or clipped.
 class StyledLabel : public QLabel {
     Q_OBJECT
+    // For tests: the height of the box each line is drawn in while the label paints its lines
+    // itself (a line limit, a broken word); 0 while QLabel paints.
+    Q_PROPERTY(int paintedLineHeight READ paintedLineHeight)
 public:
     using Resolver = std::function<TextStyle(const Theme &)>;
 
@@ -39,10 +42,15 @@ public:
     static constexpr qsizetype longestWrappedText = 20'000;
     static constexpr qsizetype longestTextPerLine = 500;
 
+    // The width its text takes on one line, rounded up as the wrapping measures it: narrower by a
+    // fraction of a pixel, the last word goes to a second line.
+    int oneLineWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    int paintedLineHeight() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -49,21 +49,28 @@ Json Store::details(const Json &item) const
 
 Answer Store::catalogue(const char *kind, const std::function<bool(const Json &)> &keep, int limit) const
 {
-    // Each card beside its enrolment count, counted once: a large catalogue stays quick to rank.
-    std::vector<std::pair<std::size_t, Json>> cards;
+    std::vector<const Json *> kept;
     for (const Json &item : items_) {
         if (get(item, "_kind") == kind && keep(item))
-            cards.emplace_back(get(item, "enrolls").size(), card(item));
+            kept.push_back(&item);
     }
-    if (limit >= 0 && int(cards.size()) > limit) {
-        // Popular lists: the most enrolled first.
-        std::stable_sort(cards.begin(), cards.end(),
+    if (limit >= 0 && int(kept.size()) > limit) {
+        // Popular lists: the most enrolled first, ranked before any card is made, so that a large
+        // catalogue answers as quickly as a small one.
+        std::vector<std::pair<std::size_t, const Json *>> ranked;
+        ranked.reserve(kept.size());
+        for (const Json *item : kept)
+            ranked.emplace_back(get(*item, "enrolls").size(), item);
+        std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
-        cards.erase(cards.begin() + limit, cards.end());
+        ranked.resize(std::size_t(limit));
+        kept.clear();
+        for (const auto &entry : ranked)
+            kept.push_back(entry.second);
     }
     Json list = Json::array();
-    for (auto &entry : cards)
-        list.push_back(std::move(entry.second));
+    for (const Json *item : kept)
+        list.push_back(card(*item));
     return ok(QStringLiteral("Getting data"), list);
 }
 
@@ -75,33 +82,40 @@ Answer Store::itemDetails(Context &c)
     return ok(QStringLiteral("Getting details"), details(*item));
 }
 
-qsizetype Store::courseCount(const Json &categoryId) const
+std::map<Json, qsizetype> Store::courseCounts() const
 {
-    return std::count_if(items_.begin(), items_.end(), [&](const Json &item) {
-        return get(item, "_kind") == "course" && get(item, "category_id") == categoryId;
-    });
+    // One pass over the catalogue, however many categories ask.
+    std::map<Json, qsizetype> counts;
+    for (const Json &item : items_) {
+        if (get(item, "_kind") == "course")
+            ++counts[get(item, "category_id")];
+    }
+    return counts;
 }
 
 Answer Store::topCategories(Context &)
 {
+    const std::map<Json, qsizetype> counts = courseCounts();
     Json list = Json::array();
     for (const Json &category : categories_) {
-        const auto count = courseCount(get(category, "id"));
+        const auto found = counts.find(get(category, "id"));
         list.push_back(Json{{"id", get(category, "id")},
                             {"name", get(category, "name")},
                             {"image", get(category, "image")},
-                            {"course_count", count}});
+                            {"course_count", found == counts.end() ? 0 : found->second}});
     }
     return ok(QStringLiteral("Getting categories"), list);
 }
 
 Answer Store::categories(Context &)
 {
+    const std::map<Json, qsizetype> counts = courseCounts();
     Json list = Json::array();
     for (const Json &category : categories_) {
-        const auto count = courseCount(get(category, "id"));
-        list.push_back(
-            Json{{"id", get(category, "id")}, {"name", get(category, "name")}, {"courseCount", count}});
+        const auto found = counts.find(get(category, "id"));
+        list.push_back(Json{{"id", get(category, "id")},
+                            {"name", get(category, "name")},
+                            {"courseCount", found == counts.end() ? 0 : found->second}});
     }
     return ok(QStringLiteral("Getting categories"), list);
 }
@@ -128,10 +142,12 @@ Answer Store::listing(Context &c)
     });
 }
 
+// Six, unless the data folder's settings name another length ("_popular_limit").
 Answer Store::popular(Context &c)
 {
+    const int limit = intOf(get(settings_, "_popular_limit")).value_or(6);
     return catalogue(
-        c.kind, [](const Json &) { return true; }, 6);
+        c.kind, [](const Json &) { return true; }, limit);
 }
 
 // 0 or an empty value leaves a criterion open; the price is "free" or "paid" in any case.

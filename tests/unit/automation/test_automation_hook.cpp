@@ -42,12 +42,15 @@ private slots:
     void containingPicksAmongNamesakes();
     void propertyReadsWhatAWidgetPublishes();
     void clickPressesWhereTheUserWould();
+    void clickAnswersWhileAMenuShows();
     void clickRefusesWhatAUserCannotReach_data();
     void clickRefusesWhatAUserCannotReach();
     void typeEditsLikeAUser();
     void textOfCommonWidgets();
     void waitFollowsVisibility();
     void grabWritesTheWindow();
+    void treeReportsWhatAUserSees();
+    void resizeSetsTheWindowsSize();
     void listNamesVisibleWidgets();
     void backRunsTheNavigatorsBackStep();
     void openRunsARegisteredScreen();
@@ -179,6 +182,52 @@ void TestAutomationHook::clickPressesWhereTheUserWould()
     delete button;
 }
 
+void TestAutomationHook::clickAnswersWhileAMenuShows()
+{
+    auto *button = named<QToolButton>(&m_window, "menuButton");
+    auto *menu = new QMenu(button);
+    QAction *remove = menu->addAction("Remove");
+    remove->setObjectName("remove");
+    QSignalSpy removed(remove, &QAction::triggered);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setGeometry(10, 10, 40, 30);
+    button->show();
+
+    // The menu runs its own loop until it closes; the answer and the next commands must come
+    // from inside it, or nothing behind a menu could be driven. A raw socket, since the
+    // client's own wait is one level up the stack.
+    QLocalSocket raw;
+    raw.connectToServer(m_socketPath);
+    QVERIFY(raw.waitForConnected(2000));
+    QStringList next = {"{\"cmd\":\"back\"}\n", "{\"cmd\":\"click\",\"name\":\"menuButton\"}\n",
+                        "{\"cmd\":\"click\",\"name\":\"remove\"}\n"};
+    int answeredWhileOpen = 0;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (!raw.canReadLine())
+            return;
+        const QJsonObject answer = QJsonDocument::fromJson(raw.readLine()).object();
+        QVERIFY(answer.value("ok").toBool());
+        if (menu->isVisible())
+            ++answeredWhileOpen;
+        if (!next.isEmpty())
+            raw.write(next.takeFirst().toUtf8());
+    });
+    probe.start();
+    // Without answers, nothing would close the menu: the test ends it rather than hang.
+    QTimer::singleShot(5000, menu, [menu, &next] {
+        next.clear();
+        menu->close();
+    });
+    raw.write("{\"cmd\":\"click\",\"name\":\"menuButton\"}\n");
+    // Opened, answered, closed by the back action; opened again and its item chosen.
+    QVERIFY(QTest::qWaitFor([&] { return removed.count() == 1 && next.isEmpty() && !menu->isVisible(); }, 10000));
+    QCOMPARE(answeredWhileOpen, 2);
+    delete button;
+}
+
 void TestAutomationHook::clickRefusesWhatAUserCannotReach_data()
 {
     QTest::addColumn<QString>("name");
@@ -293,6 +342,72 @@ void TestAutomationHook::grabWritesTheWindow()
 
     QCOMPARE(m_client.grab("relative.png").value("ok").toBool(), false);
     QCOMPARE(m_client.grab(m_dir.filePath("missing-folder/window.png")).value("ok").toBool(), false);
+}
+
+void TestAutomationHook::treeReportsWhatAUserSees()
+{
+    QWidget page(&m_window);
+    page.setObjectName("page");
+    page.setGeometry(0, 0, 400, 300);
+    auto *price = named<QLabel>(&page, "price");
+    price->setText("Pay 12 now");
+    price->setGeometry(10, 20, 150, 24);
+    auto *cut = named<QLabel>(&page, "cut"); // half past the page's edge
+    cut->setText("half out");
+    cut->setGeometry(350, 50, 100, 20);
+    auto *under = named<QLabel>(&page, "under");
+    under->setText("beneath");
+    under->setGeometry(10, 220, 100, 20);
+    auto *cover = named<QWidget>(&page, "cover");
+    cover->setGeometry(0, 200, 400, 100);
+    auto *strip = named<QScrollArea>(&page, "strip");
+    strip->setGeometry(0, 100, 400, 60);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setWidget(named<QWidget>(nullptr, "stripContent"));
+    strip->widget()->resize(1000, 40);
+    auto *gone = named<QLabel>(&page, "gone");
+    gone->setGeometry(10, 400, 50, 20); // wholly outside the page
+    page.show();
+    cover->raise();
+
+    const QJsonObject answer = m_client.call({{"cmd", "tree"}});
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    QCOMPARE(answer.value("window").toArray(), (QJsonArray{m_window.width(), m_window.height()}));
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue &value : answer.value("widgets").toArray())
+        byName.insert(value["name"].toString(), value.toObject());
+    QCOMPARE(byName["page"]["p"].toInt(), byName["window"]["i"].toInt());
+    QCOMPARE(byName["price"]["rect"].toArray(), (QJsonArray{10, 20, 150, 24}));
+    QCOMPARE(byName["price"]["kind"].toString(), "label");
+    QCOMPARE(byName["price"]["text"].toString(), "Pay 12 now");
+    QVERIFY(byName["price"]["font"][2].toInt() > 0);
+    const QJsonArray textRect = byName["price"]["textRect"].toArray();
+    QVERIFY(textRect[2].toInt() > 0 && textRect[2].toInt() < 150);
+    QVERIFY(!byName["price"].contains("emoji"));
+    QVERIFY(byName["price"]["top"].toBool());
+    QCOMPARE(byName["cut"]["clip"].toArray(), (QJsonArray{350, 50, 50, 20}));
+    QCOMPARE(byName["under"]["top"].toBool(), false);
+    QVERIFY(byName["strip"]["sideways"].toBool());
+    QVERIFY(!byName.contains("gone"));
+
+    // Digits drawn by the colour emoji font are named by their positions.
+    if (!QFontDatabase::families().contains("Noto Color Emoji"))
+        QSKIP("the colour emoji font is not installed");
+    price->setFont(QFont("Noto Color Emoji"));
+    const QJsonArray widgets = m_client.call({{"cmd", "tree"}}).value("widgets").toArray();
+    const auto entry = std::find_if(widgets.begin(), widgets.end(), [](const QJsonValue &w) { return w["name"] == "price"; });
+    QVERIFY(entry != widgets.end());
+    QCOMPARE(entry->toObject().value("emoji").toArray(), (QJsonArray{3, 4, 5, 6}));
+}
+
+void TestAutomationHook::resizeSetsTheWindowsSize()
+{
+    const QSize before = m_window.size();
+    const QJsonObject answer = m_client.call({{"cmd", "resize"}, {"width", 500}, {"height", 350}});
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    QCOMPARE(m_window.size(), QSize(500, 350));
+    QCOMPARE(m_client.call({{"cmd", "resize"}, {"width", 0}, {"height", 350}}).value("ok").toBool(), false);
+    m_window.resize(before);
 }
 
 void TestAutomationHook::listNamesVisibleWidgets()

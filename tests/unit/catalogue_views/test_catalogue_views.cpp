@@ -23,6 +23,7 @@
 #include "features/catalogue/views/course_opening.h"
 #include "features/catalogue/views/filter_drawer.h"
 #include "features/catalogue/views/home_page.h"
+#include "support/fake_clock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -645,6 +646,10 @@ private slots:
         typeInto(view->appBar()->searchField(), u"python"_s);
         const QStringList matches = cardTitles(view);
         auto *scroll = view->findChild<RefreshScrollArea *>();
+        FakeClock clock;
+        const ClockInstalled onTheClock(clock);
+        // Long enough for the wheel to count as at rest.
+        constexpr auto rest = 1s;
         const auto wheel = [scroll](int notches) {
             const QPointF at = scroll->viewport()->rect().center();
             for (int i = 0; i < notches; ++i) {
@@ -665,19 +670,23 @@ private slots:
         QCOMPARE(cardTitles(view), matches);
 
         // A single notch draws the indicator only while the wheel moves: it goes by itself.
-        QTest::qWait(700);
+        clock.advance(rest);
         wheel(1);
         QVERIFY(scroll->indicator());
-        QTRY_VERIFY(!scroll->indicator());
+        clock.advance(rest);
+        QVERIFY(!scroll->indicator());
         QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 1);
 
         // A pull while the last refresh still loads starts no other.
-        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .delay = 1500ms});
+        f.backend().overrideRoute({.method = "GET", .path = u"/api/get-all-courses"_s, .held = true});
         wheel(3);
         QVERIFY(home()->isLoading());
-        QTest::qWait(700);
+        clock.advance(rest);
         wheel(3);
+        QTRY_COMPARE(f.requestCount(u"/api/get-all-courses"_s), 2);
+        f.backend().releaseHeld();
         QTRY_VERIFY(!home()->isLoading());
+        f.settle();
         QCOMPARE(f.requestCount(u"/api/get-all-courses"_s), 2);
     }
 

@@ -3,10 +3,12 @@
 #include "config/themes.h"
 #include "controller_fixture.h"
 #include "core/notices/bottom_notice.h"
+#include "support/fake_clock.h"
 
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using Failure = fake::RouteOverride::Failure;
 
 namespace {
@@ -207,6 +209,8 @@ void TestSignedInState::signIn()
 
 void TestSignedInState::notVerifiedShowsTheSixSecondNotice()
 {
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     DashboardController *dashboard = m_fixture.startControllers();
     dashboard->loginEmailController.set(QString::fromLatin1(fake::unverifiedEmail));
     dashboard->loginPasswordController.set(QString::fromLatin1(fake::studentPassword));
@@ -219,9 +223,10 @@ void TestSignedInState::notVerifiedShowsTheSixSecondNotice()
                    "Link."_s));
     QVERIFY(m_fixture.noticeAtBottom());
     QCOMPARE(m_fixture.noticeBackground(), bottom_notice::redAccent);
-    QTest::qWait(4000);
+    clock.advance(5999ms);
     QVERIFY(m_fixture.noticeShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.noticeShowing(), 3000);
+    clock.advance(1ms);
+    QVERIFY(!m_fixture.noticeShowing());
 }
 
 void TestSignedInState::anUnusableTokenIsRefused_data()
@@ -392,7 +397,7 @@ void TestSignedInState::signOutForgetsBeforeTheServerAnswers()
     const QString token = *defaultToken();
     // A "/logout" that hangs: closing the window now must find the student signed out already.
     m_fixture.backend().overrideRoute(
-        {.method = "GET", .path = u"/api/logout"_s, .delay = std::chrono::milliseconds(3000)});
+        {.method = "GET", .path = u"/api/logout"_s, .held = true});
 
     QCoro::Task<> signOut = dashboard->removeToken();
     QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/logout"_s).has_value());
@@ -400,6 +405,7 @@ void TestSignedInState::signOutForgetsBeforeTheServerAnswers()
     QCOMPARE(defaultToken(), std::nullopt);
     QCOMPARE(preferencesToken(), std::nullopt);
     QCOMPARE(m_fixture.lastRequestTo(u"/api/logout"_s)->header("Authorization"), "Bearer " + token.toUtf8());
+    m_fixture.backend().releaseHeld();
     QCoro::waitFor(std::move(signOut));
     QCOMPARE(m_fixture.noticeTitle(), translated(u"Done"_s));
 }

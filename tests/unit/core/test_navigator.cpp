@@ -2,6 +2,7 @@
 #include "ui/notice_host.h"
 
 #include "core/i18n/translations.h"
+#include "support/fake_clock.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -384,11 +385,16 @@ private slots:
 
     void noticeHidesAfterItsDuration()
     {
+        FakeClock clock;
+        const ClockInstalled onTheClock(clock);
         Window w;
         w.showNotice(std::chrono::milliseconds(50));
         QVERIFY(w.notices.isShowing());
         QCOMPARE(w.notices.currentWidget()->y(), 10);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.notices.isShowing(), 1000);
+        clock.advance(std::chrono::milliseconds(49));
+        QVERIFY(w.notices.isShowing());
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(!w.notices.isShowing());
     }
 };
 

@@ -8,9 +8,9 @@
 #include "features/catalogue/views/details_navigation.h"
 #include "features/catalogue/views/class_schedule_tab.h"
 #include "features/catalogue/views/lesson_screens.h"
+#include "support/fake_clock.h"
 
 #include <QTextEdit>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -204,14 +204,13 @@ void TestClassDetails::freeEnrolmentLeavesForTheClassesList()
     ClassDetailsPage *page = m_fx.openClass(12);
     m_fx.quiet();
 
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     DetailsFixture::tap(enrolButton(page));
-    m_fx.settle();
+    QTRY_COMPARE(clock.pendingFor(page), 1);
     QVERIFY(m_fx.lastRequestTo(u"/api/buy-now"_s));
-    auto *leave = page->findChild<QTimer *>(u"leaveForDashboard"_s);
-    QVERIFY(leave && leave->isActive());
-    QCOMPARE(leave->interval(), details::leaveDelayMs);
-    leave->start(0); // its five seconds are over
-    QTRY_COMPARE(m_fx.rootDepth(), 1);
+    clock.advance(std::chrono::milliseconds(details::leaveDelayMs));
+    QCOMPARE(m_fx.rootDepth(), 1);
     QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::DashboardTab));
     QCOMPARE(lists->tabController->value(), int(CourseClassQuizTabController::ClassesTab));
     m_fx.quiet();

@@ -2,6 +2,7 @@
 
 #include "details_fixture.h"
 
+#include "support/fake_clock.h"
 #include "support/layout_passes.h"
 #include "ui/html_view.h"
 
@@ -246,18 +247,22 @@ void TestCourseDetails::freeEnrolmentLeavesOnlyFromTheFront()
     CourseDetailsPage *page = m_fx.openCourse(10);
     m_fx.quiet();
 
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     DetailsFixture::tap(actionButton(page));
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/buy-now"_s));
     QTRY_VERIFY(m_fx.lastRequestTo(u"/api/my-courses"_s));
+    // Once the enrolment and the reload are done, the page's step to the Dashboard waits.
+    QTRY_COMPARE(clock.pendingFor(page), 1);
     QWidget *onTop = nullptr;
     if (!stillInFront) {
         onTop = new LessonStandInPage(u"Lesson"_s);
         m_fx.navigator()->push(onTop);
     }
-    QTest::qWait(details::leaveDelayMs - 1000);
+    clock.advance(std::chrono::milliseconds(details::leaveDelayMs - 1));
     QCOMPARE(m_fx.rootTop(), stillInFront ? static_cast<QWidget *>(page) : onTop);
 
-    QTest::qWait(1500);
+    clock.advance(std::chrono::milliseconds(1));
     if (stillInFront) {
         QCOMPARE(m_fx.rootDepth(), 1);
         QCOMPARE(m_fx.dashboard()->tabController(), int(DashboardController::DashboardTab));
@@ -451,7 +456,8 @@ void TestCourseDetails::lessonTap()
         QCOMPARE(lesson->property("playerLocale").toString(), u"ar"_s);
         QCOMPARE(static_cast<LessonStandInPage *>(lesson)->title(), u"Welcome to the course"_s);
     } else {
-        QCOMPARE(lesson->property("url").toString(), m_fx.backend().rootUrl() + detail);
+        // The PDF page itself, its library loaded on first use, fetching the lesson's document.
+        QTRY_VERIFY(m_fx.lastRequestTo(detail));
     }
     m_fx.navigator()->back();
     QCOMPARE(m_fx.rootTop(), page);

@@ -218,12 +218,13 @@ void TestPdfView::saveAfterClosingSaysNothing()
 {
     PDFViewPage *page = openPdf(domPath, u"Closed early"_s);
     QVERIFY(waitShown(page));
-    m_fx.backend().overrideRoute({.path = domPath, .delay = 600ms});
+    m_fx.backend().overrideRoute({.path = domPath, .held = true});
     DetailsFixture::tap(page->downloadButton());
     // A second tap while the first save runs is ignored.
-    QTest::qWait(100);
+    QTRY_COMPARE(m_fx.requestCount(domPath), 2);
     DetailsFixture::tap(page->downloadButton());
     m_fx.navigator()->back();
+    m_fx.backend().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(m_fx.downloadedFiles(), QStringList{u"Closed early.pdf"_s}, 5000);
     QTest::qWait(200);
     QVERIFY(m_fx.noticeMessage().isEmpty());

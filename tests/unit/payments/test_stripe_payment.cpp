@@ -2,6 +2,7 @@
 
 #include "features/cart/providers/stripe/stripe_payment_screen.h"
 #include "models/cart/stripe_intent_response.h"
+#include "support/fake_clock.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +179,8 @@ void TestStripePayment::threeDSecureFailureIsACancelledTransaction()
 {
     QList<std::optional<QString>> reports;
     StripePaymentScreen *page = openPage(u"10"_s, &reports);
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     typeCard(page, QString::fromLatin1(threeDSecureCard));
     page->findChild<QPushButton *>(u"stripeContinue"_s)->click();
     PaymentWebView *view = m_fixture.webViewIn(&m_fixture.shell().window());
@@ -186,7 +189,11 @@ void TestStripePayment::threeDSecureFailureIsACancelledTransaction()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.notices().shown.size(), 1, 20000);
     QCOMPARE(m_fixture.notices().shown.first().message, u"Warning! canceled transaction."_s);
     // The page stays, and Continue comes back after the wait.
-    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 8000);
+    QTRY_COMPARE(clock.pendingFor(page), 1);
+    clock.advance(StripePaymentScreen::afterOutcome - std::chrono::milliseconds(1));
+    QVERIFY(page->isLoading());
+    clock.advance(std::chrono::milliseconds(1));
+    QVERIFY(!page->isLoading());
     QVERIFY(m_fixture.navigator()->rootStack()->top() == page);
     QVERIFY(reports.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "config/themes.h"
 #include "core/diagnostics/debug_print.h"
 #include "core/i18n/translations.h"
+#include "support/fake_clock.h"
 #include "ui/navigator.h"
 
 #include <QDir>
@@ -19,8 +20,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace player_fakes;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -85,6 +89,9 @@ private:
     std::shared_ptr<MediaEngine> m_media;
     std::shared_ptr<VideoSurface> m_surfaces;
     std::shared_ptr<WindowManager> m_windows;
+    // The player's delays (the audio's, the repeated lookup's) and the watermark's moves run on it.
+    FakeClock m_clock;
+    std::optional<ClockInstalled> m_onTheClock;
 };
 
 void TestYQPlayer::initTestCase()
@@ -102,6 +109,7 @@ void TestYQPlayer::init()
     m_surfaces = publish<VideoSurface>();
     m_windows = publish<WindowManager>();
     capture_guard::resetForTesting();
+    m_onTheClock.emplace(m_clock);
     Themes::apply(ThemeMode::Light);
     i18n::uiLocale().set(QString());
 }
@@ -156,12 +164,11 @@ void TestYQPlayer::startsWithTheQualityAtCountDivFourAndItsAudioLater()
     QCOMPARE(opens.first().position, 0);
 
     m_media->last->finishOpen();
-    const qint64 openedAt = m_media->last->msSinceStart();
-    QTest::qWait(300);
+    m_clock.advance(499ms);
     QVERIFY(m_media->events(u"audio"_s).isEmpty());
-    QTRY_COMPARE(m_media->events(u"audio"_s).size(), 1);
+    m_clock.advance(1ms);
+    QCOMPARE(m_media->events(u"audio"_s).size(), 1);
     QCOMPARE(m_media->events(u"audio"_s).first().url, audio(48000).url);
-    QVERIFY(m_media->events(u"audio"_s).first().atMs - openedAt >= 490);
 }
 
 void TestYQPlayer::qualityChangeReopensAtThePositionAndAttachesAudioLater()
@@ -169,7 +176,8 @@ void TestYQPlayer::qualityChangeReopensAtThePositionAndAttachesAudioLater()
     YQPlayer *player = open();
     lookupOf(player)->answer(manifest());
     m_media->last->finishOpen();
-    QTRY_COMPARE(m_media->events(u"audio"_s).size(), 1);
+    m_clock.advance(500ms);
+    QCOMPARE(m_media->events(u"audio"_s).size(), 1);
     const int surfacesBefore = m_surfaces->made;
     m_media->last->setPosition(4200);
 
@@ -188,11 +196,12 @@ void TestYQPlayer::qualityChangeReopensAtThePositionAndAttachesAudioLater()
     clickRow(u"qualitySelectionSheet"_s, u"720p"_s);
     QCOMPARE(m_media->events(u"open"_s).last().position, 4200);
     m_media->last->finishOpen();
-    QTest::qWait(300);
+    m_clock.advance(499ms);
     QCOMPARE(m_media->events(u"audio"_s).size(), 1);
     QCOMPARE(m_surfaces->made, surfacesBefore);
     // 720 takes the first stream of 128001 to 256000 bit/s, then a new surface.
-    QTRY_COMPARE(m_media->events(u"audio"_s).size(), 2);
+    m_clock.advance(1ms);
+    QCOMPARE(m_media->events(u"audio"_s).size(), 2);
     QCOMPARE(m_media->events(u"audio"_s).last().url, audio(160000).url);
     QCOMPARE(m_surfaces->made, surfacesBefore + 1);
     QCOMPARE(player->state()->selectedQuality, std::optional(video(720)));
@@ -272,10 +281,12 @@ void TestYQPlayer::unavailableVideoIsLookedUpOnceMoreThenShownUnplayable()
     const StreamLookupError unavailable{StreamLookupError::Kind::VideoUnavailable, u"Video unavailable"_s};
     lookup->answer(unavailable);
     QVERIFY(player->state()->isLoading); // waiting for the one repetition
+    m_clock.advance(99ms);
     QCOMPARE(lookup->asked.size(), 1);
-    QTRY_COMPARE(lookup->asked.size(), 2);
+    m_clock.advance(1ms);
+    QCOMPARE(lookup->asked.size(), 2);
     lookup->answer(unavailable);
-    QTest::qWait(400);
+    m_clock.advance(1s);
     QCOMPARE(lookup->asked.size(), 2);
     QVERIFY(!player->state()->isLoading);
     QVERIFY(player->state()->unplayable);
@@ -285,7 +296,8 @@ void TestYQPlayer::unavailableVideoIsLookedUpOnceMoreThenShownUnplayable()
     cleanup();
     player = open();
     lookupOf(player)->answer(unavailable);
-    QTRY_COMPARE(lookupOf(player)->asked.size(), 2);
+    m_clock.advance(100ms);
+    QCOMPARE(lookupOf(player)->asked.size(), 2);
     lookupOf(player)->answer(manifest());
     QVERIFY(!player->state()->unplayable);
     QCOMPARE(m_media->events(u"open"_s).size(), 1);
@@ -328,7 +340,6 @@ void TestYQPlayer::watermarkWandersInsideThePicture()
     QRandomGenerator seeded(7);
     YQPlayerState::Options options;
     options.streamLookup = std::make_unique<Lookup>();
-    options.watermarkIntervalMs = 30;
     options.random = [&seeded] { return seeded.generateDouble(); };
     auto *player = new YQPlayer(u"dQw4w9WgXcQ"_s, u"Lesson"_s, u"student@example.com"_s, u"ar"_s, std::move(options));
     m_navigator->push(player);
@@ -353,9 +364,15 @@ void TestYQPlayer::watermarkWandersInsideThePicture()
     };
     const QRectF picture = player->pictureRect();
     QVERIFY(qAbs(picture.width() * 9 / 16 - picture.height()) < 1.5);
+    // It moves every three seconds.
+    const QPoint first = player->watermark()->pos();
+    m_clock.advance(2999ms);
+    QCOMPARE(player->watermark()->pos(), first);
+    m_clock.advance(1ms);
+    QVERIFY(player->watermark()->pos() != first);
     QSet<QPoint> seen;
     for (int i = 0; i < 30; ++i) {
-        QTest::qWait(35);
+        m_clock.advance(3s);
         QVERIFY2(inside(), qPrintable(describe()));
         seen.insert(player->watermark()->pos());
     }

@@ -11,6 +11,7 @@
 #include "features/quiz/views/quiz_page_widgets.h"
 #include "features/quiz/views/quiz_result_screen.h"
 #include "features/quiz/views/start_quiz_page.h"
+#include "support/fake_clock.h"
 #include "support/layout_passes.h"
 #include "ui/html_view.h"
 #include "e2e/automation_client.h"
@@ -23,7 +24,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -84,10 +88,12 @@ private slots:
         m_fixture.navigator()->push(new QWidget);
         m_clock = std::make_shared<FakeClock>();
         m_question = questionControllerOn(m_clock);
+        m_onTheWaits.emplace(m_waits);
         m_fixture.backend().clearRequests();
     }
     void cleanup()
     {
+        m_onTheWaits.reset();
         i18n::uiLocale().set(QString());
         i18n::map().set({});
         Themes::apply(ThemeMode::Light);
@@ -119,9 +125,8 @@ private:
         if (!page)
             return nullptr;
         m_question = obtainController<QuestionController>();
-        if (!QTest::qWaitFor([page] { return !page->isLoading(); }, 5000))
-            return nullptr;
-        return page;
+        m_waits.advance(StartQuizPage::placeholderTime);
+        return page->isLoading() ? nullptr : page;
     }
     QuestionCard *card(StartQuizPage *page, int index) { return static_cast<QuestionCard *>(page->pager()->widget(index)); }
     void clickOption(QuestionCard *card, int option)
@@ -138,7 +143,11 @@ private:
     void shot(const QString &name) { m_fixture.screenshot(name); }
 
     ShellFixture m_fixture;
+    // The countdown's clock; the page's waits (its placeholder, a warning) run on m_waits, so that
+    // passing them leaves the countdown where it is.
     std::shared_ptr<FakeClock> m_clock;
+    FakeClock m_waits;
+    std::optional<ClockInstalled> m_onTheWaits;
     QuestionController *m_question = nullptr;
 };
 
@@ -150,8 +159,11 @@ void TestQuizScreens::takeAWholeQuiz()
     // The placeholder shows first, while the countdown already runs.
     QCOMPARE(labelText(page, u"quizPlaceholder"_s), u"data-------->"_s);
     QCOMPARE(labelText(page, u"quizTitle"_s), u"HTML & CSS Basics Quiz"_s);
-    QVERIFY(QTest::qWaitFor([page] { return !page->isLoading(); }, 5000));
     QCoro::waitFor(std::move(opening));
+    m_waits.advance(StartQuizPage::placeholderTime - 1ms);
+    QVERIFY(page->isLoading());
+    m_waits.advance(1ms);
+    QVERIFY(!page->isLoading());
 
     QCOMPARE(labelText(page, u"questionCounter"_s), u"Question 1/3"_s);
     QCOMPARE(labelText(page, u"quizTimeLeft"_s), u"10:00 minute(s)"_s);
@@ -242,7 +254,9 @@ void TestQuizScreens::tickOrder()
              QByteArray(R"({"type":"M","assign_id":2,"quiz_test_id":)" + QByteArray::number(attemptId()) +
                         R"(,"ans":[6,5]})"));
 
-    // Continue without a tick sends nothing and shows the amber notice at the bottom.
+    // Continue without a tick sends nothing and shows the amber notice at the bottom (once the
+    // answer above is answered: a press while it is sent does nothing).
+    QTRY_VERIFY(!m_question->isSingleSubmitLoading());
     m_fixture.backend().clearRequests();
     QuestionCard *third = card(page, 2);
     m_question->questionSelect(2);
@@ -346,7 +360,10 @@ void TestQuizScreens::leaveCounting()
                  u"You have been out of Quiz %1 times "_s.arg(leave));
         QCOMPARE(page->pauseCount(), leave);
         // The warning closes itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!named(&m_fixture.window(), u"quizWarningDialog"_s), 4000);
+        m_waits.advance(StartQuizPage::warningTime - 1ms);
+        QVERIFY(named(&m_fixture.window(), u"quizWarningDialog"_s));
+        m_waits.advance(1ms);
+        QTRY_VERIFY(!named(&m_fixture.window(), u"quizWarningDialog"_s));
         QVERIFY(!m_fixture.lastRequestTo(u"/api/quiz-final-submit"_s));
     }
 
@@ -490,6 +507,8 @@ void TestQuizScreens::drivenFromTheAutomationHook()
     QVERIFY(hook.call({{u"cmd"_s, u"open"_s}, {u"screen"_s, u"quiz"_s}, {u"id"_s, QuizSeeds::perQuestion}})
                 .value(u"ok"_s)
                 .toBool());
+    QTRY_VERIFY(qobject_cast<StartQuizPage *>(topPage()));
+    m_waits.advance(StartQuizPage::placeholderTime);
     QVERIFY(hook.wait(u"questionCounter"_s).value(u"ok"_s).toBool());
     QCOMPARE(hook.text(u"questionCounter"_s), u"Question 1/4"_s);
 
@@ -603,7 +622,8 @@ void TestQuizScreens::screenshots()
         page->leaveWatcher()->applicationStateChanged(Qt::ApplicationActive);
         QTRY_VERIFY(named(&m_fixture.window(), u"quizWarningDialog"_s));
         shot(u"quiz_%1_warning"_s.arg(variant.name));
-        QTRY_VERIFY_WITH_TIMEOUT(!named(&m_fixture.window(), u"quizWarningDialog"_s), 4000);
+        m_waits.advance(StartQuizPage::warningTime);
+        QTRY_VERIFY(!named(&m_fixture.window(), u"quizWarningDialog"_s));
         m_fixture.navigator()->pop();
         m_fixture.settle();
 

@@ -19,9 +19,9 @@
 #include "features/shell/views/main_navigation_page.h"
 #include "features/shell/views/my_app.h"
 #include "features/shell/views/splash_screen.h"
+#include "support/fake_clock.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,8 +149,8 @@ void TestStartUp::startUpSequence()
     m_backend.clearRequests();
     main_globals::setCurrencySymbol(QString());
 
-    QElapsedTimer clock;
-    clock.start();
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     QTest::ignoreMessage(QtInfoMsg,
                          qPrintable(u"Fetching settings from: "_s + m_backend.apiUrl() + u"/settings"_s));
     QCoro::waitFor(
@@ -200,9 +200,11 @@ void TestStartUp::startUpSequence()
     QVERIFY(!first[0].hasHeader("Authorization"));
     QVERIFY(!first[0].hasHeader("ApiKey"));
 
-    // After three seconds the shell takes the splash's place.
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainNavigationPage *>(topPage()), 5000);
-    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+    // Three seconds after the splash was made the shell takes its place.
+    clock.advance(SplashScreen::delay - 1ms);
+    QVERIFY(qobject_cast<SplashScreen *>(topPage()));
+    clock.advance(1ms);
+    QVERIFY(qobject_cast<MainNavigationPage *>(topPage()));
     QCOMPARE(app()->navigator()->rootStack()->depth(), 1);
     QVERIFY(!app()->navigator()->back());
     QVERIFY(qobject_cast<MainNavigationPage *>(topPage()));
@@ -242,6 +244,8 @@ void TestStartUp::restartKeepsControllersAndSignIn()
     // The theme is read from the store again.
     KeyValueStore::defaultStore().write(u"isDarkMode"_s, true);
 
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     RestartApp::restartApp();
     QVERIFY(app() != before);
     QTRY_VERIFY(!before && !shellBefore);
@@ -251,7 +255,8 @@ void TestStartUp::restartKeepsControllersAndSignIn()
     // also when no frame ever reached the screen.
     bool deferredBeforeShell = false;
     deferred_start::add([&] { deferredBeforeShell = qobject_cast<SplashScreen *>(topPage()); });
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainNavigationPage *>(topPage()), 5000);
+    clock.advance(SplashScreen::delay);
+    QVERIFY(qobject_cast<MainNavigationPage *>(topPage()));
     QVERIFY(deferredBeforeShell);
 
     auto *shell = qobject_cast<MainNavigationPage *>(topPage());

@@ -13,11 +13,13 @@
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_alert_dialog.h"
 #include "ui/kit/custom_expansion_tile_card.h"
+#include "ui/kit/link_button.h"
 #include "core/notices/custom_snack_bar.h"
 #include "ui/kit/progress_dialog.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"
 #include "ui/kit/styled_label.h"
+#include "support/fake_clock.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -28,9 +30,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 class TestSharedWidgets : public QObject {
     Q_OBJECT
@@ -61,6 +65,8 @@ private slots:
     void expansionCardRemembersState();
     void expansionCardOwnsItsChildren();
     void sliverTitleFollowsCollapse();
+    void textAtItsWidthStaysOnOneLine_data();
+    void textAtItsWidthStaysOnOneLine();
 
 private:
     QWidget *pushPage(const QString &name);
@@ -145,11 +151,14 @@ void TestSharedWidgets::notices()
 void TestSharedWidgets::noticeLastsThreeSeconds()
 {
     // An absent message shows empty, never the word null.
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock);
     CustomSnackBar().snackBarError(QVariant());
     QCOMPARE(m_notices->currentWidget()->findChild<QLabel *>(u"noticeMessage"_s)->text(), QString());
-    QTest::qWait(2700);
+    clock.advance(2999ms);
     QVERIFY(m_notices->isShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isShowing(), 1000);
+    clock.advance(1ms);
+    QVERIFY(!m_notices->isShowing());
 }
 
 void TestSharedWidgets::appBarFilterSide_data()
@@ -408,6 +417,8 @@ void TestSharedWidgets::alertDialogButtons()
 
 void TestSharedWidgets::expansionCardToggles()
 {
+    FakeClock clock;
+    const ClockInstalled onTheClock(clock, ClockInstalled::Animations::OnTheClock);
     QWidget *page = pushPage(u"curriculum"_s);
     QList<bool> changes;
     auto *child = new QLabel(u"Lesson 1"_s);
@@ -423,7 +434,9 @@ void TestSharedWidgets::expansionCardToggles()
     QTest::mouseClick(card->header(), Qt::LeftButton);
     QCOMPARE(changes, QList<bool>{true});
     QVERIFY(card->childrenWidget());
-    QTRY_COMPARE_WITH_TIMEOUT(card->controllerValue(), 1.0, 400);
+    const std::chrono::milliseconds duration = card->options.duration;
+    clock.advance(duration);
+    QCOMPARE(card->controllerValue(), 1.0);
     QCOMPARE(card->iconTurns(), 0.5);
     QCOMPARE(card->elevationValue(), 2.0);
     QCOMPARE(card->padding(), QMargins(0, 0, 0, 6));
@@ -432,18 +445,23 @@ void TestSharedWidgets::expansionCardToggles()
     QTest::mouseClick(card->header(), Qt::LeftButton);
     QCOMPARE(changes, (QList<bool>{true, false}));
     QVERIFY(card->childrenWidget()); // still built while it closes
-    QTRY_VERIFY_WITH_TIMEOUT(!card->childrenWidget(), 400);
+    clock.advance(duration);
+    QVERIFY(!card->childrenWidget());
     QCOMPARE(card->controllerValue(), 0.0);
     QCOMPARE(card->padding(), QMargins());
     QVERIFY(child->isHidden());
 
     // A tap while it opens turns it round from where it is.
     QTest::mouseClick(card->header(), Qt::LeftButton);
-    QTest::qWait(60);
+    clock.advance(duration / 2);
     const qreal midway = card->controllerValue();
-    QVERIFY(midway > 0 && midway < 1);
+    QVERIFY2(midway > 0 && midway < 1, qPrintable(QString::number(midway)));
     QTest::mouseClick(card->header(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!card->childrenWidget(), 400);
+    clock.advance(duration / 2 - 20ms);
+    QVERIFY(card->childrenWidget());
+    QVERIFY(card->controllerValue() < midway);
+    clock.advance(40ms);
+    QVERIFY(!card->childrenWidget());
     QCOMPARE(changes, (QList<bool>{true, false, true, false}));
 }
 
@@ -535,6 +553,52 @@ void TestSharedWidgets::progressMessageStandsOut()
     QFETCH(bool, whiteText);
     const QColor text = ProgressDialog::textColorOn(card);
     QCOMPARE(text == QColor(Qt::white), whiteText);
+}
+
+void TestSharedWidgets::textAtItsWidthStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("link");
+    // A text whose line is a fraction of a pixel wider than its rounded advance: a width taken from
+    // the advance wraps the last word onto a second line, which the one-line height cuts.
+    QTest::newRow("register link") << u"Already have an account? Login now"_s << 16 << true;
+    QTest::newRow("two-line title") << u"Already have an account? Login now"_s << 16 << false;
+}
+
+void TestSharedWidgets::textAtItsWidthStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, link);
+    auto *page = pushPage(u"oneLinePage"_s);
+    auto *column = new QVBoxLayout(page);
+    StyledLabel *label = nullptr;
+    QWidget *shown = nullptr;
+    if (link) {
+        auto *button = new LinkButton(QString(), pixelSize);
+        button->setAlignment(Qt::AlignCenter);
+        // Given its text once made, as the pages give theirs on each change of language.
+        button->setLinkText(text);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        label = button->label();
+        shown = button;
+    } else {
+        label = new StyledLabel(text, [pixelSize](const Theme &theme) {
+            TextRole role = theme.titleMedium;
+            role.pixelSize = pixelSize;
+            return TextStyle{role.font(), Qt::black};
+        });
+        label->setMaxLines(2);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        shown = label;
+    }
+    column->addStretch();
+    QTRY_VERIFY(label->isVisible() && label->width() > 0);
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    QCOMPARE(shown->width(), shown->sizeHint().width());
+    QVERIFY2(label->heightForWidth(label->width()) <= line + 1,
+             qPrintable(u"%1 px of lines at %2 px"_s.arg(label->heightForWidth(label->width())).arg(label->width())));
 }
 
 QTEST_MAIN(TestSharedWidgets)

@@ -1,6 +1,7 @@
 #include "features/cart/views/cart_page.h"
 
 #include "config/themes.h"
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
 #include "features/cart/controllers/payment_controller.h"
@@ -49,6 +50,20 @@ QString titleOf(const CartList &item)
 QString priceOf(const CartList &item)
 {
     return cart_widgets::money(CartController::amountText(item.price));
+}
+
+// Opens menu below button with their end edges in line, so that it opens towards the page and
+// stays inside the window, in either reading direction.
+void popUpBelow(QToolButton *button, QMenu *menu)
+{
+    menu->setLayoutDirection(button->layoutDirection());
+    const QSize size = menu->sizeHint();
+    const QWidget *window = button->window();
+    const int windowLeft = window->mapToGlobal(QPoint(0, 0)).x();
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    int x = button->isRightToLeft() ? below.x() : below.x() + button->width() - size.width();
+    x = qBound(windowLeft, x, windowLeft + window->width() - size.width());
+    menu->popup(QPoint(x, below.y() + 1));
 }
 
 void clearLayout(QLayout *layout)
@@ -290,8 +305,6 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setAutoRaise(true);
     menuButton->setCursor(Qt::PointingHandCursor);
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(menuButton);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
@@ -300,7 +313,7 @@ QWidget *CartPage::itemCard(int index)
         if (id && id->is_number_integer())
             removeItem(id->get<int>());
     });
-    menuButton->setMenu(menu);
+    connect(menuButton, &QToolButton::clicked, menu, [menuButton, menu] { popUpBelow(menuButton, menu); });
     row->addWidget(menuButton, 0, Qt::AlignTop);
     return card;
 }
@@ -394,9 +407,8 @@ void CartPage::applyCoupon()
         return;
     m_apply->setEnabled(false);
     [](QPointer<CartPage> self, QPointer<CartController> cart, QString code) -> QCoro::Task<> {
-        (void)co_await cart->applyCoupon(code, cart->total());
-        if (self)
-            self->m_apply->setEnabled(!self->m_couponField->text().trimmed().isEmpty());
+        (void)co_await async::whileAlive(self, cart->applyCoupon(code, cart->total()));
+        self->m_apply->setEnabled(!self->m_couponField->text().trimmed().isEmpty());
     }(this, m_cart, m_couponField->text());
 }
 

@@ -3,12 +3,10 @@
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/controllers/home_controller.h"
 #include "core/obtain_controller.h"
-#include "ui/automation.h"
 #include "ui/navigator.h"
 #include "features/catalogue/views/class_details_page.h"
 #include "features/catalogue/views/course_details_page.h"
 
-#include <QJsonObject>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -18,15 +16,6 @@ namespace course_opening {
 namespace {
 
 bool opening = false;
-
-// The automation hook opens a course as a card tap does: {"cmd":"open","screen":"course","id":1}.
-const bool registered = automation::registerScreen(u"course"_s, [](const QJsonObject &arguments) {
-    const int id = arguments.value(u"id"_s).toInt();
-    if (id <= 0)
-        return u"\"id\" missing"_s;
-    openCourse(id);
-    return QString();
-});
 
 void pushOnRoot(QWidget *page)
 {

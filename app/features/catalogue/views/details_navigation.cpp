@@ -1,10 +1,9 @@
 #include "features/catalogue/views/details_navigation.h"
 
+#include "core/time/clock.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "session/dashboard_controller.h"
 #include "ui/navigator.h"
-
-#include <QTimer>
 
 namespace details {
 
@@ -55,13 +54,9 @@ void leaveForDashboardLater(QWidget *page, DashboardController *dashboard, const
 {
     if (!page)
         return;
-    // A timer of the page: a page that is gone cancels the step.
-    auto *timer = new QTimer(page);
-    timer->setObjectName(QStringLiteral("leaveForDashboard"));
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, page,
-                     [timer, page, dash = QPointer<DashboardController>(dashboard), item] {
-        timer->deleteLater();
+    // The page is the wait's context: a page that is gone cancels the step.
+    timing::singleShot(std::chrono::milliseconds(leaveDelayMs), page,
+                       [page, dash = QPointer<DashboardController>(dashboard), item] {
         if (!isInFront(page) || !dash)
             return;
         // Not the back step: a notice showing by then must not keep the page open.
@@ -71,7 +66,6 @@ void leaveForDashboardLater(QWidget *page, DashboardController *dashboard, const
         if (enrolledListOpener())
             enrolledListOpener()(item);
     });
-    timer->start(leaveDelayMs);
 }
 
 QCoro::Task<> enrolAndLeave(QPointer<QWidget> page, CourseMain item,

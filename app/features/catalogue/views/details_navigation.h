@@ -35,7 +35,7 @@ void goToCart(DashboardController *dashboard);
 void goToSignIn(DashboardController *dashboard);
 // Five seconds after a free enrolment in item: closes page and shows the Dashboard tab on the list
 // that holds item, but only when page is still in front then; a student who went elsewhere is
-// left where they are. The wait is the page's QTimer "leaveForDashboard".
+// left where they are. The wait runs on the process's clock (core/time/clock.h).
 void leaveForDashboardLater(QWidget *page, DashboardController *dashboard, const CourseMain &item);
 inline constexpr int leaveDelayMs = 5000;
 // Opens the Dashboard tab's list that holds item. The learning screens, which own that tab, put

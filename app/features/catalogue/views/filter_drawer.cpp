@@ -1,5 +1,6 @@
 #include "features/catalogue/views/filter_drawer.h"
 
+#include "core/async/while_alive.h"
 #include "services/catalogue_api.h"
 #include "config/app_config.h"
 #include "config/fonts.h"
@@ -249,9 +250,8 @@ QCoro::Task<> FilterDrawer::loadLists()
     QCoro::Task<std::optional<CategoryList>> categories = getCategories();
     getLevels();
     getLanguages();
-    const QPointer<FilterDrawer> self(this);
-    const std::optional<CategoryList> list = co_await std::move(categories);
-    if (!self || generation != m_generation)
+    const std::optional<CategoryList> list = co_await async::whileAlive(this, std::move(categories));
+    if (generation != m_generation)
         co_return;
     if (list)
         m_categories = list->categories.value_or(QList<AllCategory>());

@@ -61,21 +61,19 @@ QCoro::Task<> LiveClassController::joinMeeting(live_class::LiveMeeting meeting, 
     if (isJoining())
         co_return;
     isJoining.set(true);
-    QPointer<LiveClassController> self(this);
     switch (meeting.provider) {
     case live_class::Provider::Zoom:
-        co_await joinZoom(meeting);
+        co_await async::whileAlive(this, joinZoom(meeting));
         break;
     case live_class::Provider::Jitsi:
         emit jitsiMeetingRequested(meeting.meetingId, meeting.topic, student.name.value_or(QString()),
                                    student.email.value_or(QString()));
         break;
     case live_class::Provider::BigBlueButton:
-        co_await joinBigBlueButton(meeting, student, token);
+        co_await async::whileAlive(this, joinBigBlueButton(meeting, student, token));
         break;
     }
-    if (self)
-        isJoining.set(false);
+    isJoining.set(false);
 }
 
 QCoro::Task<> LiveClassController::joinZoom(live_class::LiveMeeting meeting)

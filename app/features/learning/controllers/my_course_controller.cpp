@@ -27,16 +27,6 @@ AccountController *obtainAccountAndDashboard()
     return account;
 }
 
-// A free enrolment in the catalogue empties and reloads the student's courses.
-const bool followsFreeEnrolment = [] {
-    HomeController::afterFreeEnrolment() = []() -> QCoro::Task<> {
-        MyCourseController *myCourses = obtainController<MyCourseController>();
-        myCourses->myCourses.set({});
-        co_await myCourses->fetchMyCourse();
-    };
-    return true;
-}();
-
 } // namespace
 
 MyCourseController::MyCourseController()

@@ -33,7 +33,7 @@ bool perQuestion(const Quiz &quiz)
 void CountdownController::start(qint64 durationMs, std::function<void()> onEnd)
 {
     m_durationMs = durationMs;
-    m_startedAt = m_clock->nowMs();
+    m_startedAt = nowMs();
     m_onEnd = std::move(onEnd);
     m_running = true;
 }
@@ -48,7 +48,7 @@ int CountdownController::secondsLeft() const
 {
     if (!m_running)
         return 0;
-    const qint64 left = m_durationMs - (m_clock->nowMs() - m_startedAt);
+    const qint64 left = m_durationMs - (nowMs() - m_startedAt);
     if (left <= 0)
         return 0;
     // Rounded down: 600 only at the very start, 599 right after.
@@ -57,7 +57,7 @@ int CountdownController::secondsLeft() const
 
 bool CountdownController::poll()
 {
-    if (!m_running || m_clock->nowMs() - m_startedAt < m_durationMs)
+    if (!m_running || nowMs() - m_startedAt < m_durationMs)
         return false;
     // The run is over before its end action runs, which may start the next one.
     std::function<void()> onEnd = std::exchange(m_onEnd, nullptr);
@@ -80,7 +80,6 @@ void PageController::animateToPage(int page)
 QuestionController::QuestionController()
     : quizController(obtainController<QuizController>())
     , box(KeyValueStore::defaultStore())
-    , m_clock(std::make_shared<SteadyClock>())
     , m_random([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); })
 {
     m_ticker.setInterval(tickIntervalMs);
@@ -89,9 +88,14 @@ QuestionController::QuestionController()
 
 QuestionController::~QuestionController() = default;
 
-void QuestionController::setClock(std::shared_ptr<MonotonicClock> clock)
+void QuestionController::setClock(std::shared_ptr<timing::Clock> clock)
 {
     m_clock = std::move(clock);
+}
+
+qint64 QuestionController::nowMs() const
+{
+    return (m_clock ? *m_clock : timing::clock()).nowMs();
 }
 
 void QuestionController::setRandomSource(std::function<quint32(quint32)> random)
@@ -193,7 +197,7 @@ void QuestionController::ensureTicking()
 
 void QuestionController::tick()
 {
-    if (m_moveAt && m_clock->nowMs() >= *m_moveAt) {
+    if (m_moveAt && nowMs() >= *m_moveAt) {
         m_moveAt.reset();
         moveNext();
     }
@@ -227,7 +231,7 @@ QCoro::Task<> QuestionController::skipPress(int index)
     emit updated();
     if (quiz().showResultEachSubmit == 1) {
         // The page keeps showing the verdict meanwhile.
-        m_moveAt = m_clock->nowMs() + verdictPauseMs;
+        m_moveAt = nowMs() + verdictPauseMs;
         ensureTicking();
     } else {
         moveNext();

@@ -3,7 +3,7 @@
 #include "core/controller.h"
 #include "core/json/json.h"
 #include "core/rx.h"
-#include "features/quiz/controllers/quiz_clock.h"
+#include "core/time/clock.h"
 #include "models/quiz/question_result_model.h"
 #include "models/quiz/quiz.h"
 
@@ -24,7 +24,8 @@ class QuizController;
 // cancels the end of the run in progress, so only the end of the current run ever fires.
 class CountdownController {
 public:
-    explicit CountdownController(const MonotonicClock *clock)
+    // Without a clock of its own it reads the process's clock.
+    explicit CountdownController(const timing::Clock *clock = nullptr)
         : m_clock(clock)
     {}
 
@@ -40,7 +41,9 @@ public:
     bool poll();
 
 private:
-    const MonotonicClock *m_clock;
+    qint64 nowMs() const { return (m_clock ? *m_clock : timing::clock()).nowMs(); }
+
+    const timing::Clock *m_clock;
     qint64 m_startedAt = 0;
     qint64 m_durationMs = 0;
     bool m_running = false;
@@ -106,8 +109,9 @@ public:
     // The final submission was refused or could not be sent; the page offers to try again.
     Rx<bool> finalSubmitFailed{false};
 
-    // Where the countdown reads the time and the shuffle draws; set before startController.
-    void setClock(std::shared_ptr<MonotonicClock> clock);
+    // Where the countdown reads the time (the process's clock unless set) and the shuffle draws;
+    // set before startController.
+    void setClock(std::shared_ptr<timing::Clock> clock);
     void setRandomSource(std::function<quint32(quint32 bound)> random);
 
     // Prepares and starts the attempt on quiz, shuffling its questions in place when it asks for
@@ -171,8 +175,9 @@ private:
     void moveNext();
     std::optional<qint64> quizTestId() const;
     void ensureTicking();
+    qint64 nowMs() const;
 
-    std::shared_ptr<MonotonicClock> m_clock;
+    std::shared_ptr<timing::Clock> m_clock;
     std::function<quint32(quint32)> m_random;
     std::shared_ptr<Quiz> m_quiz;
     QTimer m_ticker;

@@ -5,9 +5,7 @@
 #include "core/obtain_controller.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "features/quiz/views/start_quiz_page.h"
-#include "ui/automation.h"
 
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -26,22 +24,6 @@ QCoro::Task<StartQuizPage *> startAndOpen(QuizController *quizzes, bool lesson)
     co_return StartQuizPage::open(quizzes->quizDetails());
 }
 
-// The automation hook reaches the quiz page directly: {"cmd":"open","screen":"quiz","id":21}
-// or {"cmd":"open","screen":"lessonQuiz","courseId":1,"quizId":3}.
-const bool registered = automation::registerScreen(u"quiz"_s, [](const QJsonObject &arguments) {
-    const int id = arguments.value(u"id"_s).toInt();
-    if (id <= 0)
-        return u"\"id\" missing"_s;
-    openQuiz(id);
-    return QString();
-}) && automation::registerScreen(u"lessonQuiz"_s, [](const QJsonObject &arguments) {
-    const int courseId = arguments.value(u"courseId"_s).toInt();
-    const int quizId = arguments.value(u"quizId"_s).toInt();
-    if (courseId <= 0 || quizId <= 0)
-        return u"\"courseId\" or \"quizId\" missing"_s;
-    openLessonQuiz(courseId, quizId);
-    return QString();
-});
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
 #include "core/obtain_controller.h"
+#include "core/time/clock.h"
 #include "features/quiz/controllers/question_controller.h"
 #include "features/quiz/views/my_quiz_result_summary.h"
 #include "features/quiz/views/question_card.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -35,8 +35,6 @@ namespace {
 const QColor quizBlue = QColor::fromRgba(0xFF18294D);
 constexpr QChar backArrowGlyph(0xf060);
 constexpr QChar forwardArrowGlyph(0xf061);
-constexpr int placeholderMs = 2000;
-constexpr int warningMs = 2000;
 constexpr qint64 defaultLeaveLimit = 5;
 
 enum BodyPage { Placeholder, Processing, Questions, Unprepared };
@@ -285,7 +283,7 @@ StartQuizPage *StartQuizPage::open(const CourseMain &details)
 
 void StartQuizPage::loadin()
 {
-    QTimer::singleShot(placeholderMs, this, [this] {
+    timing::singleShot(placeholderTime, this, [this] {
         m_isLoading = false;
         render();
     });
@@ -427,7 +425,7 @@ void StartQuizPage::showWarning()
     alert->setObjectName(u"quizWarningDialog"_s);
     QPointer<QWidget> shown(alert);
     navigator->showDialog(alert);
-    QTimer::singleShot(warningMs, navigator, [navigator, shown] {
+    timing::singleShot(warningTime, navigator, [navigator, shown] {
         if (shown)
             navigator->closeModal(shown);
     });

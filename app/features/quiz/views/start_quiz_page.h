@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 class QLabel;
 class QStackedLayout;
 class QStackedWidget;
@@ -71,6 +73,10 @@ public:
 
     // Pushes a quiz page for details on the window's navigator.
     static StartQuizPage *open(const CourseMain &details);
+
+    // How long the placeholder shows before the questions, and the warning after a leave.
+    static constexpr std::chrono::milliseconds placeholderTime{2000};
+    static constexpr std::chrono::milliseconds warningTime{2000};
 
 private:
     void loadin();

@@ -13,6 +13,7 @@
 #include "engine/services/local_notifications.h"
 #include "engine/services/media_engine.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "features/shell/views/app_wiring.h"
 #include "features/shell/views/deferred_start.h"
 #include "features/shell/views/my_app.h"
 #include "features/shell/views/splash_screen.h"
@@ -23,7 +24,6 @@
 #include <QLoggingCategory>
 
 #include <chrono>
-#include "/tmp/probe/probe.h"
 
 Q_LOGGING_CATEGORY(lcStart, "velmora.start", QtInfoMsg)
 
@@ -74,17 +74,15 @@ QCoro::Task<> keepFetchedCurrencySymbol()
 
 void main(Options options)
 {
+    app_wiring::connectFeatures();
     QCoreApplication::setOrganizationName(QStringLiteral("Marvessa"));
     QCoreApplication::setApplicationName(QStringLiteral("Marvessa"));
     // First, so that the picture decodes and scales to the view's size while the rest of the
     // start runs.
-    probe("main");
     const QWidget *view = engine::view();
     SplashScreen::preloadPicture(view ? view->size() : QSize(), view ? view->devicePixelRatioF() : 1);
     // Counts as online until its backend, loaded after the first frame, answers.
-    probe("preload");
     ConnectivityMonitor::instance().start();
-    probe("connectivity");
     // The engine calls the entry before the host registers the plug-ins: the stores and the
     // other services are reached once control is back in the event loop.
     [](Options options) -> QCoro::Task<> {
@@ -95,9 +93,7 @@ void main(Options options)
 
 QCoro::Task<> startUp(Options options)
 {
-    probe("startUp");
     KeyValueStore::openStores(options.storesFolder);
-    probe("stores");
     initializeMediaPlayer();
     // The toolkit is up already: the engine runs inside the host's QApplication.
     setupNotification();
@@ -105,9 +101,7 @@ QCoro::Task<> startUp(Options options)
     // MyApp, because a restart keeps the locale the map gave.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // A desktop window has no orientation to lock: the request counts as answered at once.
-    probe("startUi");
     startUi(options);
-    probe("runApp");
     // What the splash does not show waits for the first frame: the settings request (loading
     // the TLS backend with the first request takes tens of milliseconds), the fonts (the shell's
     // texts need them, the splash has none) and the connectivity backend (Qt's plug-in asks
@@ -116,7 +110,6 @@ QCoro::Task<> startUp(Options options)
     deferred_start::add(&loadFontsOnce);
     deferred_start::add([] { ConnectivityMonitor::instance().followPlatform(); });
     deferred_start::runAfterFirstFrame();
-    probe("startUp done");
     co_return;
 }
 

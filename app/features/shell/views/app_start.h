@@ -21,7 +21,7 @@ struct Options {
     std::function<void(QWidget *root)> runApp;
 };
 
-// The entry: names the application, starts preparing the splash frame and counts the connection
+// The entry: connects the features (app_wiring), names the application, starts preparing the splash frame and counts the connection
 // as up, then runs startUp once control is back in the event loop, after the host has registered
 // the plug-ins. Returns without waiting for the UI or the settings.
 void main(Options options = {});

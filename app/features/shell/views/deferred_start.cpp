@@ -5,7 +5,6 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
-#include "/tmp/probe/probe.h"
 
 namespace deferred_start {
 
@@ -43,11 +42,8 @@ void runAfterFirstFrame()
 void finish()
 {
     // Work may queue more work; it runs in this same pass.
-    probe("deferred");
-    while (!queued().isEmpty()) {
+    while (!queued().isEmpty())
         queued().takeFirst()();
-        probe("deferred item");
-    }
 }
 
 } // namespace deferred_start

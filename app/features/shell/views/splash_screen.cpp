@@ -118,7 +118,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     // A coarse timer may fire up to 5 % early.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(delay);
-    connect(&m_timer, &QTimer::timeout, this, &SplashScreen::showShell);
+    connect(&m_timer, &timing::Timer::timeout, this, &SplashScreen::showShell);
     m_timer.start();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/time/clock.h"
+
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 class ProgressSpinner;
@@ -35,5 +36,5 @@ private:
     // The picture as painted at the current size; made once per size.
     QImage m_frame;
     ProgressSpinner *m_spinner;
-    QTimer m_timer;
+    timing::Timer m_timer;
 };

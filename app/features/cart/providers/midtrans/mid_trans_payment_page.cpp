@@ -141,8 +141,9 @@ QCoro::Task<> MidTransPaymentPage::_checkPaymentStatus(QString orderId)
     const auto makePayment = m_makePayment;
     bool again = true;
     while (again) {
-        const payments::Outcome status = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
+        // Cleared before the check, so that a load start while it runs asks once more.
         m_recheck = false;
+        const payments::Outcome status = co_await async::whileAlive(this, midtrans_api::checkTransaction(orderId));
         switch (status.kind) {
         case payments::Outcome::Kind::Paid:
             m_reported = true;

@@ -6,6 +6,7 @@
 #include "core/i18n/translations.h"
 #include "core/notices/custom_snack_bar.h"
 #include "core/rx.h"
+#include "core/time/clock.h"
 #include "features/cart/payments/payment_page_kit.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
@@ -22,7 +23,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -283,7 +283,7 @@ QCoro::Task<> StripePaymentScreen::buy()
         if (self && !std::exchange(self->m_reported, true)) {
             if (report)
                 report(intent.id);
-            QTimer::singleShot(4000, self, [self] {
+            timing::singleShot(afterOutcome, self, [self] {
                 self->clearCard();
                 self->setLoading(false);
                 payment_kit::popIfOnTop(self);
@@ -296,7 +296,7 @@ QCoro::Task<> StripePaymentScreen::buy()
     qCInfo(lcStripe).noquote() << "payment not completed:" << payments::nameOf(intent.kind) << intent.reason;
     CustomSnackBar().snackBarWarning(i18n::translated(u"Warning! Canceled Transaction."_s));
     if (self)
-        QTimer::singleShot(4000, self, [self] { self->setLoading(false); });
+        timing::singleShot(afterOutcome, self, [self] { self->setLoading(false); });
 }
 
 QCoro::Task<payments::Outcome> StripePaymentScreen::createPaymentIntent(stripe_api::CardDetails card, QString email)

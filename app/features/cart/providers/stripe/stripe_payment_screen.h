@@ -6,6 +6,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,9 @@ public:
     StripePaymentScreen(std::function<void(std::optional<QString>)> onSuccess, payments::Money amount, QString email,
                         QWidget *parent = nullptr);
     ~StripePaymentScreen() override;
+
+    // How long the outcome's notice shows before the page closes (paid) or takes a new card.
+    static constexpr std::chrono::milliseconds afterOutcome{4000};
 
     const std::function<void(std::optional<QString>)> onSuccess;
     const payments::Money amount;

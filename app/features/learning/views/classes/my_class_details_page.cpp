@@ -13,7 +13,6 @@
 #include "features/learning/views/meetings/meeting_pages.h"
 #include "session/dashboard_controller.h"
 #include "ui/kit/sliver_app_bar_title_widget.h"
-#include "ui/automation.h"
 #include "ui/navigator.h"
 #include "ui/kit/themed_text.h"
 #include "features/catalogue/views/details_tabs.h"
@@ -24,20 +23,6 @@
 #include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The student's class opens from the Dashboard tab; the automation hook reaches it directly:
-// {"cmd":"open","screen":"myClassDetails","id":11}.
-const bool registered = automation::registerScreen(u"myClassDetails"_s, [](const QJsonObject &arguments) {
-    const int id = arguments.value(u"id"_s).toInt();
-    if (id <= 0)
-        return u"\"id\" missing"_s;
-    MyClassDetailsPage::open(id);
-    return QString();
-});
-
-} // namespace
 
 MyClassDetailsPage::MyClassDetailsPage(QWidget *parent)
     : DetailsPage(parent)

@@ -1,36 +1,12 @@
 #include "features/learning/views/course_view/open_my_course.h"
 
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/course_opening.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/controllers/my_course_details_tab_controller.h"
 #include "features/learning/views/course_view/my_course_details_view.h"
-#include "ui/automation.h"
 #include "ui/navigator.h"
 
-#include <QJsonObject>
-
 namespace learning {
-
-namespace {
-
-// The catalogue hands an enrolled student's course over to these screens.
-const bool opensFromTheCatalogue = [] {
-    course_opening::enrolledCourseOpener() = &openMyCourse;
-    return true;
-}();
-
-// The automation hook opens an enrolled course directly: {"cmd":"open","screen":"myCourse","id":2}.
-const bool registered =
-    automation::registerScreen(QStringLiteral("myCourse"), [](const QJsonObject &arguments) {
-        const int id = arguments.value(QStringLiteral("id")).toInt();
-        if (id <= 0)
-            return QStringLiteral("\"id\" missing");
-        openMyCourse(id);
-        return QString();
-    });
-
-} // namespace
 
 QCoro::Task<> openMyCourse(int id)
 {

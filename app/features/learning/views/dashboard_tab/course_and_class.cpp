@@ -7,7 +7,6 @@
 #include "config/themes.h"
 #include "core/i18n/translations.h"
 #include "core/obtain_controller.h"
-#include "features/catalogue/views/details_navigation.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
 #include "features/learning/views/dashboard_tab/my_class_view.h"
 #include "features/learning/views/dashboard_tab/my_course_page.h"
@@ -32,15 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A free enrolment in the catalogue leaves for this tab on the list that holds what it enrolled in.
-const bool opensAfterEnrolment = [] {
-    details::enrolledListOpener() = [](const CourseMain &item) {
-        auto *tabs = obtainController<CourseClassQuizTabController>();
-        tabs->show(CourseClassQuizTabController::tabHolding(item));
-    };
-    return true;
-}();
 
 constexpr int barHeight = 46;
 constexpr int labelPixelSize = 12;

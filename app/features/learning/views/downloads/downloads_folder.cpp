@@ -1,22 +1,27 @@
 #include "features/learning/views/downloads/downloads_folder.h"
 
 #include "config/themes.h"
+#include "core/files/downloads_location.h"
 #include "core/i18n/translations.h"
 #include "features/learning/controllers/entry_marks.h"
 #include "features/learning/views/downloads/my_files_core.h"
 #include "ui/kit/connection_checker_widget.h"
+#include "ui/automation.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/styled_label.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 
 #include <QCoroFuture>
-#include <algorithm>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcFolder, "velmora.downloads", QtInfoMsg)
 
@@ -30,6 +35,23 @@ void closeDialogOf(QWidget *content)
     if (Navigator *navigator = Navigator::instance(); navigator && content)
         navigator->closeModal(content);
 }
+
+// The automation hook opens a folder of the downloads folder as its row would, however many rows
+// lie before it: {"cmd":"open","screen":"downloadsFolder","folder":"Unpacked/notes"}; no folder
+// names the downloads folder itself. Only folders inside it open.
+const bool registered = automation::registerScreen(QStringLiteral("downloadsFolder"), [](const QJsonObject &arguments) {
+    const QString root = QDir(downloads_location::downloadsFolder()).canonicalPath();
+    const QString folder = arguments.value(QStringLiteral("folder")).toString();
+    const QString path = QDir(QDir(root).filePath(folder)).canonicalPath();
+    if (root.isEmpty() || path.isEmpty() || (path != root && !path.startsWith(root + u'/')))
+        return QStringLiteral("no folder \"%1\" in the downloads folder").arg(folder);
+    Navigator *navigator = Navigator::instance();
+    if (!navigator)
+        return QStringLiteral("no window");
+    navigator->push(new DownloadsFolder(path, path == root ? std::nullopt
+                                                           : std::optional<QString>(folder_entries::entryName(path))));
+    return QString();
+});
 
 } // namespace
 

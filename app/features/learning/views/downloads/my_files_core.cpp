@@ -505,6 +505,7 @@ void SlidableMyFileItem::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     QAction *remove = menu.addAction(icon_pixmaps::glyph(trashGlyph, 14, deleteRed), QStringLiteral("Delete"));
+    remove->setObjectName(QStringLiteral("deleteEntry"));
     if (menu.exec(event->globalPos()) == remove)
         check();
 }

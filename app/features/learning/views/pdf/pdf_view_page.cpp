@@ -8,7 +8,6 @@
 #include "services/streamed_download.h"
 #include "core/notices/notice.h"
 #include "core/rx.h"
-#include "features/catalogue/views/lesson_screens.h"
 #include "services/document_fetch.h"
 #include "services/permissions_service.h"
 #include "session/site_controller.h"
@@ -133,13 +132,6 @@ protected:
         painter.fillPath(shape, barColor);
     }
 };
-
-// The catalogue's curriculum opens its PDF lessons here too.
-const bool opensFromTheCatalogue = [] {
-    lesson_screens::setPdfScreen(
-        [](const lesson_screens::PdfLesson &lesson) { return new PDFViewPage(lesson.url, lesson.title); });
-    return true;
-}();
 
 QString downloadsFolder()
 {

@@ -12,7 +12,6 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/navigator.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -197,8 +196,7 @@ YQPlayer::YQPlayer(const QString &videoUrl_, const QString &title_, const QStrin
     makeSurface();
     render();
 
-    // Installed after the navigator's, so this filter sees Esc first.
-    qApp->installEventFilter(this);
+    m_videoArea->installEventFilter(this);
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
@@ -227,7 +225,6 @@ int YQPlayer::qualityHeight() const
 
 YQPlayer::~YQPlayer()
 {
-    qApp->removeEventFilter(this);
     if (m_fullScreen)
         setFullScreen(false);
     // Dispose while the surface still exists: it lets go of the player first.
@@ -436,15 +433,16 @@ bool YQPlayer::eventFilter(QObject *watched, QEvent *event)
     // The area settles after the page (the spinner goes, the surface lays out its controls).
     if (watched == m_videoArea && event->type() == QEvent::Resize && m_state)
         QTimer::singleShot(0, this, [this] { placeWatermark(); });
-    // In full screen, Esc leaves it first; the back action is for the next Esc.
-    if (event->type() == QEvent::KeyPress && m_fullScreen && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == window()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const PageStack *stack = PageStack::of(this);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && (!stack || stack->top() == this)) {
-            setFullScreen(false);
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
+}
+
+void YQPlayer::backRequested()
+{
+    // In full screen the back action leaves it first; the next one goes back.
+    if (m_fullScreen) {
+        setFullScreen(false);
+        return;
+    }
+    if (Navigator *navigator = Navigator::instance())
+        navigator->pop();
 }

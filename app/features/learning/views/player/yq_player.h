@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/learning/views/player/yq_player_state.h"
+#include "ui/navigator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,8 +13,8 @@ class QToolButton;
 // top bar, a spinner while the streams are looked up, then the picture with its controls, the
 // wandering watermark and a bar with the settings button over it. Space plays and pauses, Left
 // and Right seek 5 s, Up and Down change the volume, M mutes, F or a double click on the picture
-// toggles full screen, Esc leaves full screen before it goes back.
-class YQPlayer : public QWidget {
+// toggles full screen; the back action (Esc) leaves full screen before it goes back.
+class YQPlayer : public QWidget, public BackGuard {
     Q_OBJECT
     // Read by the automation hook: where the playing media is and how long it is (ms, 0 while
     // unknown), at what rate, and the height of the chosen quality (0 before the lookup).
@@ -55,6 +56,7 @@ public:
     void seekBy(qint64 deltaMs);
     void changeVolumeBy(float delta);
     void toggleMute();
+    void backRequested() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -25,8 +25,8 @@ YQPlayerState::YQPlayerState(const QString &videoUrl, const QString &title, cons
 
     _disableScreenCapture();
 
-    connect(&watermarkTimer, &QTimer::timeout, this, &YQPlayerState::_moveWatermark);
-    watermarkTimer.start(m_options.watermarkIntervalMs);
+    connect(&watermarkTimer, &timing::Timer::timeout, this, &YQPlayerState::_moveWatermark);
+    watermarkTimer.start(std::chrono::milliseconds(m_options.watermarkIntervalMs));
 
     if (const auto media = engine::service<engine::MediaEngine>())
         videoPlayer = media->createPlayer();
@@ -131,7 +131,7 @@ void YQPlayerState::openWithAudio(const QUrl &url, qint64 position, const std::o
         if (generation != m_openGeneration)
             return;
         m_pendingPosition.reset();
-        QTimer::singleShot(m_options.audioDelayMs, this, [this, generation, audio, opened, after] {
+        timing::singleShot(std::chrono::milliseconds(m_options.audioDelayMs), this, [this, generation, audio, opened, after] {
             if (generation != m_openGeneration || !videoPlayer)
                 return;
             if (opened && audio) {
@@ -178,7 +178,7 @@ void YQPlayerState::_reloadPage()
     m_retried = true;
     isLoading = true;
     emit changed();
-    QTimer::singleShot(m_options.retryDelayMs, this, [this] { fetchVideoQualities(); });
+    timing::singleShot(std::chrono::milliseconds(m_options.retryDelayMs), this, [this] { fetchVideoQualities(); });
 }
 
 void YQPlayerState::overrideDebugPrint(const std::optional<QString> &message)

@@ -3,12 +3,12 @@
 #include "features/learning/platform/stream_lookup.h"
 
 #include "core/diagnostics/debug_print.h"
+#include "core/time/clock.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,7 +46,7 @@ public:
     QList<VideoOnlyStream> videoQualities;
     double playbackSpeed = 1.0;
     QPointF watermarkOffset;
-    QTimer watermarkTimer;
+    timing::Timer watermarkTimer;
     std::optional<VideoOnlyStream> selectedQuality;
     QString videoId;
     QString videoTitle;
