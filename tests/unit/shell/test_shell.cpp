@@ -9,7 +9,12 @@
 #include "features/shell/views/splash_screen.h"
 #include "features/catalogue/views/all_course_view.h"
 
+#include "support/await_task.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -71,6 +76,8 @@ private slots:
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
     void arabicTranslatesAndMirrorsTheBar();
+    void openScreensFollowANewMap_data();
+    void openScreensFollowANewMap();
     void splashFrameIsThePicture_data();
     void splashFrameIsThePicture();
 
@@ -389,6 +396,62 @@ void TestShell::arabicTranslatesAndMirrorsTheBar()
     QCOMPARE(panel->geometry().left(), 0);
     QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"يرجى تسجيل الدخول"_s);
     m_fx.screenshot(u"drawer_guest_arabic"_s);
+}
+
+// A new translation map (a language chosen in the settings, the map reloaded at sign-in or
+// sign-out) reaches the screens already open: no text they show stays in the wording the map
+// now translates.
+void TestShell::openScreensFollowANewMap_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("guest") << false;
+    QTest::newRow("student") << true;
+}
+
+void TestShell::openScreensFollowANewMap()
+{
+    QFETCH(bool, signedIn);
+    if (signedIn)
+        m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    for (int tab = tabs - 1; tab >= 0; --tab) {
+        clickTab(shell, tab);
+        m_fx.settle();
+    }
+    if (m_fx.navigator()->isDrawerOpen())
+        m_fx.navigator()->back();
+
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray map = file.readAll();
+    const QJsonObject translations = QJsonDocument::fromJson(map).object();
+    m_fx.serveLanguage("ar", map);
+    QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+    m_fx.settle();
+
+    QStringList untranslated;
+    for (int tab = 0; tab < tabs; ++tab) {
+        clickTab(shell, tab);
+        m_fx.settle();
+        for (QWidget *widget : m_fx.window().findChildren<QWidget *>()) {
+            if (!widget->isVisible())
+                continue;
+            QStringList texts;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                texts << label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                texts << button->text();
+            if (auto *field = qobject_cast<QLineEdit *>(widget))
+                texts << field->placeholderText();
+            for (const QString &text : std::as_const(texts)) {
+                const QString wanted = translations.value(text).toString();
+                if (!wanted.isEmpty() && wanted != text)
+                    untranslated << u"tab %1: %2 \"%3\""_s.arg(tab).arg(widget->objectName(), text);
+            }
+        }
+    }
+    untranslated.removeDuplicates();
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u"; "_s)));
 }
 
 void TestShell::splashFrameIsThePicture_data()
