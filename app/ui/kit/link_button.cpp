@@ -112,9 +112,8 @@ void LinkButton::paintEvent(QPaintEvent *) {}
 QSize LinkButton::sizeHint() const
 {
     const QMargins margins = layout()->contentsMargins();
-    const int width = QFontMetrics(m_label->font()).horizontalAdvance(m_label->text()) +
-                      m_label->contentsMargins().left() + m_label->contentsMargins().right() +
-                      margins.left() + margins.right() + 1;
+    const int width = m_label->oneLineWidth() + m_label->contentsMargins().left() +
+                      m_label->contentsMargins().right() + margins.left() + margins.right();
     return QSize(width, heightForWidth(width));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/styled_label.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -99,16 +100,27 @@ QStringList StyledLabel::layoutLines(int width) const
     return lines;
 }
 
+int StyledLabel::oneLineWidth() const
+{
+    QString oneLine = text();
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Measured as the wrapping measures it: the font metrics' rounded advance can be a pixel
+    // short of the laid-out line.
+    QTextLayout layout(oneLine, font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return qCeil(line.naturalTextWidth());
+}
+
 QSize StyledLabel::sizeHint() const
 {
     if (m_maxLines == 0)
         return QLabel::sizeHint();
     const QMargins m = contentsMargins();
-    const QFontMetrics fm(font());
-    QString oneLine = text();
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const int w = fm.horizontalAdvance(oneLine) + 1;
-    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+    const int w = oneLineWidth() + m.left() + m.right();
+    return QSize(w, heightForWidth(w));
 }
 
 bool StyledLabel::breaksWords(int width) const

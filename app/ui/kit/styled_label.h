@@ -42,6 +42,10 @@ public:
     static constexpr qsizetype longestWrappedText = 20'000;
     static constexpr qsizetype longestTextPerLine = 500;
 
+    // The width its text takes on one line, rounded up as the wrapping measures it: narrower by a
+    // fraction of a pixel, the last word goes to a second line.
+    int oneLineWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -191,10 +192,28 @@ void TestCartViews::removeReloadsTheCart()
 {
     CartPage *cart = openCart();
     QVERIFY(cart);
+    // Within the screen, which keeps a menu on itself whatever the window.
+    QWidget &shell = m_fx.window();
+    const QRect before = shell.geometry();
+    const auto restore = qScopeGuard([&shell, before] {
+        shell.setGeometry(before);
+        shell.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shell));
+    });
+    shell.setGeometry(0, 0, 700, 560);
     auto *menuButton = cart->findChildren<QToolButton *>(u"cartItemMenu"_s).first();
-    QAction *remove = menuButton->menu()->findChild<QAction *>(u"remove"_s);
+    QTRY_VERIFY(menuButton->mapTo(cart->window(), QPoint(menuButton->width(), 0)).x() > 600);
+    menuButton->click();
+    auto *menu = menuButton->findChild<QMenu *>();
+    QTRY_VERIFY(menu && menu->isVisible());
+    // It opens towards the page, its end edge in line with the button's, inside the window.
+    const QRect window(cart->window()->mapToGlobal(QPoint(0, 0)), cart->window()->size());
+    QCOMPARE(menu->geometry().right(), menuButton->mapToGlobal(menuButton->rect().bottomRight()).x());
+    QVERIFY(window.contains(menu->geometry().topLeft()) && window.contains(menu->geometry().topRight()));
+    QAction *remove = menu->findChild<QAction *>(u"remove"_s);
     QCOMPARE(remove->text(), u"Remove"_s);
     remove->trigger();
+    menu->hide();
     QTRY_COMPARE(cart->findChildren<QWidget *>(u"cartCard"_s).size(), 1);
     m_fx.settle();
     QVERIFY(m_fx.lastRequestTo(u"/api/remove-to-cart/1"_s).has_value());

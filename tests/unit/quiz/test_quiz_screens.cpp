@@ -254,7 +254,9 @@ void TestQuizScreens::tickOrder()
              QByteArray(R"({"type":"M","assign_id":2,"quiz_test_id":)" + QByteArray::number(attemptId()) +
                         R"(,"ans":[6,5]})"));
 
-    // Continue without a tick sends nothing and shows the amber notice at the bottom.
+    // Continue without a tick sends nothing and shows the amber notice at the bottom (once the
+    // answer above is answered: a press while it is sent does nothing).
+    QTRY_VERIFY(!m_question->isSingleSubmitLoading());
     m_fixture.backend().clearRequests();
     QuestionCard *third = card(page, 2);
     m_question->questionSelect(2);

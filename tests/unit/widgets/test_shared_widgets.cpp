@@ -13,6 +13,7 @@
 #include "ui/kit/custom_alert_box.h"
 #include "ui/kit/custom_alert_dialog.h"
 #include "ui/kit/custom_expansion_tile_card.h"
+#include "ui/kit/link_button.h"
 #include "core/notices/custom_snack_bar.h"
 #include "ui/kit/progress_dialog.h"
 #include "ui/kit/single_item_card_widget.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,8 @@ private slots:
     void expansionCardRemembersState();
     void expansionCardOwnsItsChildren();
     void sliverTitleFollowsCollapse();
+    void textAtItsWidthStaysOnOneLine_data();
+    void textAtItsWidthStaysOnOneLine();
 
 private:
     QWidget *pushPage(const QString &name);
@@ -549,6 +553,52 @@ void TestSharedWidgets::progressMessageStandsOut()
     QFETCH(bool, whiteText);
     const QColor text = ProgressDialog::textColorOn(card);
     QCOMPARE(text == QColor(Qt::white), whiteText);
+}
+
+void TestSharedWidgets::textAtItsWidthStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("link");
+    // A text whose line is a fraction of a pixel wider than its rounded advance: a width taken from
+    // the advance wraps the last word onto a second line, which the one-line height cuts.
+    QTest::newRow("register link") << u"Already have an account? Login now"_s << 16 << true;
+    QTest::newRow("two-line title") << u"Already have an account? Login now"_s << 16 << false;
+}
+
+void TestSharedWidgets::textAtItsWidthStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, link);
+    auto *page = pushPage(u"oneLinePage"_s);
+    auto *column = new QVBoxLayout(page);
+    StyledLabel *label = nullptr;
+    QWidget *shown = nullptr;
+    if (link) {
+        auto *button = new LinkButton(QString(), pixelSize);
+        button->setAlignment(Qt::AlignCenter);
+        // Given its text once made, as the pages give theirs on each change of language.
+        button->setLinkText(text);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        label = button->label();
+        shown = button;
+    } else {
+        label = new StyledLabel(text, [pixelSize](const Theme &theme) {
+            TextRole role = theme.titleMedium;
+            role.pixelSize = pixelSize;
+            return TextStyle{role.font(), Qt::black};
+        });
+        label->setMaxLines(2);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        shown = label;
+    }
+    column->addStretch();
+    QTRY_VERIFY(label->isVisible() && label->width() > 0);
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    QCOMPARE(shown->width(), shown->sizeHint().width());
+    QVERIFY2(label->heightForWidth(label->width()) <= line + 1,
+             qPrintable(u"%1 px of lines at %2 px"_s.arg(label->heightForWidth(label->width())).arg(label->width())));
 }
 
 QTEST_MAIN(TestSharedWidgets)

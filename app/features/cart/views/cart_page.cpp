@@ -52,6 +52,20 @@ QString priceOf(const CartList &item)
     return cart_widgets::money(CartController::amountText(item.price));
 }
 
+// Opens menu below button with their end edges in line, so that it opens towards the page and
+// stays inside the window, in either reading direction.
+void popUpBelow(QToolButton *button, QMenu *menu)
+{
+    menu->setLayoutDirection(button->layoutDirection());
+    const QSize size = menu->sizeHint();
+    const QWidget *window = button->window();
+    const int windowLeft = window->mapToGlobal(QPoint(0, 0)).x();
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    int x = button->isRightToLeft() ? below.x() : below.x() + button->width() - size.width();
+    x = qBound(windowLeft, x, windowLeft + window->width() - size.width());
+    menu->popup(QPoint(x, below.y() + 1));
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -291,8 +305,6 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setAutoRaise(true);
     menuButton->setCursor(Qt::PointingHandCursor);
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     auto *menu = new QMenu(menuButton);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
@@ -301,7 +313,7 @@ QWidget *CartPage::itemCard(int index)
         if (id && id->is_number_integer())
             removeItem(id->get<int>());
     });
-    menuButton->setMenu(menu);
+    connect(menuButton, &QToolButton::clicked, menu, [menuButton, menu] { popUpBelow(menuButton, menu); });
     row->addWidget(menuButton, 0, Qt::AlignTop);
     return card;
 }

@@ -12,6 +12,7 @@
 #include "ui/html_view.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/styled_label.h"
 #include "ui/network_image.h"
 
 #include <QCoroTask>
@@ -134,16 +135,12 @@ public:
         row->setSpacing(10);
         box = new TickBox;
         row->addWidget(box, 0, Qt::AlignTop);
-        auto *label = new QLabel(title);
+        // Breaks a word longer than the card's width rather than widening the question list.
+        auto *label = new StyledLabel(title, [](const Theme &) { return TextStyle{QFont(), cardText}; });
         label->setObjectName(u"optionTitle"_s);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
         // Beside its box whatever the script of the option.
         label->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
                             (i18n::mirrored() ? Qt::AlignRight : Qt::AlignLeft));
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, cardText);
-        label->setPalette(p);
         row->addWidget(label, 1);
         verdict = new QLabel;
         verdict->setObjectName(u"optionVerdict"_s);

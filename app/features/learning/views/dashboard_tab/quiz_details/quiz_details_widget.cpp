@@ -146,6 +146,8 @@ QuizStartDialog::QuizStartDialog(QuizController *quiz, double heightUnit, QWidge
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setFixedSize(100, qMax(36, qRound(5 * heightUnit)));
     auto *cancelRow = new QHBoxLayout(cancel);
+    // The style's margins would leave the text less than its line in a 36 px button.
+    cancelRow->setContentsMargins(0, 0, 0, 0);
     StyledLabel *cancelText = titleMedium(i18n::translated(u"Cancel"_s));
     cancelText->setAlignment(Qt::AlignCenter);
     cancelRow->addWidget(cancelText, 0, Qt::AlignCenter);
