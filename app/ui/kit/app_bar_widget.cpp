@@ -217,6 +217,8 @@ void AppBarWidget::placeFilterButton()
     // The field's end is the right side, or the left for the UI locale "ar" alone, whatever
     // the layout direction; the search icon keeps to the other end, clear of the filter.
     const bool mirrored = i18n::mirrored();
+    // Placed by absolute sides here, so the row must not be mirrored again by the window.
+    m_searchRow->setLayoutDirection(Qt::LeftToRight);
     if (auto *row = qobject_cast<QBoxLayout *>(m_searchRow->layout())) {
         row->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
         row->setContentsMargins(mirrored ? 0 : searchIconInset, 0, mirrored ? searchIconInset : 0, 0);
