@@ -8,6 +8,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/shadow.h"
 
 #include <QEvent>
@@ -60,7 +61,7 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     layout->setSpacing(0);
 
     auto *logoRow = new QHBoxLayout;
-    logoRow->setContentsMargins(0, 0, 10, 0);
+    followReadingMargins(logoRow, this, QMargins(0, 0, 10, 0));
     logoRow->setSpacing(0);
     if (showBack) {
         m_back = iconButton(QStringLiteral("appBarBack"), this);
@@ -139,7 +140,7 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_menu->setVisible(!(*signedIn)());
     }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
-    observe(this, {&i18n::uiLocale()}, [this] { placeFilterButton(); });
+    observe(this, {&i18n::uiLocale()}, [this] { restyle(); });
     observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { retranslate(); });
     retranslate();
     restyle();
@@ -186,7 +187,7 @@ void AppBarWidget::restyle()
     const Theme &theme = Themes::current();
     const QColor iconColor = theme.iconColor;
     if (m_back)
-        m_back->setIcon(icon_pixmaps::glyph(QChar(0xf060), 20, theme.textColor));
+        m_back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, theme.textColor));
     m_menu->setIcon(icon_pixmaps::glyph(QChar(0xf03a), 22, iconColor));
     m_menu->setIconSize(QSize(22, 22));
     if (m_back)
