@@ -8,6 +8,7 @@
 #include "ui/navigator.h"
 #include "ui/network_image.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/shadow.h"
 
 #include <QEvent>
@@ -59,8 +60,7 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     layout->setContentsMargins(0, 15, 0, 0);
     layout->setSpacing(0);
 
-    auto *logoRow = new QHBoxLayout;
-    logoRow->setContentsMargins(0, 0, 10, 0);
+    auto *logoRow = m_logoRow = new QHBoxLayout;
     logoRow->setSpacing(0);
     if (showBack) {
         m_back = iconButton(QStringLiteral("appBarBack"), this);
@@ -73,12 +73,11 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     } else {
         logoRow->addSpacing(16);
     }
-    auto *logo = new QLabel(this);
+    auto *logo = m_logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("appBarLogo"));
     logo->setFixedSize(80, 30);
     logo->setPixmap(QPixmap(assetPath(QStringLiteral("images/logo.png")))
                         .scaled(80, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     logoRow->addWidget(logo);
     logoRow->addStretch();
     m_menu = iconButton(QStringLiteral("appBarMenu"), this);
@@ -139,7 +138,11 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_menu->setVisible(!(*signedIn)());
     }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
-    observe(this, {&i18n::uiLocale()}, [this] { placeFilterButton(); });
+    observe(this, {&i18n::uiLocale()}, [this] {
+        followReading();
+        placeFilterButton();
+    });
+    followReading();
     observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { retranslate(); });
     retranslate();
     restyle();
@@ -186,7 +189,7 @@ void AppBarWidget::restyle()
     const Theme &theme = Themes::current();
     const QColor iconColor = theme.iconColor;
     if (m_back)
-        m_back->setIcon(icon_pixmaps::glyph(QChar(0xf060), 20, theme.textColor));
+        m_back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, theme.textColor));
     m_menu->setIcon(icon_pixmaps::glyph(QChar(0xf03a), 22, iconColor));
     m_menu->setIconSize(QSize(22, 22));
     if (m_back)
@@ -208,6 +211,17 @@ void AppBarWidget::restyle()
                                             QSize(filterSize, filterSize), iconColor));
     placeFilterButton();
     update();
+}
+
+void AppBarWidget::followReading()
+{
+    // The logo row starts at the reading side: back, logo, then the menu at the far end.
+    const bool mirrored = i18n::mirrored();
+    m_logoRow->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+    m_logoRow->setContentsMargins(mirrored ? 10 : 0, 0, mirrored ? 0 : 10, 0);
+    m_logo->setAlignment(Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (m_back)
+        m_back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, Themes::current().textColor));
 }
 
 void AppBarWidget::placeFilterButton()
