@@ -75,7 +75,8 @@ Theme makeDark()
     t.primaryColor = AppStyles::appThemeColorDark;
     t.scaffoldBackgroundColor = withAlpha(Qt::black, 0.54);
     t.pageBackground = over(t.scaffoldBackgroundColor, t.canvasColor);
-    t.unselectedWidgetColor = withAlpha(Qt::black, 0.87);
+    // Light on the dark pages and cards: black would leave an unselected radio unseen.
+    t.unselectedWidgetColor = withAlpha(Qt::white, 0.7);
     t.buttonColor = AppStyles::appThemeColorDark;
     t.buttonForegroundColor = AppStyles::appThemeColorDark;
     t.indicatorColor = AppStyles::appThemeColorDark;
@@ -150,9 +151,18 @@ QString Theme::styleSheet() const
                           // readable in both themes (a styled combo box otherwise draws it white
                           // on white).
                           "QComboBox QAbstractItemView { background-color: %3; color: %4;"
-                          " selection-background-color: %5; selection-color: #ffffff; outline: none; }\n")
+                          " selection-background-color: %5; selection-color: #ffffff; outline: none; }\n"
+                          // Radios ring in the colour of unselected controls, chosen ones in the
+                          // theme colour with a dot; the style's own ring follows the window
+                          // colour, which leaves it black on the dark theme's cards.
+                          "QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %6;"
+                          " border-radius: 9px; background: transparent; }\n"
+                          "QRadioButton::indicator:checked { border-color: %5; background: qradialgradient("
+                          "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %5, stop: 0.55 %5,"
+                          " stop: 0.6 transparent, stop: 1 transparent); }\n"
+                          "QRadioButton::indicator:focus { border-color: %5; }\n")
         .arg(rgba(buttonColor), rgba(buttonForegroundColor), rgba(over(cardColor, pageBackground)),
-             rgba(textColor), rgba(primaryColor));
+             rgba(textColor), rgba(primaryColor), rgba(unselectedWidgetColor));
 }
 
 const Theme &Themes::light()

@@ -1,9 +1,9 @@
 #include "ui/kit/styled_label.h"
 
 #include <QPainter>
-#include <QtMath>
 #include <QStyle>
 #include <QTextLayout>
+#include <QtMath>
 
 StyledLabel::StyledLabel(const QString &text, Resolver style, QWidget *parent)
     : QLabel(parent)
@@ -100,18 +100,41 @@ QStringList StyledLabel::layoutLines(int width) const
     return lines;
 }
 
+const StyledLabel::OneLine &StyledLabel::oneLine() const
+{
+    if (m_oneLine.width < 0 || m_oneLine.text != text() || m_oneLine.font != font()) {
+        QString content = text();
+        content.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextLayout layout(content, font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        // The font's own line, grown by what fallback fonts reach above its ascent or below its
+        // descent.
+        const QFontMetricsF own(font());
+        const qreal beyond = line.isValid() ? qMax<qreal>(0, line.ascent() - own.ascent()) +
+                                                  qMax<qreal>(0, line.descent() - own.descent())
+                                            : 0;
+        m_oneLine.box = QFontMetrics(font()).lineSpacing() + qCeil(beyond - 0.01);
+        // Measured as the wrapping measures it: the font metrics' rounded advance can be a pixel
+        // short of the laid-out line.
+        m_oneLine.width = line.isValid() ? qCeil(line.naturalTextWidth()) : 0;
+        m_oneLine.text = text();
+        m_oneLine.font = font();
+    }
+    return m_oneLine;
+}
+
+int StyledLabel::lineBox() const
+{
+    return oneLine().box;
+}
+
 int StyledLabel::oneLineWidth() const
 {
-    QString oneLine = text();
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    // Measured as the wrapping measures it: the font metrics' rounded advance can be a pixel
-    // short of the laid-out line.
-    QTextLayout layout(oneLine, font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    return qCeil(line.naturalTextWidth());
+    return oneLine().width;
 }
 
 QSize StyledLabel::sizeHint() const
@@ -141,7 +164,7 @@ QSize StyledLabel::minimumSizeHint() const
                      label.height());
     }
     const QMargins m = contentsMargins();
-    return QSize(m.left() + m.right(), QFontMetrics(font()).height() + m.top() + m.bottom());
+    return QSize(m.left() + m.right(), qMax(QFontMetrics(font()).height(), lineBox()) + m.top() + m.bottom());
 }
 
 bool StyledLabel::hasHeightForWidth() const
@@ -155,12 +178,12 @@ int StyledLabel::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     const int lines = qMax<qsizetype>(1, layoutLines(width - m.left() - m.right()).size());
-    return lines * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
+    return lines * lineBox() + m.top() + m.bottom();
 }
 
 int StyledLabel::paintedLineHeight() const
 {
-    return m_maxLines == 0 && !breaksWords(width()) ? 0 : QFontMetrics(font()).lineSpacing();
+    return m_maxLines == 0 && !breaksWords(width()) ? 0 : lineBox();
 }
 
 void StyledLabel::paintEvent(QPaintEvent *event)
@@ -174,17 +197,17 @@ void StyledLabel::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect area = contentsRect();
     painter.setClipRect(area);
-    const QFontMetrics fm(font());
+    const int box = lineBox();
+    const QStringList lines = layoutLines(area.width());
     int y = area.top();
-    if (alignment() & Qt::AlignVCenter) {
-        const int used = int(layoutLines(area.width()).size()) * fm.lineSpacing();
-        y += qMax(0, (area.height() - used) / 2);
-    }
+    if (alignment() & Qt::AlignVCenter)
+        y += qMax(0, (area.height() - int(lines.size()) * box) / 2);
     const Qt::Alignment horizontal =
         QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
-    for (const QString &line : layoutLines(area.width())) {
-        const QRect lineRect(area.left(), y, area.width(), fm.lineSpacing());
-        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
-        y += fm.lineSpacing();
+    for (const QString &line : lines) {
+        const QRect lineRect(area.left(), y, area.width(), box);
+        // Marks that reach past their font's own ascent or descent are still drawn, within the label.
+        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, line);
+        y += box;
     }
 }

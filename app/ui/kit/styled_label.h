@@ -61,10 +61,22 @@ private:
     bool breaksWords(int width) const;
     // The lines the text takes at width, at most m_maxLines, the last one elided.
     QStringList layoutLines(int width) const;
+    // The height of the box each line is drawn in: a line of the label's font, or more where a
+    // fallback font (Arabic marks, another script) reaches higher or lower.
+    int lineBox() const;
 
     Resolver m_style;
     int m_maxLines = 0;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     QString m_fullText;
     bool m_underline = false;
+    // The text laid out on one line, kept until the text or the font changes.
+    struct OneLine {
+        QString text;
+        QFont font;
+        int width = -1;
+        int box = 0;
+    };
+    const OneLine &oneLine() const;
+    mutable OneLine m_oneLine;
 };

@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -87,6 +89,36 @@ private:
         for (auto *label : cart->findChildren<QLabel *>(u"cartItemTitle"_s))
             titles << label->text();
         return titles;
+    }
+
+    // Opens the first item's menu, which must lie inside the window (the item's menu button sits
+    // at the row's end, by the window's edge).
+    QMenu *openItemMenu(CartPage *cart)
+    {
+        auto *menuButton = cart->findChildren<QToolButton *>(u"cartItemMenu"_s).value(0);
+        if (!menuButton)
+            return nullptr;
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        auto *menu = menuButton->findChild<QMenu *>(u"cartItemActions"_s);
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        QWidget *window = cart->window();
+        const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+        if (!inside.contains(menu->geometry())) {
+            qWarning("the menu at %d,%d %dx%d reaches out of the window at %d,%d %dx%d", menu->x(), menu->y(),
+                     menu->width(), menu->height(), inside.x(), inside.y(), inside.width(), inside.height());
+            return nullptr;
+        }
+        return menu;
+    }
+
+    // The offscreen platform leaves a closed popup's window active, unlike a desktop: the tests
+    // after it need the keyboard back in the window.
+    void closedItemMenu(QMenu *menu)
+    {
+        menu->close();
+        m_fx.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fx.window()));
     }
 
     QString text(QWidget *root, const QString &name) const
@@ -192,28 +224,21 @@ void TestCartViews::removeReloadsTheCart()
 {
     CartPage *cart = openCart();
     QVERIFY(cart);
-    // Within the screen, which keeps a menu on itself whatever the window.
-    QWidget &shell = m_fx.window();
-    const QRect before = shell.geometry();
-    const auto restore = qScopeGuard([&shell, before] {
-        shell.setGeometry(before);
-        shell.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&shell));
-    });
-    shell.setGeometry(0, 0, 700, 560);
-    auto *menuButton = cart->findChildren<QToolButton *>(u"cartItemMenu"_s).first();
-    QTRY_VERIFY(menuButton->mapTo(cart->window(), QPoint(menuButton->width(), 0)).x() > 600);
-    menuButton->click();
-    auto *menu = menuButton->findChild<QMenu *>();
-    QTRY_VERIFY(menu && menu->isVisible());
-    // It opens towards the page, its end edge in line with the button's, inside the window.
-    const QRect window(cart->window()->mapToGlobal(QPoint(0, 0)), cart->window()->size());
-    QCOMPARE(menu->geometry().right(), menuButton->mapToGlobal(menuButton->rect().bottomRight()).x());
-    QVERIFY(window.contains(menu->geometry().topLeft()) && window.contains(menu->geometry().topRight()));
+    // The window ends before the screen does, as on a desktop, where a menu that the platform
+    // keeps on the screen can still hang out of the window.
+    QWidget &window = m_fx.window();
+    const QRect before = window.geometry();
+    const QRect screen = window.screen()->geometry();
+    window.setGeometry(screen.left(), screen.top(), screen.width() * 2 / 3, qMin(before.height(), screen.height()));
+    const auto restore = qScopeGuard([&window, before] { window.setGeometry(before); });
+    QTRY_VERIFY(window.width() < screen.width());
+    m_fx.settle();
+    QMenu *menu = openItemMenu(cart);
+    QVERIFY(menu);
     QAction *remove = menu->findChild<QAction *>(u"remove"_s);
     QCOMPARE(remove->text(), u"Remove"_s);
-    remove->trigger();
-    menu->hide();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    closedItemMenu(menu);
     QTRY_COMPARE(cart->findChildren<QWidget *>(u"cartCard"_s).size(), 1);
     m_fx.settle();
     QVERIFY(m_fx.lastRequestTo(u"/api/remove-to-cart/1"_s).has_value());
@@ -440,6 +465,15 @@ void TestCartViews::darkAndArabic()
     cart->applyButton()->click();
     QTRY_VERIFY(Locator::instance().find<CartController>()->couponApplied());
     m_fx.screenshot(u"cart_coupon_arabic"_s);
+    QMenu *menu = openItemMenu(cart);
+    QVERIFY(menu);
+    if (const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS"); !folder.isEmpty()) {
+        // The menu is a window of its own: drawn onto the window's picture where it shows.
+        QImage picture = cart->window()->grab().toImage();
+        QPainter(&picture).drawPixmap(cart->window()->mapFromGlobal(menu->pos()), menu->grab());
+        picture.save(folder + u"/cart_menu_arabic.png"_s);
+    }
+    closedItemMenu(menu);
     checkout = openCheckout(cart);
     QVERIFY(checkout);
     m_fx.screenshot(u"checkout_saved_arabic"_s);

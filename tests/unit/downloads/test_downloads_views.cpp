@@ -11,6 +11,7 @@
 #include "features/learning/views/downloads/files_widget.h"
 #include "features/learning/views/downloads/my_files_core.h"
 
+#include "support/ink.h"
 #include "ui/kit/card_grid.h"
 
 #include <QAbstractButton>
@@ -652,20 +653,23 @@ void TestDownloadsViews::pictures_data()
     QTest::newRow("light") << u"light"_s;
     QTest::newRow("dark") << u"dark"_s;
     QTest::newRow("arabic") << u"arabic"_s;
+    QTest::newRow("arabic, dark") << u"arabic-dark"_s;
 }
 
 void TestDownloadsViews::pictures()
 {
     QFETCH(QString, look);
-    if (look == u"dark")
+    if (look.endsWith(u"dark"))
         Themes::apply(ThemeMode::Dark);
-    if (look == u"arabic") {
+    if (look.startsWith(u"arabic")) {
         i18n::map().set({{u"My Downloads"_s, u"تنزيلاتي"_s},
                          {u"Delete"_s, u"حذف"_s},
                          {u"Complete"_s, u"تم"_s},
                          {u"Cancel"_s, u"إلغاء"_s},
                          {u"Delete All"_s, u"حذف الكل"_s},
-                         {u"Downloading"_s, u"جارٍ التنزيل"_s}});
+                         {u"Downloading"_s, u"جارٍ التنزيل"_s},
+                         {u"Do you want to delete all files/folders in this directory?"_s,
+                          u"هل تريد حذف جميع الملفات والمجلدات في هذا المجلد؟"_s}});
         i18n::uiLocale().set(u"ar"_s);
     }
     makeFolderContent();
@@ -681,6 +685,9 @@ void TestDownloadsViews::pictures()
     click(shown(u"downloadYes"_s));
     QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
     m_fixture.picture(u"progress_dialog_"_s + look);
+    // Dialog texts are as tall as their lines, in every script: none is cut at the top or bottom.
+    QLabel *message = shown<QLabel>(u"progressMessage"_s);
+    QVERIFY2(support::inkRowsCut(message) <= 1, qPrintable(u"%1 rows cut"_s.arg(support::inkRowsCut(message))));
     click(shown(u"progressCancel"_s));
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
     m_fixture.notices()->close();
@@ -691,7 +698,15 @@ void TestDownloadsViews::pictures()
     tapRow(page, u"b.pdf"_s);
     tapRow(page, u"Week 1"_s);
     m_fixture.picture(u"folder_selecting_"_s + look);
-    QCOMPARE(page->layoutDirection(), look == u"arabic" ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(page->layoutDirection(), look.startsWith(u"arabic") ? Qt::RightToLeft : Qt::LeftToRight);
+    click(shown(u"selectionDeleteAll"_s));
+    QTRY_VERIFY(shown<QWidget>(u"deleteAllDialog"_s));
+    m_fixture.picture(u"delete_all_dialog_"_s + look);
+    QLabel *title = shown<QLabel>(u"alertTitle"_s);
+    QVERIFY2(title->contentsRect().height() >= support::laidOutTextHeight(title),
+             qPrintable(u"%1 < %2"_s.arg(title->contentsRect().height()).arg(support::laidOutTextHeight(title))));
+    click(shown(u"deletionCancel"_s));
+    QTRY_VERIFY(!shown<QWidget>(u"deleteAllDialog"_s));
 
     QDir(m_fixture.folder()).mkdir(u"Empty"_s);
     openFolder(m_fixture.inFolder(u"Empty"_s), u"Empty"_s);

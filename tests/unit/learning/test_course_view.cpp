@@ -19,6 +19,7 @@
 #include "support/await_task.h"
 #include "features/learning/views/dashboard_tab/course_and_class.h"
 #include "support/ink.h"
+#include "support/theme_rows.h"
 #include "support/reading_rows.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ private slots:
     void labelsFollowANewMap();
     void lessonTitlesSitByTheirIcons_data();
     void lessonTitlesSitByTheirIcons();
+    void openChapterHeaderReads_data();
+    void openChapterHeaderReads();
     void lessonOpeners_data();
     void lessonOpeners();
     void catalogueOpensTheRealPdfPage();
@@ -236,6 +239,40 @@ void TestCourseView::lessonTitlesSitByTheirIcons()
         QVERIFY2(arabic ? title->width() - ink.right() < 6 : ink.left() < 6,
                  qPrintable(u"\"%1\" drawn at %2..%3 of %4"_s.arg(title->text()).arg(ink.left()).arg(ink.right())
                                 .arg(title->width())));
+    }
+}
+
+// An open chapter's header is the theme colour (purple, red in the dark theme): its number and
+// duration are drawn in the header's white, digits included, never in a colour font's own dark.
+void TestCourseView::openChapterHeaderReads_data()
+{
+    support::lightAndDarkRows();
+}
+
+void TestCourseView::openChapterHeaderReads()
+{
+    QFETCH(ThemeMode, mode);
+    Themes::apply(mode);
+    const auto restore = qScopeGuard([] { Themes::apply(ThemeMode::Light); });
+    MyCourseDetailsView *view = openCourse(2);
+    QVERIFY(view);
+    expandAll(view);
+    auto *card = view->findChild<QWidget *>(u"chapterCard"_s);
+    QVERIFY(card);
+    for (const QString &name : {u"chapterPosition"_s, u"chapterDuration"_s}) {
+        auto *label = card->findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        const support::Ink ink(label);
+        const QColor pen = label->palette().color(QPalette::WindowText);
+        QCOMPARE(pen, QColor(Qt::white));
+        QVERIFY(ink.contrast() >= 3);
+        const QList<QColor> runs = ink.runColours();
+        QVERIFY(!runs.isEmpty());
+        for (const QColor &run : runs) {
+            const int off = std::abs(run.red() - pen.red()) + std::abs(run.green() - pen.green()) +
+                            std::abs(run.blue() - pen.blue());
+            QVERIFY2(off < 120, qPrintable(u"%1 \"%2\" has a glyph in %3"_s.arg(name, label->text(), run.name())));
+        }
     }
 }
 

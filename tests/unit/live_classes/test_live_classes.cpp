@@ -435,6 +435,17 @@ void TestLiveClasses::zoomJoins()
     // The web client's address comes from the same setting, with its scheme.
     QCOMPARE(RemoteServices::getJoinMeetingUrlWeb(u"1 2"_s, u"p&q"_s),
              m_fx.backend().rootUrl() + u"/wc/1%202/join?pwd=p%26q"_s);
+
+    // The page's own way back: a small button over the meeting's top corner, above the web view.
+    QWidget *meeting = top();
+    auto *back = DetailsFixture::shown<QAbstractButton>(meeting, u"zoomMeetingBack"_s);
+    QVERIFY(back);
+    const QRect backBox(back->mapTo(meeting, QPoint(0, 0)), back->size());
+    QVERIFY2(backBox.left() < 20 && backBox.top() < 20 && backBox.width() <= 48, qPrintable(u"%1,%2 %3x%4"_s
+             .arg(backBox.left()).arg(backBox.top()).arg(backBox.width()).arg(backBox.height())));
+    QCOMPARE(meeting->childAt(backBox.center()), back);
+    DetailsFixture::tap(back);
+    QTRY_COMPARE(top(), page);
 }
 
 void TestLiveClasses::jitsiJoinWithOptions()
@@ -518,6 +529,12 @@ void TestLiveClasses::screenshots()
         page = openClass(12);
         DetailsFixture::tap(firstRowIn(page, u"live"_s));
         m_fx.picture(u"jitsi-options"_s + suffix);
+        m_fx.navigator()->back();
+        m_fx.navigator()->back();
+        m_launcher->canOpen = false;
+        DetailsFixture::tap(firstRowIn(openClass(11), u"live"_s));
+        QTRY_VERIFY(qobject_cast<ZoomLaunchMeeting *>(top()));
+        m_fx.picture(u"zoom-meeting"_s + suffix);
     };
     pictures(u"-light"_s);
     signInAsLiveStudent();

@@ -4,6 +4,7 @@
 #include "core/i18n/translations.h"
 #include "support/ink.h"
 #include "support/reading_rows.h"
+#include "support/theme_rows.h"
 #include "ui/kit/custom_text.h"
 
 #include <QApplication>
@@ -105,6 +106,8 @@ private slots:
     void screenshots();
     void methodListMirrors_data();
     void methodListMirrors();
+    void radiosShowInBothThemes_data();
+    void radiosShowInBothThemes();
 
 private:
     PaymentFixture m_fixture;
@@ -406,6 +409,31 @@ void TestPaymentScreen::methodListMirrors()
         QVERIFY2(arabic ? name->width() - ink.right() < 6 : ink.left() < 6,
                  qPrintable(u"%1's name drawn at %2..%3 of %4"_s.arg(radio->accessibleName())
                                 .arg(ink.left()).arg(ink.right()).arg(name->width())));
+    }
+}
+
+// A radio, chosen or not, stands out from its tile in both themes (it was black on dark grey).
+void TestPaymentScreen::radiosShowInBothThemes_data()
+{
+    support::lightAndDarkRows();
+}
+
+void TestPaymentScreen::radiosShowInBothThemes()
+{
+    QFETCH(ThemeMode, mode);
+    Themes::apply(mode);
+    const auto restore = qScopeGuard([] { Themes::apply(ThemeMode::Light); });
+    FakePaymentController controller;
+    auto *screen = new PaymentScreen(controller.model(), RecordedFlows().flows());
+    m_fixture.navigator()->push(screen);
+    controller.offer({u"Wallet"_s, u"Stripe"_s});
+    const QList<QRadioButton *> radios = screen->findChildren<QRadioButton *>(u"paymentMethodRadio"_s);
+    QCOMPARE(radios.size(), 2);
+    QTRY_VERIFY(radios[1]->isVisible() && radios[1]->width() > 0);
+    for (QRadioButton *radio : radios) {
+        const double contrast = support::Ink(radio).contrast();
+        QVERIFY2(contrast >= 3, qPrintable(u"%1 (%2): contrast %3"_s.arg(radio->accessibleName())
+                                               .arg(radio->isChecked() ? "chosen" : "not chosen").arg(contrast)));
     }
 }
 

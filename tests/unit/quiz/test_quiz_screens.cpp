@@ -12,7 +12,9 @@
 #include "features/quiz/views/quiz_result_screen.h"
 #include "features/quiz/views/start_quiz_page.h"
 #include "support/fake_clock.h"
+#include "support/ink.h"
 #include "support/layout_passes.h"
+#include "support/theme_rows.h"
 #include "ui/html_view.h"
 #include "e2e/automation_client.h"
 #include "ui/automation.h"
@@ -114,6 +116,8 @@ private slots:
     void drivenFromTheAutomationHook();
     void tabStopsAreTheControls();
     void captionFollowsANewMap();
+    void dialogTitlesRead_data();
+    void dialogTitlesRead();
     void settledQuestionLaysNothingOut();
     void screenshots();
 
@@ -570,6 +574,27 @@ void TestQuizScreens::captionFollowsANewMap()
     QCOMPARE(labelText(page, u"quizTimeCaption"_s), u"Left for the quiz"_s);
     i18n::map().set({{u"Left for the quiz"_s, u"متبقي للاختبار"_s}});
     QCOMPARE(labelText(page, u"quizTimeCaption"_s), u"متبقي للاختبار"_s);
+}
+
+// The leave dialog's title reads in both themes: black on the light dialog, light on the dark
+// grey one.
+void TestQuizScreens::dialogTitlesRead_data()
+{
+    support::lightAndDarkRows();
+}
+
+void TestQuizScreens::dialogTitlesRead()
+{
+    QFETCH(ThemeMode, mode);
+    Themes::apply(mode);
+    StartQuizPage *page = openPage(QuizSeeds::wholeQuiz);
+    QVERIFY(page);
+    page->_showQuizEndDialog();
+    QTRY_VERIFY(named(&m_fixture.window(), u"leaveQuizDialog"_s));
+    auto *title = named<QLabel>(named(&m_fixture.window(), u"leaveQuizDialog"_s), u"customAlertDialogTitle"_s);
+    QVERIFY(title);
+    const double contrast = support::Ink(title).contrast();
+    QVERIFY2(contrast >= 4.5, qPrintable(u"contrast %1"_s.arg(contrast)));
 }
 
 void TestQuizScreens::settledQuestionLaysNothingOut()

@@ -13,6 +13,7 @@
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/popup_menu.h"
 #include "ui/kit/reading_direction.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
@@ -50,20 +51,6 @@ QString titleOf(const CartList &item)
 QString priceOf(const CartList &item)
 {
     return cart_widgets::money(CartController::amountText(item.price));
-}
-
-// Opens menu below button with their end edges in line, so that it opens towards the page and
-// stays inside the window, in either reading direction.
-void popUpBelow(QToolButton *button, QMenu *menu)
-{
-    menu->setLayoutDirection(button->layoutDirection());
-    const QSize size = menu->sizeHint();
-    const QWidget *window = button->window();
-    const int windowLeft = window->mapToGlobal(QPoint(0, 0)).x();
-    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
-    int x = button->isRightToLeft() ? below.x() : below.x() + button->width() - size.width();
-    x = qBound(windowLeft, x, windowLeft + window->width() - size.width());
-    menu->popup(QPoint(x, below.y() + 1));
 }
 
 void clearLayout(QLayout *layout)
@@ -306,6 +293,7 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setCursor(Qt::PointingHandCursor);
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
     auto *menu = new QMenu(menuButton);
+    menu->setObjectName(u"cartItemActions"_s);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
     const std::optional<Json> id = item.id;
@@ -313,7 +301,8 @@ QWidget *CartPage::itemCard(int index)
         if (id && id->is_number_integer())
             removeItem(id->get<int>());
     });
-    connect(menuButton, &QToolButton::clicked, menu, [menuButton, menu] { popUpBelow(menuButton, menu); });
+    // Opened inwards from the row's end, so that it stays inside the window.
+    connect(menuButton, &QToolButton::clicked, menu, [menu, menuButton] { popup_menu::popUpBelow(menu, menuButton); });
     row->addWidget(menuButton, 0, Qt::AlignTop);
     return card;
 }

@@ -373,7 +373,9 @@ void StartQuizPage::_showQuizEndDialog()
         };
         onNo = close;
     }
-    auto *alert = new CustomAlertDialog(title, onYes, onNo, content, Qt::black);
+    // Black, as the light dialog has it; the dark dialog is dark grey, where black cannot be read.
+    const QColor titleColor = Themes::current().isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    auto *alert = new CustomAlertDialog(title, onYes, onNo, content, titleColor);
     alert->setObjectName(u"leaveQuizDialog"_s);
     if (alert->yesButton())
         alert->yesButton()->setObjectName(u"leaveQuizYes"_s);

@@ -9,6 +9,7 @@
 #include "features/learning/platform/zip_extractor.h"
 #include "ui/kit/card_grid.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/popup_menu.h"
 #include "ui/kit/progress_dialog.h"
 #include "ui/kit/styled_label.h"
 #include "ui/navigator.h"
@@ -506,7 +507,11 @@ void SlidableMyFileItem::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     QAction *remove = menu.addAction(icon_pixmaps::glyph(trashGlyph, 14, deleteRed), QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteEntry"));
-    if (menu.exec(event->globalPos()) == remove)
+    // Flowing from the pointer towards the reading end, inside the window.
+    QPoint at = event->globalPos();
+    if (isRightToLeft())
+        at.rx() -= menu.sizeHint().width();
+    if (menu.exec(popup_menu::keptInside(&menu, this, at)) == remove)
         check();
 }
 

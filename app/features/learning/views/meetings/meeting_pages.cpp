@@ -7,16 +7,15 @@
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/navigator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr QChar backGlyph(0xf060);
-constexpr QChar forwardGlyph(0xf061);
 
 void closePage(QWidget *page)
 {
@@ -44,8 +43,7 @@ QWidget *backBar(QWidget *page, const QString &backName)
     back->setIconSize(QSize(22, 22));
     back->setToolTip(i18n::translated(u"Back"_s));
     const auto restyle = [back] {
-        back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? forwardGlyph : backGlyph, 22,
-                                          Themes::current().textColor));
+        back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 22, Themes::current().textColor));
     };
     restyle();
     observe(back, {&Themes::mode(), &i18n::uiLocale()}, restyle);
@@ -61,12 +59,53 @@ ZoomLaunchMeeting::ZoomLaunchMeeting(const QString &url, QWidget *parent)
     : QWidget(parent)
     , url(url)
     , m_web(new MeetingWebView(QUrl(url), this))
+    , m_back(new QToolButton(this))
 {
     setObjectName(u"zoomLaunchMeeting"_s);
     setAutoFillBackground(true);
+    followReadingDirection(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_web);
+
+    // The page has no bar of its own, so the way back floats over the meeting: a small round
+    // button, white on a dark disc, which reads over any page the web client shows.
+    m_back->setObjectName(u"zoomMeetingBack"_s);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFixedSize(36, 36);
+    m_back->setIconSize(QSize(18, 18));
+    m_back->setToolTip(i18n::translated(u"Back"_s));
+    m_back->setAccessibleName(i18n::translated(u"Back"_s));
+    m_back->setStyleSheet(u"QToolButton { background: rgba(0, 0, 0, 140); border: none; border-radius: 18px; }"
+                          "QToolButton:hover { background: rgba(0, 0, 0, 200); }"
+                          "QToolButton:focus { border: 2px solid white; }"_s);
+    const auto restyle = [this] { m_back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 18, Qt::white)); };
+    restyle();
+    observe(m_back, {&i18n::uiLocale()}, restyle);
+    connect(m_back, &QToolButton::clicked, this, [this] { closePage(this); });
+    m_back->raise();
+    placeBack();
+}
+
+void ZoomLaunchMeeting::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBack();
+}
+
+void ZoomLaunchMeeting::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeBack();
+    QWidget::changeEvent(event);
+}
+
+void ZoomLaunchMeeting::placeBack()
+{
+    // Below the thin progress bar, in the corner where a page starts.
+    constexpr int margin = 10;
+    const QRect start(QPoint(margin, margin), m_back->size());
+    m_back->move(QStyle::visualRect(layoutDirection(), rect(), start).topLeft());
 }
 
 BigBlueButtonTest::BigBlueButtonTest(const std::optional<QString> &url, QWidget *parent)

@@ -7,8 +7,11 @@
 
 class MeetingWebView;
 
+class QToolButton;
+
 // The Zoom web client of a meeting, when the Zoom application cannot be launched: the whole page
-// is the meeting's web view; the back action leaves it.
+// is the meeting's web view, with a small back button floating over its top corner on the
+// reading side; that button and the back action leave it.
 class ZoomLaunchMeeting : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +20,15 @@ public:
     const QString url;
     MeetingWebView *webView() const { return m_web; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    void placeBack();
+
     MeetingWebView *m_web;
+    QToolButton *m_back;
 };
 
 // The join address of a started BigBlueButton meeting, under a plain top bar with a back arrow.
