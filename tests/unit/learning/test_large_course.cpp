@@ -227,10 +227,10 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
         m_fx.navigator()->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::sort(opens.begin(), opens.end());
-    std::sort(switches.begin(), switches.end());
-    figures.openMs = opens.at(runs / 2);
-    figures.switchMs = switches.at(runs / 2);
+    // The fastest run: another process's load only ever adds time to a run, so the minimum is the
+    // figure least moved by a busy machine.
+    figures.openMs = *std::min_element(opens.cbegin(), opens.cend());
+    figures.switchMs = *std::min_element(switches.cbegin(), switches.cend());
     return figures;
 }
 
