@@ -439,6 +439,13 @@ Navigator::Navigator(QWidget *host, NoticeHost *notices, Locator &locator, QObje
     host->installEventFilter(this);
     qApp->installEventFilter(this);
     liveNavigators().append(this);
+    // Under Arabic the whole window reads from the right, pages, bars and dialogs alike; what
+    // must keep its direction (a video, a card number) says so itself.
+    const auto followLocale = [host] {
+        host->setLayoutDirection(i18n::mirrored() ? Qt::RightToLeft : Qt::LeftToRight);
+    };
+    followLocale();
+    observe(this, {&i18n::uiLocale()}, followLocale);
 }
 
 Navigator::~Navigator()

@@ -138,6 +138,7 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_menu->setVisible(!(*signedIn)());
     }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
+    followReadingDirection(this);
     observe(this, {&i18n::uiLocale()}, [this] {
         followReading();
         placeFilterButton();
@@ -215,9 +216,9 @@ void AppBarWidget::restyle()
 
 void AppBarWidget::followReading()
 {
-    // The logo row starts at the reading side: back, logo, then the menu at the far end.
+    // The logo row starts at the reading side, as the bar follows the reading direction: back,
+    // logo, then the menu at the far end, 10 px from it (a layout keeps margins by absolute side).
     const bool mirrored = i18n::mirrored();
-    m_logoRow->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
     m_logoRow->setContentsMargins(mirrored ? 10 : 0, 0, mirrored ? 0 : 10, 0);
     m_logo->setAlignment(Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (m_back)
@@ -231,6 +232,8 @@ void AppBarWidget::placeFilterButton()
     // The field's end is the right side, or the left for the UI locale "ar" alone, whatever
     // the layout direction; the search icon keeps to the other end, clear of the filter.
     const bool mirrored = i18n::mirrored();
+    // Placed by absolute sides here, so the row must not be mirrored again by the window.
+    m_searchRow->setLayoutDirection(Qt::LeftToRight);
     if (auto *row = qobject_cast<QBoxLayout *>(m_searchRow->layout())) {
         row->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
         row->setContentsMargins(mirrored ? 0 : searchIconInset, 0, mirrored ? searchIconInset : 0, 0);

@@ -382,7 +382,7 @@ void TestShell::arabicTranslatesAndMirrorsTheBar()
     // The bar reads from the right: Home first on the right. The drawer comes from the end
     // side, which is the left under Arabic.
     QVERIFY(shell->bottomBar()->button(0)->x() > shell->bottomBar()->button(3)->x());
-    QCOMPARE(shell->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(shell->layoutDirection(), Qt::RightToLeft);
     QTest::mouseClick(shell->tabScreen(0)->findChild<AppBarWidget *>()->menuButton(), Qt::LeftButton);
     QVERIFY(m_fx.navigator()->isDrawerOpen());
     QWidget *panel = m_fx.window().findChild<QWidget *>(u"drawerPanel"_s);
