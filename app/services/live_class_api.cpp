@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/http/http_client.h"
+#include "core/storage/session_token.h"
 #include "services/endpoint.h"
 
 #include <QUrl>
@@ -10,8 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace live_class_api {
 
-QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token)
+QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName)
 {
+    const QString token = SessionToken::read().value_or(QString());
     const QUrl url = api::endpoint(u"/get-bbb-start-url/"_s + api::percentEncodedSegment(meetingId) + u'/' +
                                    api::percentEncodedSegment(userName));
     const HttpReply reply = co_await http().get(url, app_config::header(token));

@@ -9,8 +9,9 @@
 // The live-class endpoints of the student's class view.
 namespace live_class_api {
 
-// GET "/get-bbb-start-url/<meetingId>/<userName>" with the token headers; each value is one
-// percent-encoded path segment. Ok: the whole answer of a status-200 reply ("status", "url").
-QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName, QString token);
+// GET "/get-bbb-start-url/<meetingId>/<userName>" with the headers of the stored sign-in token
+// ("Bearer " alone without one); each value is one percent-encoded path segment. Ok: the whole
+// answer of a status-200 reply ("status", "url").
+QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName);
 
 } // namespace live_class_api

@@ -343,8 +343,7 @@ void TestLiveClasses::bigBlueButtonAnswers()
                                       .status = 200,
                                       .body = answer});
     DashboardController *dashboard = obtainController<DashboardController>();
-    QCoro::waitFor(page->liveClassController()->joinMeeting(bbbMeeting(meeting), dashboard->profileData,
-                                                            SessionToken::read()));
+    QCoro::waitFor(page->liveClassController()->joinMeeting(bbbMeeting(meeting), dashboard->profileData));
     // Qt sends a GET once more when the connection drops before an answer.
     const int requests = m_fx.requestCount(u"/api/get-bbb-start-url/"_s + meeting + u"/Yacine%20Ould"_s);
     QVERIFY(answer == "drop" ? requests >= 1 : requests == 1);

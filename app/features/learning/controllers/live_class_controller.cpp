@@ -55,8 +55,7 @@ QCoro::Task<bool> systemCanOpen(QUrl url)
 
 } // namespace
 
-QCoro::Task<> LiveClassController::joinMeeting(live_class::LiveMeeting meeting, User student,
-                                               std::optional<QString> token)
+QCoro::Task<> LiveClassController::joinMeeting(live_class::LiveMeeting meeting, User student)
 {
     if (isJoining())
         co_return;
@@ -70,7 +69,7 @@ QCoro::Task<> LiveClassController::joinMeeting(live_class::LiveMeeting meeting, 
                                    student.email.value_or(QString()));
         break;
     case live_class::Provider::BigBlueButton:
-        co_await async::whileAlive(this, joinBigBlueButton(meeting, student, token));
+        co_await async::whileAlive(this, joinBigBlueButton(meeting, student));
         break;
     }
     isJoining.set(false);
@@ -91,11 +90,10 @@ QCoro::Task<> LiveClassController::joinZoom(live_class::LiveMeeting meeting)
             RemoteServices::getJoinMeetingUrlWeb(meeting.meetingId, meeting.password));
 }
 
-QCoro::Task<> LiveClassController::joinBigBlueButton(live_class::LiveMeeting meeting, User student,
-                                                     std::optional<QString> token)
+QCoro::Task<> LiveClassController::joinBigBlueButton(live_class::LiveMeeting meeting, User student)
 {
-    const Result<Json> answer = co_await async::whileAlive(this, live_class_api::getBbbStartUrl(
-        meeting.meetingId, student.name.value_or(QString()), token.value_or(QString())));
+    const Result<Json> answer = co_await async::whileAlive(
+        this, live_class_api::getBbbStartUrl(meeting.meetingId, student.name.value_or(QString())));
     if (answer.isError() && answer.status() == 0) {
         // No answer at all: the row stays as it was.
         qCInfo(lcLiveClass).noquote() << "no start address:" << answer.message();

@@ -20,8 +20,8 @@ public:
 
     // Joins a meeting that is live: Zoom through the system's handler of the Zoom application's
     // link when it has one, else the web client; Jitsi on its options page; BigBlueButton after the
-    // backend has given its start address. token is the stored sign-in token.
-    QCoro::Task<> joinMeeting(live_class::LiveMeeting meeting, User student, std::optional<QString> token);
+    // backend has given its start address.
+    QCoro::Task<> joinMeeting(live_class::LiveMeeting meeting, User student);
 
 signals:
     void zoomWebClientRequested(const QString &url);
@@ -32,6 +32,5 @@ signals:
 
 private:
     QCoro::Task<> joinZoom(live_class::LiveMeeting meeting);
-    QCoro::Task<> joinBigBlueButton(live_class::LiveMeeting meeting, User student,
-                                    std::optional<QString> token);
+    QCoro::Task<> joinBigBlueButton(live_class::LiveMeeting meeting, User student);
 };

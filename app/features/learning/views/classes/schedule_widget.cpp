@@ -1,7 +1,6 @@
 #include "features/learning/views/classes/schedule_widget.h"
 
 #include "config/themes.h"
-#include "core/storage/session_token.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/catalogue/views/class_schedule_tab.h"
 #include "ui/kit/tap_area.h"
@@ -92,7 +91,7 @@ QWidget *scheduleWidget(ClassController *classes, DashboardController *dashboard
         auto *row = new MeetingRowButton(schedule::meetingRow(meeting.times, at), live);
         if (live) {
             QObject::connect(row, &QAbstractButton::clicked, row, [joins, dashboard, meeting] {
-                joins->joinMeeting(meeting, dashboard->profileData, SessionToken::read());
+                joins->joinMeeting(meeting, dashboard->profileData);
             });
         }
         column->addWidget(row);
