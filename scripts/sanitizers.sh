@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the unit tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
+# Builds the tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
+# and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
 # below it are suppressed by name in tests/sanitizers/lsan.supp, never ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,27 +9,20 @@ werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset asan -DVELMORA_WERROR=$werror
 
-# Left out, by CTest label:
+# Every test program runs, but for three labels:
 #   e2e atlas  the end-to-end runs and the screen atlas drive the whole program under their own X
 #          server against the fake-backend program; they are the normal build's job and would
-#          more than double this pass's time (and hit the leaks below).
+#          more than double this pass's time.
 #   win32  the Windows cross-check builds with mingw and runs under Wine: no sanitizer there.
-# and by name, because a library they load cannot run clean under AddressSanitizer:
-#   meeting_web_view payment_web_view stripe_payment sslcommerz_payment paypal_payment instamojo_payment
-#   razorpay_flow in_app_flows midtrans_payment plugin_backends
-#          open web pages: Chromium inside QtWebEngineCore deletes objects through a pointer of
-#          the wrong size (new-delete-type-mismatch) and leaks, in code without symbols.
-#   player_playback velmora_window
-#          run the real player or the real program on X: GStreamer, PulseAudio and Qt's X11
-#          plug-ins leak from modules that are unloaded before the leak check, so their leaks
-#          have no name to suppress.
-web_engine='meeting_web_view|payment_web_view|stripe_payment|sslcommerz_payment|paypal_payment|instamojo_payment|razorpay_flow|in_app_flows|midtrans_payment|plugin_backends'
-unloaded_plugins='player_playback|velmora_window'
-selection=(-LE '^(e2e|atlas|win32)$' -E "^(${web_engine}|${unloaded_plugins})(_[0-9]+)?\$")
+# Tests that load a library which cannot run clean under the sanitizers (the web engine, the GL
+# driver, GStreamer) get that library's exceptions alone: velmora_sanitizer_exceptions in
+# cmake/velmora.cmake, and tests/sanitizers/.
+selection=(-LE '^(e2e|atlas|win32)$')
 
-# Only the programs of the tests above are built, with what they depend on: the host, the
-# plug-ins, the benchmarks and the programs of the tests left out are not. The programs are
-# read from the test files CMake wrote, as the programs themselves do not exist yet.
+# Only the programs of the tests above are built, with what they depend on (the window test's
+# program depends on the host it starts): the benchmarks and the programs of the tests left out
+# are not. The programs are read from the test files CMake wrote, as the programs themselves do
+# not exist yet.
 mapfile -t programs < <(ctest --preset asan -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: //p' |
   python3 -c '
 import os, re, shlex, sys

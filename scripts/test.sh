@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test; then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of the
-# JSON reader and the model decoders.
+# Installs what the build needs, builds everything and runs every test; then every test but the
+# end-to-end runs and the screen atlas again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short fuzz run of the JSON reader, the model decoders and the readers of outside output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,5 +28,5 @@ normal() {
 }
 
 stage "build and all tests" normal
-stage "sanitizer build and unit tests" bash scripts/sanitizers.sh
+stage "sanitizer build and tests" bash scripts/sanitizers.sh
 stage "fuzz build and run" bash scripts/fuzz.sh
