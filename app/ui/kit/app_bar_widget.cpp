@@ -60,7 +60,8 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     layout->setContentsMargins(0, 15, 0, 0);
     layout->setSpacing(0);
 
-    auto *logoRow = m_logoRow = new QHBoxLayout;
+    auto *logoRow = new QHBoxLayout;
+    followReadingMargins(logoRow, this, QMargins(0, 0, 10, 0));
     logoRow->setSpacing(0);
     if (showBack) {
         m_back = iconButton(QStringLiteral("appBarBack"), this);
@@ -73,11 +74,12 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
     } else {
         logoRow->addSpacing(16);
     }
-    auto *logo = m_logo = new QLabel(this);
+    auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("appBarLogo"));
     logo->setFixedSize(80, 30);
     logo->setPixmap(QPixmap(assetPath(QStringLiteral("images/logo.png")))
                         .scaled(80, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     logoRow->addWidget(logo);
     logoRow->addStretch();
     m_menu = iconButton(QStringLiteral("appBarMenu"), this);
@@ -138,12 +140,7 @@ AppBarWidget::AppBarWidget(AppBarOptions options, QWidget *parent)
         m_menu->setVisible(!(*signedIn)());
     }
     observe(this, {&Themes::mode()}, [this] { restyle(); });
-    followReadingDirection(this);
-    observe(this, {&i18n::uiLocale()}, [this] {
-        followReading();
-        placeFilterButton();
-    });
-    followReading();
+    observe(this, {&i18n::uiLocale()}, [this] { restyle(); });
     observe(this, {&i18n::map(), &i18n::uiLocale()}, [this] { retranslate(); });
     retranslate();
     restyle();
@@ -212,17 +209,6 @@ void AppBarWidget::restyle()
                                             QSize(filterSize, filterSize), iconColor));
     placeFilterButton();
     update();
-}
-
-void AppBarWidget::followReading()
-{
-    // The logo row starts at the reading side, as the bar follows the reading direction: back,
-    // logo, then the menu at the far end, 10 px from it (a layout keeps margins by absolute side).
-    const bool mirrored = i18n::mirrored();
-    m_logoRow->setContentsMargins(mirrored ? 10 : 0, 0, mirrored ? 0 : 10, 0);
-    m_logo->setAlignment(Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (m_back)
-        m_back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, Themes::current().textColor));
 }
 
 void AppBarWidget::placeFilterButton()

@@ -52,7 +52,6 @@ private:
     void openAllCourses();
     void onFilterTapped();
     void placeFilterButton();
-    void followReading();
     void restyle();
     void restyleSearchRow();
     void retranslate();
@@ -64,7 +63,5 @@ private:
     QToolButton *m_back = nullptr;
     QFrame *m_searchRow = nullptr;
     QLabel *m_searchIcon = nullptr;
-    QLabel *m_logo = nullptr;
-    QHBoxLayout *m_logoRow = nullptr;
     QPointer<QWidget> m_watchedWindow;
 };

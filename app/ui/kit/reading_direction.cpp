@@ -3,6 +3,7 @@
 #include "core/i18n/translations.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QWidget>
 
 void followReadingDirection(QWidget *widget)
@@ -20,6 +21,17 @@ void alignStart(QLabel *label)
     };
     apply();
     observe(label, {&i18n::uiLocale()}, apply);
+}
+
+void followReadingMargins(QLayout *layout, const QObject *context, const QMargins &margins)
+{
+    const auto apply = [layout, margins] {
+        layout->setContentsMargins(i18n::mirrored() ? QMargins(margins.right(), margins.top(), margins.left(),
+                                                               margins.bottom())
+                                                    : margins);
+    };
+    apply();
+    observe(context, {&i18n::uiLocale()}, apply);
 }
 
 QChar backArrowGlyph()

@@ -5,7 +5,11 @@
 
 #include <QChar>
 
+#include <QMargins>
+
 class QLabel;
+class QLayout;
+class QObject;
 class QWidget;
 
 // Lays widget out from the right while the UI locale is "ar", now and after a change.
@@ -14,5 +18,9 @@ void followReadingDirection(QWidget *widget);
 // label otherwise aligns by its text's own direction, so an English name in an Arabic row would
 // sit at the far end, away from its icon.
 void alignStart(QLabel *label);
+// Gives layout margins (as read in English) whose left and right swap while the UI locale is
+// "ar", now and after a change, for as long as context lives: a box layout mirrors what it holds
+// but not its own margins.
+void followReadingMargins(QLayout *layout, const QObject *context, const QMargins &margins);
 // The icon font's arrow that points back along the reading direction.
 QChar backArrowGlyph();

@@ -55,9 +55,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // Only the top right corner is rounded.
+        // Only the top corner at the picture's end is rounded (the top left one under Arabic).
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (isRightToLeft()) {
+            painter.translate(width(), 0);
+            painter.scale(-1, 1);
+        }
         QPainterPath path;
         const QRectF r = rect();
         path.moveTo(r.topLeft());
@@ -187,5 +191,5 @@ void SingleItemCardWidget::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
     if (m_badge)
-        m_badge->move(m_picture->width() - m_badge->width(), 0);
+        m_badge->move(m_badge->isRightToLeft() ? 0 : m_picture->width() - m_badge->width(), 0);
 }

@@ -75,7 +75,8 @@ public:
         badge->setMinimumSize(40, 20);
         badge->setFixedHeight(20);
         badge->adjustSize();
-        badge->move(cardWidth - badge->width(), 0);
+        // At the picture's end: its left edge under Arabic.
+        badge->move(i18n::mirrored() ? 0 : cardWidth - badge->width(), 0);
 
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(8, 6, 8, 0);

@@ -1,9 +1,11 @@
 #include "features/catalogue/views/class_schedule_tab.h"
+
 #include "core/i18n/translations.h"
 
 #include "features/catalogue/controllers/class_controller.h"
 #include "core/i18n/custom_date.h"
 #include "ui/kit/custom_text.h"
+#include "ui/kit/reading_direction.h"
 #include "features/catalogue/views/class_enrol_button.h"
 #include "ui/kit/tap_area.h"
 #include "ui/kit/themed_text.h"
@@ -45,6 +47,8 @@ QVBoxLayout *labelledValue(const QString &label, const QString &value)
     column->addWidget(CustomText::cartTotal(i18n::translated(label)));
     StyledLabel *text = CustomText::courseStructure(value);
     text->setObjectName(u"scheduleValue"_s);
+    // Times read left to right; the value still starts on the reading side, under its label.
+    alignStart(text);
     column->addWidget(text);
     return column;
 }

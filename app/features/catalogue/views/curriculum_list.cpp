@@ -177,7 +177,7 @@ QWidget *chapterHeader(int position, const Chapter &chapter, qint64 total)
 {
     auto *title = new QWidget;
     auto *row = new QHBoxLayout(title);
-    row->setContentsMargins(5, 0, 0, 0);
+    followReadingMargins(row, title, QMargins(5, 0, 0, 0));
     row->setSpacing(0);
     row->addWidget(inheritingLabel(QString::number(position) + u". "_s, u"chapterPosition"_s));
     // The blank above trails off on the far side of a mirrored row; this keeps the name apart.

@@ -12,6 +12,7 @@
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/custom_text.h"
 #include "ui/kit/loading_skeleton_item_widget.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/shadow.h"
 #include "ui/kit/single_item_card_widget.h"
 #include "features/catalogue/views/all_class_view.h"
@@ -148,7 +149,7 @@ QWidget *popularRow(const Course &course)
     QGraphicsDropShadowEffect *shadow = addShadow(row, 8, QPointF(0, 2), Themes::current().shadowColor);
     observe(row, {&Themes::mode()}, [shadow] { shadow->setColor(Themes::current().shadowColor); });
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 10, 0);
+    followReadingMargins(layout, row, QMargins(0, 0, 10, 0));
     layout->setSpacing(12);
     auto *picture = new NetworkImageWidget;
     picture->setObjectName(u"popularPicture"_s);
@@ -175,7 +176,7 @@ QWidget *popularPlaceholder()
     row->setObjectName(u"popularPlaceholder"_s);
     row->setFixedHeight(popularRowHeight);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 10, 0);
+    followReadingMargins(layout, row, QMargins(0, 0, 10, 0));
     layout->setSpacing(12);
     layout->addWidget(bar(popularImageWidth, popularRowHeight));
     auto *bars = new QVBoxLayout;

@@ -11,6 +11,7 @@
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/kit/popup_menu.h"
 #include "ui/kit/progress_dialog.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/styled_label.h"
 #include "ui/navigator.h"
 
@@ -96,7 +97,7 @@ AlertCustomizedForDecisions::AlertCustomizedForDecisions(QWidget *alertContent, 
     setStyleSheet(QStringLiteral("AlertCustomizedForDecisions { background: %1; border-radius: 8px; }")
                       .arg(theme.cardColor.name(QColor::HexArgb)));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 22, 16, 10);
+    followReadingMargins(column, this, QMargins(24, 22, 16, 10));
     column->setSpacing(16);
     if (!title.isEmpty()) {
         auto *heading = new StyledLabel(title, [](const Theme &t) {
