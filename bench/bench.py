@@ -447,9 +447,10 @@ class Bench:
             # The view shows the list the home page loads at start; it must be in before the tap.
             figures["loaded"], _ = program.wait_for(r"GET /api/get-all-courses 200")
             time.sleep(1.0)  # decoded and stored
-            picture = str(self.work / "grab.png")
             # A grab renders the window as a frame would: the time of one on the unchanged home page
-            # is taken off the tap-and-grab below.
+            # is taken off the tap-and-grab below. Uncompressed: a PNG's writing time follows the
+            # screen's content, tens of milliseconds.
+            picture = str(self.work / "grab.bmp")
             started = time.monotonic()
             automation.call(cmd="grab", path=picture)
             grab = time.monotonic() - started
@@ -764,7 +765,7 @@ class Bench:
     def course_run(self, automation, screen, course_id, page, tabs):
         """Seconds from the open command to the page drawn, and for switching through its tabs; the
         most chapter cards that showed."""
-        picture = str(self.work / "grab.png")
+        picture = str(self.work / "grab.bmp")  # uncompressed: see list_run
         started = time.monotonic()
         answer = automation.call(cmd="open", screen=screen, id=course_id)
         if not answer.get("ok"):

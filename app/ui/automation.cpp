@@ -435,7 +435,10 @@ private:
         if (!window)
             return finish(refusal(QStringLiteral("no window on screen")));
         const QPixmap picture = pictureOf(window);
-        if (!picture.save(path, "PNG"))
+        // A PNG unless the path ends in ".bmp": a timed grab is written uncompressed, in the same
+        // short time whatever the window shows (a PNG takes 30 to 45 ms by the screen's content).
+        const char *format = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG";
+        if (!picture.save(path, format))
             return finish(refusal(QStringLiteral("cannot write %1").arg(path)));
         finish(success({{QStringLiteral("path"), path},
                         {QStringLiteral("width"), picture.width()},

@@ -122,9 +122,11 @@ void View::drawFrame()
         (topmost ? topmost : this)->update();
         return;
     }
-    QImage offscreen(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_rendering = true;
-    render(&offscreen);
+    // The frame drawn before the window shows is not kept: its paint runs, and with it what a
+    // first paint prepares, but over one pixel; the window's own first paint draws it all.
+    QImage offscreen(1, 1, QImage::Format_ARGB32_Premultiplied);
+    render(&offscreen, QPoint(), QRegion(0, 0, 1, 1));
     m_rendering = false;
     runPostFrameCallbacks(false);
 }

@@ -334,11 +334,14 @@ void TestAutomationHook::waitFollowsVisibility()
 
 void TestAutomationHook::grabWritesTheWindow()
 {
-    const QString path = m_dir.filePath("window.png");
-    const QJsonObject answer = m_client.grab(path);
-    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
-    const QImage picture(path, "PNG");
-    QCOMPARE(picture.size(), m_window.size());
+    // A PNG, or an uncompressed BMP for a ".bmp" path (the benchmark's timed grabs).
+    for (const auto &[name, format] : {std::pair{"window.png", "PNG"}, std::pair{"window.BMP", "BMP"}}) {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        const QJsonObject answer = m_client.grab(path);
+        QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+        const QImage picture(path, format);
+        QCOMPARE(picture.size(), m_window.size());
+    }
 
     QCOMPARE(m_client.grab("relative.png").value("ok").toBool(), false);
     QCOMPARE(m_client.grab(m_dir.filePath("missing-folder/window.png")).value("ok").toBool(), false);

@@ -6,6 +6,19 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace {
+
+// Counts its paints: the splash takes its picture in its first one.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
+
 class TestEngineView : public QObject {
     Q_OBJECT
 private slots:
@@ -22,9 +35,12 @@ void TestEngineView::hiddenViewRendersOffScreen()
     QTest::qWait(20);
     QCOMPARE(frames, 0); // nothing to draw before the application shows its root
 
-    view.setRoot(new QLabel(QStringLiteral("root")));
+    auto *root = new PaintCounter;
+    view.setRoot(root);
     QTRY_COMPARE(frames, 1);
     QVERIFY(!view.isVisible());
+    // The root painted before the frame counted, though the off-screen pixels are not kept.
+    QCOMPARE(root->paints, 1);
 }
 
 void TestEngineView::coveredViewOnScreenStillReportsFrames()
