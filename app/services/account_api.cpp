@@ -13,20 +13,20 @@ QCoro::Task<HttpReply> changePassword(std::optional<QString> token, MultipartFor
                                             std::move(form));
 }
 
-QCoro::Task<HttpReply> places(QString path, std::optional<QString> token)
+QCoro::Task<HttpReply> places(QString path)
 {
-    co_return co_await http().get(api::endpoint(path), app_config::header(token));
+    co_return co_await http().get(api::endpoint(path), api::sessionHeaders());
 }
 
-QCoro::Task<HttpReply> updateProfile(std::optional<QString> token, MultipartForm form)
+QCoro::Task<HttpReply> updateProfile(MultipartForm form)
 {
-    co_return co_await http().postMultipart(api::endpoint(u"/update-profile"_s), app_config::header(token),
+    co_return co_await http().postMultipart(api::endpoint(u"/update-profile"_s), api::sessionHeaders(),
                                             std::move(form));
 }
 
-QCoro::Task<HttpReply> deleteAccount(std::optional<QString> token, MultipartForm form)
+QCoro::Task<HttpReply> deleteAccount(MultipartForm form)
 {
-    co_return co_await http().postMultipart(api::endpoint(u"/account-delete"_s), app_config::header(token),
+    co_return co_await http().postMultipart(api::endpoint(u"/account-delete"_s), api::sessionHeaders(),
                                             std::move(form));
 }
 

@@ -13,8 +13,9 @@
 
 namespace account_api {
 QCoro::Task<HttpReply> changePassword(std::optional<QString> token, MultipartForm form);
-// GET path ("/countries", "/states/<id>", "/cities/<id>").
-QCoro::Task<HttpReply> places(QString path, std::optional<QString> token);
-QCoro::Task<HttpReply> updateProfile(std::optional<QString> token, MultipartForm form);
-QCoro::Task<HttpReply> deleteAccount(std::optional<QString> token, MultipartForm form);
+// With the session's headers (api::sessionHeaders). GET path ("/countries", "/states/<id>",
+// "/cities/<id>").
+QCoro::Task<HttpReply> places(QString path);
+QCoro::Task<HttpReply> updateProfile(MultipartForm form);
+QCoro::Task<HttpReply> deleteAccount(MultipartForm form);
 } // namespace account_api

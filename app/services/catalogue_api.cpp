@@ -32,20 +32,20 @@ QCoro::Task<HttpReply> filterList(QString path)
     co_return co_await http().get(api::endpoint(path));
 }
 
-QCoro::Task<Result<QString>> addToCart(qint64 id, std::optional<QString> token)
+QCoro::Task<Result<QString>> addToCart(qint64 id)
 {
     const HttpReply reply =
-        co_await http().get(api::endpoint(u"/add-to-cart/"_s, id), app_config::header(token));
+        co_await http().get(api::endpoint(u"/add-to-cart/"_s, id), api::sessionHeaders());
     const Result<Json> answer = reply.json();
     if (!answer)
         co_return Result<QString>::failureOf(answer);
     co_return Result<QString>::ok(envelope::messageJson(*answer));
 }
 
-QCoro::Task<Result<Json>> buyNow(std::optional<QString> token, Json body)
+QCoro::Task<Result<Json>> buyNow(Json body)
 {
     const HttpReply reply =
-        co_await http().post(api::endpoint(u"/buy-now"_s), app_config::header(token), std::move(body));
+        co_await http().post(api::endpoint(u"/buy-now"_s), api::sessionHeaders(), std::move(body));
     co_return reply.json();
 }
 

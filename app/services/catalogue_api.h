@@ -22,10 +22,11 @@ namespace catalogue_api {
 QCoro::Task<Result<std::optional<QList<Course>>>> coursesOfCategory(qint64 categoryId);
 // GET path ("/categories", "/levels", "/languages") for the filter drawer, with no headers.
 QCoro::Task<HttpReply> filterList(QString path);
-// GET "/add-to-cart/<id>": Ok(the answer's "message" as JSON text) on status 200.
-QCoro::Task<Result<QString>> addToCart(qint64 id, std::optional<QString> token);
-// POST "/buy-now" with body: the whole answer on status 200.
-QCoro::Task<Result<Json>> buyNow(std::optional<QString> token, Json body);
+// GET "/add-to-cart/<id>" with the session's headers: Ok(the answer's "message" as JSON text) on
+// status 200.
+QCoro::Task<Result<QString>> addToCart(qint64 id);
+// POST "/buy-now" with body and the session's headers: the whole answer on status 200.
+QCoro::Task<Result<Json>> buyNow(Json body);
 // A multipart form to path ("/submit-review", "/comment").
 QCoro::Task<envelope::FormAnswer> postForm(QString path, std::optional<QString> token, MultipartForm form);
 } // namespace catalogue_api

@@ -1,6 +1,7 @@
 #include "services/endpoint.h"
 
 #include "config/app_config.h"
+#include "core/storage/session_token.h"
 
 namespace api {
 
@@ -22,6 +23,11 @@ QUrl endpoint(const QString &path, qint64 first, qint64 second)
 QString percentEncodedSegment(const QString &segment)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+HttpHeaders sessionHeaders()
+{
+    return app_config::header(SessionToken::read());
 }
 
 } // namespace api

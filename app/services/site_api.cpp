@@ -14,19 +14,19 @@ QCoro::Task<HttpReply> settings()
     co_return co_await http().get(api::endpoint(u"/settings"_s), headers);
 }
 
-QCoro::Task<HttpReply> getLang(std::optional<QString> token)
+QCoro::Task<HttpReply> getLang()
 {
-    co_return co_await http().get(api::endpoint(u"/get-lang"_s), app_config::header(token));
+    co_return co_await http().get(api::endpoint(u"/get-lang"_s), api::sessionHeaders());
 }
 
-QCoro::Task<HttpReply> setLang(std::optional<QString> token, Json body)
+QCoro::Task<HttpReply> setLang(Json body)
 {
-    co_return co_await http().post(api::endpoint(u"/set-lang"_s), app_config::header(token), std::move(body));
+    co_return co_await http().post(api::endpoint(u"/set-lang"_s), api::sessionHeaders(), std::move(body));
 }
 
-QCoro::Task<HttpReply> languages(std::optional<QString> token)
+QCoro::Task<HttpReply> languages()
 {
-    co_return co_await http().get(api::endpoint(u"/languages"_s), app_config::header(token));
+    co_return co_await http().get(api::endpoint(u"/languages"_s), api::sessionHeaders());
 }
 
 QCoro::Task<HttpReply> logout(std::optional<QString> token)

@@ -13,8 +13,11 @@
 namespace site_api {
 // GET "/settings" with the JSON headers and no ApiKey or token.
 QCoro::Task<HttpReply> settings();
-QCoro::Task<HttpReply> getLang(std::optional<QString> token);
-QCoro::Task<HttpReply> setLang(std::optional<QString> token, Json body);
-QCoro::Task<HttpReply> languages(std::optional<QString> token);
+// The language map, the language choice and the list of languages, with the session's headers
+// (api::sessionHeaders).
+QCoro::Task<HttpReply> getLang();
+QCoro::Task<HttpReply> setLang(Json body);
+QCoro::Task<HttpReply> languages();
+// Takes the token it ends: the sign-out forgets it before the request goes.
 QCoro::Task<HttpReply> logout(std::optional<QString> token);
 } // namespace site_api

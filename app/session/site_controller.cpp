@@ -1,7 +1,6 @@
 #include "session/site_controller.h"
 
 #include "services/site_api.h"
-#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "core/i18n/translations.h"
 #include "session/dashboard_controller.h"
@@ -57,7 +56,7 @@ QCoro::Task<Result<>> SiteController::getLanguage()
 {
     dashboardController->isLoading.set(true);
     const HttpReply reply =
-        co_await site_api::getLang(SessionToken::read());
+        co_await site_api::getLang();
     Result<LanguageData> answer = reply.decodeData(&LanguageData::fromJson);
     // The shell shows only a spinner while this is set: every outcome clears it.
     dashboardController->isLoading.set(false);
@@ -87,7 +86,7 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
     // Built outside the co_await: GCC 12 cannot compile a braced Json initializer inside one.
     Json body = Json::object();
     body["lang"] = code.toStdString();
-    const HttpReply reply = co_await site_api::setLang(SessionToken::read(), std::move(body));
+    const HttpReply reply = co_await site_api::setLang(std::move(body));
     if (reply.status != 200) {
         dashboardController->isLoading.set(false);
         if (!reply.answered())
@@ -105,6 +104,6 @@ QCoro::Task<Result<>> SiteController::setLanguage(QString code)
 QCoro::Task<Result<LanguageList>> SiteController::getAllLanugages()
 {
     const HttpReply reply =
-        co_await site_api::languages(SessionToken::read());
+        co_await site_api::languages();
     co_return reply.decodeData(&LanguageList::fromJson);
 }

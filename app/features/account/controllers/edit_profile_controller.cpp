@@ -146,7 +146,7 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
 
 QCoro::Task<Result<QList<AllCountry>>> EditProfileController::fetchPlaces(QString path)
 {
-    const HttpReply reply = co_await account_api::places(path, SessionToken::read());
+    const HttpReply reply = co_await account_api::places(path);
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
     // Read before the status: a refusal's message is shown.
@@ -233,7 +233,7 @@ QCoro::Task<> EditProfileController::updateProfile()
         form.files.append({u"image"_s, pickedImagePath(), u"application/octet-stream"_s});
 
     const HttpReply reply =
-        co_await async::whileAlive(this, account_api::updateProfile(SessionToken::read(), form));
+        co_await async::whileAlive(this, account_api::updateProfile(form));
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return;
@@ -276,7 +276,7 @@ QCoro::Task<bool> EditProfileController::deleteAccount()
     form.fields = {{u"old_password"_s, deletePasswordController()}};
     // Nothing of this controller is touched after the answer: the settings page may hold it
     // after the edit-profile screen has let it go.
-    const HttpReply reply = co_await account_api::deleteAccount(SessionToken::read(), form);
+    const HttpReply reply = co_await account_api::deleteAccount(form);
     if (!reply.answered()) {
         qWarning("error : %s", qPrintable(reply.error));
         co_return false;

@@ -3,7 +3,6 @@
 #include "core/async/while_alive.h"
 #include "core/http/result.h"
 #include "core/obtain_controller.h"
-#include "core/storage/session_token.h"
 #include "features/catalogue/controllers/open_item.h"
 #include "services/catalogue_api.h"
 #include "session/cart_controller.h"
@@ -28,7 +27,7 @@ QCoro::Task<QString> addOpenItemToCart(QObject *owner, Rx<int> &id, const Rx<Cou
 
     CartController *cart = obtainController<CartController>();
     const Result<QString> message =
-        co_await async::whileAlive(owner, catalogue_api::addToCart(id(), SessionToken::read()));
+        co_await async::whileAlive(owner, catalogue_api::addToCart(id()));
     if (!message) {
         if (message.isError())
             qWarning("Add to cart: %s", qPrintable(message.message()));
@@ -56,7 +55,7 @@ QCoro::Task<std::optional<Json>> enrolFree(QObject *owner, qint64 id, const KeyV
     Json body = Json::object();
     body["id"] = id;
     Result<Json> answer =
-        co_await async::whileAlive(owner, catalogue_api::buyNow(SessionToken::read(), body));
+        co_await async::whileAlive(owner, catalogue_api::buyNow(body));
     if (answer.isError())
         qWarning("Free enrolment: %s", qPrintable(answer.message()));
     co_return std::move(answer).toOptional();
