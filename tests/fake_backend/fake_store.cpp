@@ -346,9 +346,17 @@ Answer Store::refuse(int status, const QString &message) const
     return reply(status, Json{{"success", false}, {"message", utf8(message)}});
 }
 
+bool Store::readsOnly(const Route &route)
+{
+    return route.handler == &Store::listing || route.handler == &Store::popular ||
+           route.handler == &Store::topCategories || route.handler == &Store::categories ||
+           route.handler == &Store::levels;
+}
+
 Answer Store::api(const RecordedRequest &request, const QString &apiPath)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock whole(mutex_, std::defer_lock);
+    std::shared_lock shared(mutex_, std::defer_lock);
     QStringList segments;
     for (const QString &segment : apiPath.split(u'/'))
         segments << QUrl::fromPercentEncoding(segment.toUtf8());
@@ -370,6 +378,10 @@ Answer Store::api(const RecordedRequest &request, const QString &apiPath)
         pathKnown = true;
         if (request.method != route.method)
             continue;
+        if (readsOnly(route))
+            shared.lock();
+        else
+            whole.lock();
         Context context{request, args, QUrlQuery(request.query), nullptr, route.kind};
         if (route.access != Access::Public) {
             if (route.access == Access::Student && request.header("ApiKey") != apiKey_)
@@ -380,6 +392,7 @@ Answer Store::api(const RecordedRequest &request, const QString &apiPath)
         }
         return (this->*route.handler)(context);
     }
+    whole.lock();
     return pathKnown ? refuse(405, QStringLiteral("Method not allowed."))
                      : refuse(404, QStringLiteral("Not found."));
 }

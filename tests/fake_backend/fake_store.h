@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,7 @@ private:
         std::string contentType;
     };
     static const Route routes[];
+    static bool readsOnly(const Route &route);
 
     std::string expand(const std::string &text) const;
     // Template expansion and "_" key removal, as every answer gets it.
@@ -162,7 +164,9 @@ private:
     // The page that joins a running meeting.
     std::optional<Answer> liveClassPage(const QString &path, const QString &query);
 
-    mutable std::mutex mutex_;
+    // Taken shared by the catalogue's reads (Store::readsOnly), so that a long listing does not
+    // hold up the short answers beside it, and whole by everything else.
+    mutable std::shared_mutex mutex_;
     QString rootUrl_;
     QByteArray apiKey_;
     Json settings_;
