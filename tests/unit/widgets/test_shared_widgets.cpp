@@ -192,6 +192,11 @@ void TestSharedWidgets::appBarFilterSide()
     auto *icon = row->findChild<QLabel *>(u"searchIcon"_s);
     QTRY_VERIFY(!icon->geometry().intersects(bar->filterButton()->geometry()));
     QCOMPARE(icon->geometry().center().x() < row->width() / 2, !left);
+    // The logo row starts on the same side: the back button at the edge, the logo beside it.
+    const QRect back = bar->backButton()->geometry();
+    const QRect logo = bar->findChild<QLabel *>(u"appBarLogo"_s)->geometry();
+    QCOMPARE(back.center().x() > logo.center().x(), left);
+    QCOMPARE(logo.center().x() > bar->width() / 2, left);
 }
 
 void TestSharedWidgets::cardTitleBelowPicture_data()
