@@ -1,5 +1,41 @@
 # Build helpers shared by every folder.
 
+# Precompiled headers: the Qt, QCoro and JSON headers nearly every file includes, parsed once per
+# library (and once for all the tests) instead of once per file, a quarter to a third of a file's
+# compile. CI turns them on for its one cold build (scripts/test.sh); off by default, because a
+# precompiled header hides a missing include that a build without it reports, and because ccache
+# caches such compiles only with its pch_defines,time_macros sloppiness, which the test script
+# sets for its own run and nobody's ccache configuration carries.
+option(VELMORA_PCH "Precompile the Qt, QCoro and JSON headers most files include" OFF)
+# Each set adds to the one before; no widget before the last: the state library must not see one.
+set(VELMORA_PCH_CORE
+    <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QSet> <QString>
+    <QStringList> <QUrl> <QVariant> <QtDebug> <nlohmann/json.hpp>
+    <algorithm> <chrono> <functional> <memory> <optional> <variant> <vector>)
+set(VELMORA_PCH_STATE ${VELMORA_PCH_CORE}
+    <QColor> <QLoggingCategory> <QNetworkAccessManager> <QNetworkReply> <QPointer> <QTimer>
+    <QCoroTask> <QCoroNetworkReply>)
+set(VELMORA_PCH_WIDGETS ${VELMORA_PCH_STATE}
+    <QAbstractButton> <QApplication> <QFrame> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit>
+    <QMouseEvent> <QPainter> <QPainterPath> <QPlainTextEdit> <QPushButton> <QScrollArea>
+    <QScrollBar> <QStackedWidget> <QToolButton> <QVBoxLayout> <QWidget>)
+
+#   velmora_precompile(target CORE|STATE|WIDGETS)  target precompiles that set for itself
+#   velmora_precompile(target REUSE other)  target uses other's: their flags that reach the
+#                                           headers (defines, -fPIC, -g) must be the same
+# A header that cannot be used is reported, not fatal: the file then compiles the set as text.
+function(velmora_precompile target kind)
+    if(NOT VELMORA_PCH)
+        return()
+    endif()
+    if(kind STREQUAL "REUSE")
+        target_precompile_headers(${target} REUSE_FROM ${ARGV2})
+    else()
+        target_precompile_headers(${target} PRIVATE ${VELMORA_PCH_${kind}})
+    endif()
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+endfunction()
+
 function(velmora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     if(VELMORA_SANITIZE)
@@ -45,6 +81,10 @@ function(add_app_test name)
     endif()
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The tests of the application share one precompiled header (tests/support).
+    if("app_lib" IN_LIST ARG_LIBS OR "app_state" IN_LIST ARG_LIBS)
+        velmora_precompile(test_${name} REUSE test_pch)
+    endif()
     velmora_warnings(test_${name})
     set(tests ${name})
     if(ARG_SHARDS)
