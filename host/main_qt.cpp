@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,10 @@ int main(int argc, char *argv[])
     engine::PreloadCode(HostProject());
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/app_icon.png")));
+    // Read as the PNG it is: an icon made from the file name guesses its format, which loads every
+    // image format plug-in of Qt's on the way to the first frame.
+    QImageReader icon(QStringLiteral(":/velmora/app_icon.png"), QByteArrayLiteral("png"));
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     return RunHost();
 }

@@ -23,10 +23,14 @@ QString picturePath()
 }
 
 // Decoded off the UI thread as the file holds it (the picture is a palette image: a quarter of the
-// bytes to inflate of a true-colour one), converted only where a frame needs it.
+// bytes to inflate of a true-colour one), converted only where a frame needs it. Read as the PNG
+// it is: a reader left to guess would first load every image format plug-in of Qt's, taking the
+// dynamic loader's lock while the toolkit starts beside it.
 QImage readPicture(const QString &path)
 {
-    return QImageReader(path).read();
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 // The picture scaled smoothly to cover a frame of size, its overflow cut off evenly on both sides.
