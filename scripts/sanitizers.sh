@@ -2,11 +2,12 @@
 # Builds the tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
 # and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
 # below it are suppressed by name in tests/sanitizers/lsan.supp, never ours.
-#   bash scripts/sanitizers.sh [build|test]   one half alone (scripts/test.sh builds while the
-#                                             normal tests run); both by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
-step=${1:-all}
+
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake --preset asan -DVELMORA_WERROR=$werror
 
 # Every test program runs, but for three labels:
 #   e2e atlas  the end-to-end runs and the screen atlas drive the whole program under their own X
@@ -17,13 +18,6 @@ step=${1:-all}
 # driver, GStreamer) get that library's exceptions alone: velmora_sanitizer_exceptions in
 # cmake/velmora.cmake, and tests/sanitizers/.
 selection=(-LE '^(e2e|atlas|win32)$')
-if [ "$step" = test ]; then
-  exec ctest --preset asan "${selection[@]}"
-fi
-
-werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake --preset asan -DVELMORA_WERROR=$werror
 
 # Only the programs of the tests above are built, with what they depend on (the window test's
 # program depends on the host it starts): the benchmarks and the programs of the tests left out
@@ -50,5 +44,7 @@ if [ ${#programs[@]} -eq 0 ]; then
   echo "sanitizers: no test selected" >&2
   exit 1
 fi
+start=$SECONDS
 cmake --build --preset asan --target "${programs[@]}"
-[ "$step" = build ] || ctest --preset asan "${selection[@]}"
+echo "sanitizers: build took $((SECONDS - start)) s"
+ctest --preset asan "${selection[@]}"

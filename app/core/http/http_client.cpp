@@ -304,18 +304,22 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         reply->setReadBufferSize(answerReadBuffer);
         QByteArray received;
         bool tooLarge = false;
+        // abort() finishes the reply at once, which resumes this frame's wait below: the frame can
+        // run on and end inside the call. A caller returns at once when this returns true, touching
+        // none of the frame's variables after it.
         const auto capSize = [&](qint64 bytes) {
-            if (bytes > m_largestAnswer && !tooLarge) {
-                tooLarge = true;
-                received.clear();
-                reply->abort();
-            }
+            if (bytes <= m_largestAnswer || tooLarge)
+                return false;
+            tooLarge = true;
+            received.clear();
+            reply->abort();
+            return true;
         };
         // Runs only while the reply is unfinished, that is while this frame waits below.
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid())
-                capSize(length.toLongLong());
+            if (length.isValid() && capSize(length.toLongLong()))
+                return;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (status.isValid() && !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
                 announceHeaders();
