@@ -10,6 +10,7 @@
 #include "features/catalogue/views/all_course_view.h"
 
 #include "support/await_task.h"
+#include "support/ink.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,6 +77,7 @@ private slots:
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
     void arabicTranslatesAndMirrorsTheBar();
+    void backArrowsFollowTheReadingWay();
     void openScreensFollowANewMap_data();
     void openScreensFollowANewMap();
     void splashFrameIsThePicture_data();
@@ -396,6 +398,44 @@ void TestShell::arabicTranslatesAndMirrorsTheBar()
     QCOMPARE(panel->geometry().left(), 0);
     QCOMPARE(shell->drawer()->findChild<QLabel *>(u"drawerPleaseLogIn"_s)->text(), u"يرجى تسجيل الدخول"_s);
     m_fx.screenshot(u"drawer_guest_arabic"_s);
+}
+
+// The drawer's back arrow and that of a page it opens point back along the reading direction, and
+// the drawer's row titles start on the reading side, also after the language changes under them.
+void TestShell::backArrowsFollowTheReadingWay()
+{
+    // An arrow's head carries more of its ink than its shaft: the head's half is the heavier.
+    const auto pointsRight = [](QWidget *arrow) {
+        const auto [left, right] = support::Ink(arrow).halves();
+        return right > left;
+    };
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    Navigator *navigator = m_fx.navigator();
+    for (const bool arabic : {false, true}) {
+        clickTab(shell, 3);
+        QTRY_VERIFY(navigator->isDrawerOpen());
+        m_fx.settle();
+        QCOMPARE(pointsRight(shell->drawer()->findChild<QToolButton *>(u"drawerBack"_s)), arabic);
+        // A row's title starts by its icon, on the reading side.
+        auto *title = shell->drawer()->findChild<DrawerListItem *>(u"drawerChangePassword"_s)->findChild<QWidget *>(u"drawerRowTitle"_s);
+        const QRect ink = support::inkBounds(title);
+        QCOMPARE(ink.left() > title->width() - 1 - ink.right(), arabic);
+        QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(u"drawerChangePassword"_s), Qt::LeftButton);
+        m_fx.settle();
+        QCOMPARE(pointsRight(navigator->rootStack()->top()->findChild<QToolButton *>(u"changePasswordBack"_s)), arabic);
+        if (arabic)
+            m_fx.screenshot(u"change_password_arabic"_s);
+        navigator->back();
+        m_fx.screenshot(arabic ? u"drawer_signed_in_arabic"_s : u"drawer_signed_in_light"_s);
+        navigator->closeDrawer();
+        if (arabic)
+            break;
+        // The language changes while the shell and its drawer stay.
+        m_fx.serveLanguage("ar", R"({"Home":"الرئيسية"})");
+        QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+        m_fx.settle();
+    }
 }
 
 // A new translation map (a language chosen in the settings, the map reloaded at sign-in or
