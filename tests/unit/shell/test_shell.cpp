@@ -13,11 +13,13 @@
 #include "support/ink.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,7 @@ private slots:
     void offlinePageStandsInForTheShell();
     void arabicTranslatesAndMirrorsTheBar();
     void backArrowsFollowTheReadingWay();
+    void arabicMapHoldsTheAppsWording();
     void openScreensFollowANewMap_data();
     void openScreensFollowANewMap();
     void splashFrameIsThePicture_data();
@@ -436,6 +439,39 @@ void TestShell::backArrowsFollowTheReadingWay()
         QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
         m_fx.settle();
     }
+}
+
+// The fake's Arabic map, which the tests and the demo show, has an entry for every text the
+// application looks up in the translation map by its English wording, so an Arabic screen shows
+// no English that would be translated by a real map. The card form keeps its English wording.
+void TestShell::arabicMapHoldsTheAppsWording()
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject translations = QJsonDocument::fromJson(file.readAll()).object();
+    const QStringList englishOnly{u"Card number"_s,         u"Expiration Date"_s,         u"CVV"_s,
+                                  u"Postal code"_s,         u"Invalid card number"_s,     u"Invalid expiration date"_s,
+                                  u"Invalid CVV"_s};
+    // i18n::translated, SiteController::translated and the pages' short forms tr and tr_.
+    static const QRegularExpression lookUp(uR"re((?:translated|\btr_?)\(u"((?:[^"\\]|\\.)*)"_s\))re"_s);
+    QStringList missing;
+    int found = 0;
+    QDirIterator sources(QStringLiteral(VELMORA_SOURCE_DIR "/app"), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile source(sources.next());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (const QRegularExpressionMatch &match : lookUp.globalMatch(text)) {
+            ++found;
+            const QString english = match.captured(1);
+            if (!translations.contains(english) && !englishOnly.contains(english))
+                missing << u"\"%1\" (%2)"_s.arg(english, sources.fileName());
+        }
+    }
+    QVERIFY(found > 100);
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; "_s)));
 }
 
 // A new translation map (a language chosen in the settings, the map reloaded at sign-in or
