@@ -1,15 +1,14 @@
 #include "services/account_api.h"
 
-#include "config/app_config.h"
 #include "services/endpoint.h"
 
 using namespace Qt::StringLiterals;
 
 namespace account_api {
 
-QCoro::Task<HttpReply> changePassword(std::optional<QString> token, MultipartForm form)
+QCoro::Task<HttpReply> changePassword(MultipartForm form)
 {
-    co_return co_await http().postMultipart(api::endpoint(u"/change-password"_s), app_config::header(token),
+    co_return co_await http().postMultipart(api::endpoint(u"/change-password"_s), api::sessionHeaders(),
                                             std::move(form));
 }
 

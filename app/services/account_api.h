@@ -1,7 +1,7 @@
 #pragma once
 
-// The account screens' routes. Each sends one request with the signed-in student's token and
-// gives the answer as it came; the controllers read it.
+// The account screens' routes. Each sends one request with the session's headers
+// (api::sessionHeaders) and gives the answer as it came; the controllers read it.
 
 #include "core/http/http_reply.h"
 #include "core/http/http_client.h"
@@ -9,12 +9,9 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <optional>
-
 namespace account_api {
-QCoro::Task<HttpReply> changePassword(std::optional<QString> token, MultipartForm form);
-// With the session's headers (api::sessionHeaders). GET path ("/countries", "/states/<id>",
-// "/cities/<id>").
+QCoro::Task<HttpReply> changePassword(MultipartForm form);
+// GET path ("/countries", "/states/<id>", "/cities/<id>").
 QCoro::Task<HttpReply> places(QString path);
 QCoro::Task<HttpReply> updateProfile(MultipartForm form);
 QCoro::Task<HttpReply> deleteAccount(MultipartForm form);

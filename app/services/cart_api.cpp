@@ -1,8 +1,8 @@
 #include "services/cart_api.h"
 
-#include "config/app_config.h"
 #include "core/http/envelope.h"
 #include "core/http/http_client.h"
+#include "services/endpoint.h"
 
 #include <QUrl>
 
@@ -10,10 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QUrl endpoint(const QString &path)
-{
-    return QUrl(app_config::baseUrl() + path);
-}
+using api::endpoint;
 
 MultipartForm formOf(const QList<QPair<QString, QString>> &fields)
 {
@@ -23,9 +20,9 @@ MultipartForm formOf(const QList<QPair<QString, QString>> &fields)
     return form;
 }
 
-QCoro::Task<Result<QList<AllCountry>>> places(QString path, QString token)
+QCoro::Task<Result<QList<AllCountry>>> places(QString path)
 {
-    const HttpReply reply = co_await http().get(endpoint(path), app_config::header(token));
+    const HttpReply reply = co_await http().get(endpoint(path), api::sessionHeaders());
     if (!reply.answered())
         co_return Result<QList<AllCountry>>::error(reply.error);
     const Decoded<Json> body = reply.document();
@@ -43,10 +40,10 @@ QCoro::Task<Result<QList<AllCountry>>> places(QString path, QString token)
 
 namespace cart_api {
 
-QCoro::Task<Result<QList<MyAddress>>> getMyAddress(QString token)
+QCoro::Task<Result<QList<MyAddress>>> getMyAddress()
 {
     const QUrl url = endpoint(QStringLiteral("/my-billing-address"));
-    const HttpReply reply = co_await http().get(url, app_config::header(token));
+    const HttpReply reply = co_await http().get(url, api::sessionHeaders());
     if (!reply.answered())
         co_return Result<QList<MyAddress>>::error(reply.error);
     const Decoded<Json> body = reply.document();
@@ -56,38 +53,37 @@ QCoro::Task<Result<QList<MyAddress>>> getMyAddress(QString token)
     co_return reply.decodeDataList(&MyAddress::fromJson);
 }
 
-QCoro::Task<Result<Json>> makeOrder(QString token, QList<QPair<QString, QString>> fields)
+QCoro::Task<Result<Json>> makeOrder(QList<QPair<QString, QString>> fields)
 {
     // The standard four headers; the form writes its own multipart Content-Type over the first.
     const QUrl url = endpoint(QStringLiteral("/make-order"));
-    const HttpReply reply = co_await http().postMultipart(url, app_config::header(token), formOf(fields));
+    const HttpReply reply = co_await http().postMultipart(url, api::sessionHeaders(), formOf(fields));
     co_return reply.jsonOrRefusal();
 }
 
-QCoro::Task<Result<Json>> makePayment(QString token, QString method, QString response,
-                                      std::function<void()> headersArrived)
+QCoro::Task<Result<Json>> makePayment(QString method, QString response, std::function<void()> headersArrived)
 {
     const QUrl url = endpoint(QStringLiteral("/make-payment/") + percentEncodedSegment(method));
     MultipartForm form;
     form.fields.append({QStringLiteral("response"), response});
     const HttpReply reply =
-        co_await http().postMultipart(url, app_config::header(token), std::move(form), std::move(headersArrived));
+        co_await http().postMultipart(url, api::sessionHeaders(), std::move(form), std::move(headersArrived));
     co_return reply.jsonOrRefusal();
 }
 
-QCoro::Task<Result<QList<AllCountry>>> getCountries(QString token)
+QCoro::Task<Result<QList<AllCountry>>> getCountries()
 {
-    return places(u"/countries"_s, std::move(token));
+    return places(u"/countries"_s);
 }
 
-QCoro::Task<Result<QList<AllCountry>>> getStates(QString token, int countryId)
+QCoro::Task<Result<QList<AllCountry>>> getStates(int countryId)
 {
-    return places(u"/states/"_s + QString::number(countryId), std::move(token));
+    return places(u"/states/"_s + QString::number(countryId));
 }
 
-QCoro::Task<Result<QList<AllCountry>>> getCities(QString token, int stateId)
+QCoro::Task<Result<QList<AllCountry>>> getCities(int stateId)
 {
-    return places(u"/cities/"_s + QString::number(stateId), std::move(token));
+    return places(u"/cities/"_s + QString::number(stateId));
 }
 
 } // namespace cart_api

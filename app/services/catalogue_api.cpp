@@ -1,6 +1,5 @@
 #include "services/catalogue_api.h"
 
-#include "config/app_config.h"
 #include "core/json/reader.h"
 #include "services/endpoint.h"
 
@@ -49,10 +48,10 @@ QCoro::Task<Result<Json>> buyNow(Json body)
     co_return reply.json();
 }
 
-QCoro::Task<envelope::FormAnswer> postForm(QString path, std::optional<QString> token, MultipartForm form)
+QCoro::Task<envelope::FormAnswer> postForm(QString path, MultipartForm form)
 {
     const HttpReply reply =
-        co_await http().postMultipart(api::endpoint(path), app_config::header(token), std::move(form));
+        co_await http().postMultipart(api::endpoint(path), api::sessionHeaders(), std::move(form));
     co_return reply.formAnswer();
 }
 

@@ -27,6 +27,6 @@ QCoro::Task<HttpReply> filterList(QString path);
 QCoro::Task<Result<QString>> addToCart(qint64 id);
 // POST "/buy-now" with body and the session's headers: the whole answer on status 200.
 QCoro::Task<Result<Json>> buyNow(Json body);
-// A multipart form to path ("/submit-review", "/comment").
-QCoro::Task<envelope::FormAnswer> postForm(QString path, std::optional<QString> token, MultipartForm form);
+// A multipart form to path ("/submit-review", "/comment") with the session's headers.
+QCoro::Task<envelope::FormAnswer> postForm(QString path, MultipartForm form);
 } // namespace catalogue_api

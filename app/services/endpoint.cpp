@@ -25,9 +25,18 @@ QString percentEncodedSegment(const QString &segment)
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 
-HttpHeaders sessionHeaders()
+HttpHeaders sessionHeaders(Guest guest)
 {
-    return app_config::header(SessionToken::read());
+    std::optional<QString> token = SessionToken::read();
+    if (!token && guest == Guest::EmptyToken)
+        token = QString();
+    return app_config::header(token);
+}
+
+bool signedIn()
+{
+    const std::optional<QString> token = SessionToken::read();
+    return token && !token->isEmpty();
 }
 
 } // namespace api

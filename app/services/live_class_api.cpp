@@ -1,8 +1,6 @@
 #include "services/live_class_api.h"
 
-#include "config/app_config.h"
 #include "core/http/http_client.h"
-#include "core/storage/session_token.h"
 #include "services/endpoint.h"
 
 #include <QUrl>
@@ -13,10 +11,9 @@ namespace live_class_api {
 
 QCoro::Task<Result<Json>> getBbbStartUrl(QString meetingId, QString userName)
 {
-    const QString token = SessionToken::read().value_or(QString());
     const QUrl url = api::endpoint(u"/get-bbb-start-url/"_s + api::percentEncodedSegment(meetingId) + u'/' +
                                    api::percentEncodedSegment(userName));
-    const HttpReply reply = co_await http().get(url, app_config::header(token));
+    const HttpReply reply = co_await http().get(url, api::sessionHeaders(api::Guest::EmptyToken));
     co_return reply.json();
 }
 

@@ -1,6 +1,5 @@
 #include "services/quiz_api.h"
 
-#include "config/app_config.h"
 #include "core/http/envelope.h"
 #include "core/http/http_client.h"
 #include "services/endpoint.h"
@@ -9,12 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace quiz_api {
 
-QCoro::Task<Result<CommentAnswer>> postComment(QString courseId, QString comment, QString token)
+QCoro::Task<Result<CommentAnswer>> postComment(QString courseId, QString comment)
 {
     MultipartForm form;
     form.fields = {{u"course_id"_s, courseId}, {u"comment"_s, comment}};
     const HttpReply reply =
-        co_await http().postMultipart(api::endpoint(u"/comment"_s), app_config::header(token), std::move(form));
+        co_await http().postMultipart(api::endpoint(u"/comment"_s), api::sessionHeaders(), std::move(form));
     const envelope::FormAnswer answer = reply.formAnswer();
     if (answer.outcome == envelope::FormAnswer::Outcome::Failed)
         co_return Result<CommentAnswer>::error(answer.error, answer.status);

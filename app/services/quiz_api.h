@@ -18,8 +18,8 @@ struct CommentAnswer {
     QVariant message;
 };
 
-// Multipart POST "/comment" with the fields "course_id" and "comment" and the token headers.
+// Multipart POST "/comment" with the fields "course_id" and "comment" and the session's headers.
 // Ok for every JSON answer, whatever its status; Error when no answer came or it is not JSON.
-QCoro::Task<Result<CommentAnswer>> postComment(QString courseId, QString comment, QString token);
+QCoro::Task<Result<CommentAnswer>> postComment(QString courseId, QString comment);
 
 } // namespace quiz_api

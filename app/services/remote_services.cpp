@@ -136,9 +136,10 @@ QCoro::Task<Result<Json>> RemoteServices::register_(QString name, QString email,
     co_return Result<Json>::noResult(reply.status, envelope::messageText(*body));
 }
 
-QCoro::Task<Result<User>> RemoteServices::getProfile(QString token)
+QCoro::Task<Result<User>> RemoteServices::getProfile()
 {
-    const HttpReply reply = co_await http().get(endpoint(u"/user"_s), app_config::header(token));
+    const HttpReply reply =
+        co_await http().get(endpoint(u"/user"_s), api::sessionHeaders(api::Guest::EmptyToken));
     co_return reply.decodeData(&User::fromJson);
 }
 
@@ -212,10 +213,10 @@ QCoro::Task<Result<CourseMain>> RemoteServices::getLessonQuizDetails(qint64 id)
     return details(u"/get-lesson-quiz-details/"_s, id);
 }
 
-QCoro::Task<Result<QList<MyCourseModel>>> RemoteServices::fetchMyCourse(QString token)
+QCoro::Task<Result<QList<MyCourseModel>>> RemoteServices::fetchMyCourse()
 {
     using Courses = QList<MyCourseModel>;
-    const HttpReply reply = co_await http().get(endpoint(u"/my-courses"_s), app_config::header(token));
+    const HttpReply reply = co_await http().get(endpoint(u"/my-courses"_s), api::sessionHeaders());
     const Result<Json> data = dataOf(reply);
     if (!data)
         co_return Result<Courses>::failureOf(data);
@@ -227,58 +228,59 @@ QCoro::Task<Result<QList<MyCourseModel>>> RemoteServices::fetchMyCourse(QString 
     co_return Result<Courses>::ok(std::move(courses).value());
 }
 
-QCoro::Task<Result<QList<MyClassModel>>> RemoteServices::fetchAllMyClass(QString token)
+QCoro::Task<Result<QList<MyClassModel>>> RemoteServices::fetchAllMyClass()
 {
-    const HttpReply reply = co_await http().get(endpoint(u"/my-classes"_s), app_config::header(token));
+    const HttpReply reply = co_await http().get(endpoint(u"/my-classes"_s), api::sessionHeaders());
     co_return reply.decodeDataList(&MyClassModel::fromJson);
 }
 
-QCoro::Task<Result<QList<MyQuizModel>>> RemoteServices::fetchAllMyQuizzes(QString token)
+QCoro::Task<Result<QList<MyQuizModel>>> RemoteServices::fetchAllMyQuizzes()
 {
-    const HttpReply reply = co_await http().get(endpoint(u"/my-quizzes"_s), app_config::header(token));
+    const HttpReply reply =
+        co_await http().get(endpoint(u"/my-quizzes"_s), api::sessionHeaders(api::Guest::EmptyToken));
     co_return reply.decodeDataList(&MyQuizModel::fromJson);
 }
 
-QCoro::Task<Result<QuizStartModel>> RemoteServices::startQuiz(qint64 courseId, qint64 quizId, QString token)
+QCoro::Task<Result<QuizStartModel>> RemoteServices::startQuiz(qint64 courseId, qint64 quizId)
 {
     const HttpReply reply =
-        co_await http().post(endpoint(u"/quiz-start/"_s, courseId, quizId), app_config::header(token));
+        co_await http().post(endpoint(u"/quiz-start/"_s, courseId, quizId), api::sessionHeaders());
     co_return reply.decode(&QuizStartModel::fromJson);
 }
 
-QCoro::Task<Result<bool>> RemoteServices::singleAnswerSubmit(Json answer, QString token)
+QCoro::Task<Result<bool>> RemoteServices::singleAnswerSubmit(Json answer)
 {
-    const HttpReply reply = co_await http().post(endpoint(u"/quiz-single-submit"_s),
-                                                 app_config::header(token), std::move(answer));
+    const HttpReply reply =
+        co_await http().post(endpoint(u"/quiz-single-submit"_s), api::sessionHeaders(), std::move(answer));
     co_return statusOnly(reply);
 }
 
-QCoro::Task<Result<bool>> RemoteServices::finalQuizSubmit(Json body, QString token)
+QCoro::Task<Result<bool>> RemoteServices::finalQuizSubmit(Json body)
 {
     const HttpReply reply =
-        co_await http().post(endpoint(u"/quiz-final-submit"_s), app_config::header(token), std::move(body));
+        co_await http().post(endpoint(u"/quiz-final-submit"_s), api::sessionHeaders(), std::move(body));
     co_return statusOnly(reply);
 }
 
-QCoro::Task<Result<QuizResultModel>> RemoteServices::questionResult(qint64 quizTestId, QString token)
+QCoro::Task<Result<QuizResultModel>> RemoteServices::questionResult(qint64 quizTestId)
 {
     const HttpReply reply =
-        co_await http().post(endpoint(u"/quiz-result-preview/"_s, quizTestId), app_config::header(token));
+        co_await http().post(endpoint(u"/quiz-result-preview/"_s, quizTestId), api::sessionHeaders());
     co_return reply.decode(&QuizResultModel::fromJson);
 }
 
-QCoro::Task<Result<MyQuizResultsModel>> RemoteServices::getQuizResult(qint64 courseId, qint64 quizId,
-                                                                      QString token)
+QCoro::Task<Result<MyQuizResultsModel>> RemoteServices::getQuizResult(qint64 courseId, qint64 quizId)
 {
     const HttpReply reply =
-        co_await http().post(endpoint(u"/quiz-result/"_s, courseId, quizId), app_config::header(token));
+        co_await http().post(endpoint(u"/quiz-result/"_s, courseId, quizId), api::sessionHeaders());
     co_return reply.decode(&MyQuizResultsModel::fromJson);
 }
 
-QCoro::Task<Result<QList<CartList>>> RemoteServices::getCartList(QString token)
+QCoro::Task<Result<QList<CartList>>> RemoteServices::getCartList()
 {
     using Items = QList<CartList>;
-    const HttpReply reply = co_await http().get(endpoint(u"/cart-list"_s), app_config::header(token));
+    const HttpReply reply =
+        co_await http().get(endpoint(u"/cart-list"_s), api::sessionHeaders(api::Guest::EmptyToken));
     const Result<Json> body = reply.json();
     if (!body)
         co_return Result<Items>::failureOf(body);
@@ -302,10 +304,10 @@ QCoro::Task<Result<CartList>> RemoteServices::createWithCourseDetails(Json item)
     return cartItemWithCourse(std::move(item), {});
 }
 
-QCoro::Task<Result<QString>> RemoteServices::remoteCartRemove(QString token, qint64 cartItemId)
+QCoro::Task<Result<QString>> RemoteServices::remoteCartRemove(qint64 cartItemId)
 {
     const HttpReply reply =
-        co_await http().get(endpoint(u"/remove-to-cart/"_s, cartItemId), app_config::header(token));
+        co_await http().get(endpoint(u"/remove-to-cart/"_s, cartItemId), api::sessionHeaders());
     const Result<Json> body = reply.json();
     if (!body)
         co_return Result<QString>::failureOf(body);
@@ -313,11 +315,11 @@ QCoro::Task<Result<QString>> RemoteServices::remoteCartRemove(QString token, qin
     co_return Result<QString>::ok(envelope::messageJson(*body));
 }
 
-QCoro::Task<Result<Json>> RemoteServices::couponApply(QString code, QString token, double total)
+QCoro::Task<Result<Json>> RemoteServices::couponApply(QString code, double total)
 {
     const Json request{{"code", code}, {"total", json::textOf(Json(total))}};
     const HttpReply reply =
-        co_await http().post(endpoint(u"/apply-coupon"_s), app_config::header(token), request);
+        co_await http().post(endpoint(u"/apply-coupon"_s), api::sessionHeaders(), request);
     co_return reply.json();
 }
 

@@ -19,8 +19,9 @@
 
 class KeyValueStore;
 
-// One static function per backend endpoint. Each sends one request with app_config::header()
-// (with the caller's token, or "Bearer null" without one) and turns the answer into a Result:
+// One static function per backend endpoint. Each sends one request with app_config::header():
+// "with the token" is the stored sign-in token (api::sessionHeaders; "Bearer null" for a guest
+// unless said otherwise), "without a token" is "Bearer null". Each turns the answer into a Result:
 // Ok only for status 200 and an answer that decodes; NoResult for any other status (the callers'
 // "nothing"); Error for no connection or an answer that does not decode, with the reason.
 // Arguments are taken by value because the coroutines outlive the caller's temporaries.
@@ -40,8 +41,8 @@ public:
     // ("register" is a C++ keyword.)
     static QCoro::Task<Result<Json>> register_(QString name, QString email, QString phone, QString password,
                                                QString passwordConfirmation);
-    // GET "/user" with the token: the profile from "data".
-    static QCoro::Task<Result<User>> getProfile(QString token);
+    // GET "/user" with the token ("Bearer " alone for a guest): the profile from "data".
+    static QCoro::Task<Result<User>> getProfile();
 
     // The catalogue lists, without a token: the Course list from "data" in the server's order.
     static QCoro::Task<Result<QList<Course>>> fetchallCourse();      // "/get-all-courses"
@@ -64,38 +65,39 @@ public:
 
     // The student's own lists, with the token, from "data" in the server's order.
     // "/my-courses": NoResult also when "data" is missing or null.
-    static QCoro::Task<Result<QList<MyCourseModel>>> fetchMyCourse(QString token);
-    static QCoro::Task<Result<QList<MyClassModel>>> fetchAllMyClass(QString token);  // "/my-classes"
-    static QCoro::Task<Result<QList<MyQuizModel>>> fetchAllMyQuizzes(QString token); // "/my-quizzes"
+    static QCoro::Task<Result<QList<MyCourseModel>>> fetchMyCourse();
+    static QCoro::Task<Result<QList<MyClassModel>>> fetchAllMyClass(); // "/my-classes"
+    // "/my-quizzes", "Bearer " alone for a guest.
+    static QCoro::Task<Result<QList<MyQuizModel>>> fetchAllMyQuizzes();
 
     // Quizzes, all with the token.
     // POST "/quiz-start/courseId/quizId" without body: the whole answer decoded.
-    static QCoro::Task<Result<QuizStartModel>> startQuiz(qint64 courseId, qint64 quizId, QString token);
+    static QCoro::Task<Result<QuizStartModel>> startQuiz(qint64 courseId, qint64 quizId);
     // POST "/quiz-single-submit" with answer as JSON body: Ok(true) on status 200, else NoResult
     // (value_or(false) gives the plain flag). The answer's body is not read.
-    static QCoro::Task<Result<bool>> singleAnswerSubmit(Json answer, QString token);
+    static QCoro::Task<Result<bool>> singleAnswerSubmit(Json answer);
     // POST "/quiz-final-submit" with body as JSON: Ok(true) on status 200, else NoResult.
-    static QCoro::Task<Result<bool>> finalQuizSubmit(Json body, QString token);
+    static QCoro::Task<Result<bool>> finalQuizSubmit(Json body);
     // POST "/quiz-result-preview/quizTestId" without body: the whole answer decoded.
-    static QCoro::Task<Result<QuizResultModel>> questionResult(qint64 quizTestId, QString token);
+    static QCoro::Task<Result<QuizResultModel>> questionResult(qint64 quizTestId);
     // POST "/quiz-result/courseId/quizId" without body: the whole answer decoded.
-    static QCoro::Task<Result<MyQuizResultsModel>> getQuizResult(qint64 courseId, qint64 quizId,
-                                                                 QString token);
+    static QCoro::Task<Result<MyQuizResultsModel>> getQuizResult(qint64 courseId, qint64 quizId);
 
     // Cart and payment.
-    // GET "/cart-list" with the token, then each item's course details one after the other
-    // (createWithCourseDetails): the items in the server's order; an empty list when "data" is
-    // missing or not a list. An Error while one item's details load fails the whole list.
-    static QCoro::Task<Result<QList<CartList>>> getCartList(QString token);
+    // GET "/cart-list" with the token ("Bearer " alone for a guest), then each item's course
+    // details one after the other (createWithCourseDetails): the items in the server's order; an
+    // empty list when "data" is missing or not a list. An Error while one item's details load
+    // fails the whole list.
+    static QCoro::Task<Result<QList<CartList>>> getCartList();
     // One cart item with its course's details: "course_id", when present, must be a JSON
     // integer; a details answer other than 200 leaves CartList::course absent.
     static QCoro::Task<Result<CartList>> createWithCourseDetails(Json item);
     // GET "/remove-to-cart/id" with the token: the answer's "message" as JSON text (a text comes
     // back in double quotes; a missing one as null).
-    static QCoro::Task<Result<QString>> remoteCartRemove(QString token, qint64 cartItemId);
+    static QCoro::Task<Result<QString>> remoteCartRemove(qint64 cartItemId);
     // POST "/apply-coupon" with {"code", "total": total as the text of a real, 150 as "150.0"}:
     // the whole answer.
-    static QCoro::Task<Result<Json>> couponApply(QString code, QString token, double total);
+    static QCoro::Task<Result<Json>> couponApply(QString code, double total);
     // GET "/payment-gateways" without a token: the methods from "data" that this client can pay
     // with, in the server's order.
     static QCoro::Task<Result<QList<PaymentListModel>>> getPaymentList();

@@ -1,6 +1,6 @@
 #include "session/cart_controller.h"
 
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "session/account_controller.h"
 #include "core/notices/bottom_notice.h"
 #include "core/obtain_controller.h"
@@ -47,13 +47,12 @@ QString CartController::amountText(double value)
 
 QCoro::Task<Result<QList<CartList>>> CartController::getCartList()
 {
-    const QString token = SessionToken::read().value_or(QString());
     isLoading.set(true);
     cartList.set({});
     couponApplied.set(false);
     couponMessage.set(QString());
 
-    Result<QList<CartList>> items = co_await RemoteServices::getCartList(token);
+    Result<QList<CartList>> items = co_await RemoteServices::getCartList();
     cartList.set(items ? *items : QList<CartList>());
     if (!cartList.isEmpty())
         tracking.set(cartList.at(0).tracking.value_or(QString()));
@@ -74,15 +73,14 @@ QString CartController::totalAmount()
 
 QCoro::Task<Result<Json>> CartController::applyCoupon(std::optional<QString> code, double amount)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return Result<Json>::error(u"a coupon needs a signed-in student"_s);
     if (m_applyingCoupon)
         co_return Result<Json>::noResult(0);
     m_applyingCoupon = true;
     const auto done = qScopeGuard([this] { m_applyingCoupon = false; });
 
-    Result<Json> answer = co_await RemoteServices::couponApply(code.value_or(QString()), *token, amount);
+    Result<Json> answer = co_await RemoteServices::couponApply(code.value_or(QString()), amount);
     if (answer.isNoResult() && !answer.message().isEmpty()) {
         bottom_notice::show(answer.message(), QString(), bottom_notice::redAccent);
         co_return answer;
@@ -121,8 +119,7 @@ void CartController::removeCoupon()
 
 QCoro::Task<Result<QString>> CartController::removeToCart(int id)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return Result<QString>::error(u"removing from the cart needs a signed-in student"_s);
     if (m_removing)
         co_return Result<QString>::noResult(0);
@@ -133,7 +130,7 @@ QCoro::Task<Result<QString>> CartController::removeToCart(int id)
         isLoading.set(false);
     });
 
-    Result<QString> removed = co_await RemoteServices::remoteCartRemove(*token, id);
+    Result<QString> removed = co_await RemoteServices::remoteCartRemove(id);
     if (removed) {
         removeCoupon();
         cartList.set({});

@@ -1,5 +1,6 @@
 #include "session/dashboard_controller.h"
 
+#include "services/endpoint.h"
 #include "services/site_api.h"
 #include "core/storage/session_token.h"
 #include "config/app_config.h"
@@ -42,8 +43,7 @@ void DashboardController::onInit()
 
 bool DashboardController::checkToken()
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (token && !token->isEmpty()) {
+    if (api::signedIn()) {
         loggedIn.set(true);
         getProfileData();
         return true;
@@ -54,7 +54,7 @@ bool DashboardController::checkToken()
 
 QCoro::Task<std::optional<User>> DashboardController::getProfileData()
 {
-    Result<User> profile = co_await RemoteServices::getProfile(SessionToken::read().value_or(QString()));
+    Result<User> profile = co_await RemoteServices::getProfile();
     // No answer keeps what was shown; a refused one shows an empty profile.
     if (!profile.isError())
         profileData = profile ? *profile : User();

@@ -285,7 +285,10 @@ QList<Finding> checkMirrored(const Tree &english, const Tree &arabic)
         const int arRight = ar.left() + ar.width();
         const bool endEdge = std::abs(ar.left() - (width - enRight)) <= mirrorTolerance;
         const bool startEdge = std::abs(arRight - (width - en.left())) <= mirrorTolerance;
-        if (excepted || endEdge || startEdge)
+        // A centred control keeps its centre whatever its text's width. Measured in half
+        // pixels; a control that stays at one side matches only when nearly centred anyway.
+        const bool centre = std::abs((ar.left() + arRight) - (2 * width - en.left() - enRight)) <= 2 * mirrorTolerance;
+        if (excepted || endEdge || startEdge || centre)
             continue;
         failed[widget.index] = true;
         if (ancestorFailed)

@@ -78,10 +78,10 @@ QList<Finding> checkOverlaps(const Tree &tree);
 // Digits, spaces, "#" and "*" come from the text's own font, never from the emoji font.
 QList<Finding> checkEmojiDigits(const Tree &tree);
 // The Arabic screen is the English one mirrored: each named widget of both, matched by name
-// and order, lies where the window's width minus its English rectangle puts it (by its start or
-// its end edge, since texts differ in width), within a few pixels; inside a scroll area, within
-// its viewport, since the scroll bar keeps its side. Containers across most of the
-// window and the named exceptions aside.
+// and order, lies where the window's width minus its English rectangle puts it (by its start
+// edge, its end edge or its centre, since texts differ in width), within a few pixels; inside a
+// scroll area, within its viewport, since the scroll bar keeps its side. Containers across most
+// of the window and the named exceptions aside.
 QList<Finding> checkMirrored(const Tree &english, const Tree &arabic);
 
 // Everything but the mirror and CPU rules, which need a second tree or a measurement.

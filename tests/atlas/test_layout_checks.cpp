@@ -58,6 +58,8 @@ private slots:
     void overlappingTextsExceptIntendedAndNested();
     void emojiDigitsNameTheCharacters();
     void mirrorAcceptsEitherEdgeAndNamesWhatStays();
+    void mirrorJudgesOneControl_data();
+    void mirrorJudgesOneControl();
     void expectedFailuresParseAndNarrow();
     void expectedFailuresRefuseWhatTheyCannotMean_data();
     void expectedFailuresRefuseWhatTheyCannotMean();
@@ -212,6 +214,35 @@ void TestLayoutChecks::mirrorAcceptsEitherEdgeAndNamesWhatStays()
     const QList<Finding> found = checkMirrored(english, arabic);
     QCOMPARE(widgetsOf(found), QStringList{"appBar"});
     QVERIFY2(found.first().detail.contains("700 to 1000"), qPrintable(found.first().detail));
+}
+
+void TestLayoutChecks::mirrorJudgesOneControl_data()
+{
+    // One control in a 1000 px window, English and Arabic; its Arabic text is another width.
+    QTest::addColumn<QRect>("english");
+    QTest::addColumn<QRect>("arabic");
+    QTest::addColumn<bool>("fires");
+    QTest::newRow("start edge at the right, wider text") << QRect(20, 10, 200, 30) << QRect(740, 10, 240, 30) << false;
+    QTest::newRow("end edge mirrored, narrower text") << QRect(700, 10, 200, 30) << QRect(100, 10, 120, 30) << false;
+    QTest::newRow("centred button, wider text") << QRect(440, 10, 120, 30) << QRect(420, 10, 160, 30) << false;
+    QTest::newRow("off centre by the tolerance") << QRect(300, 10, 100, 30) << QRect(584, 10, 124, 30) << false;
+    QTest::newRow("off centre past the tolerance") << QRect(300, 10, 100, 30) << QRect(583, 10, 124, 30) << true;
+    QTest::newRow("centred pair, margins kept by side") << QRect(300, 10, 190, 30) << QRect(500, 10, 190, 30) << true;
+    QTest::newRow("left-aligned, stays left") << QRect(20, 10, 200, 30) << QRect(20, 10, 200, 30) << true;
+    QTest::newRow("left-aligned, stays left, wider text") << QRect(20, 10, 200, 30) << QRect(20, 10, 260, 30) << true;
+    QTest::newRow("left-aligned, centred in Arabic") << QRect(20, 10, 200, 30) << QRect(430, 10, 140, 30) << true;
+}
+
+void TestLayoutChecks::mirrorJudgesOneControl()
+{
+    QFETCH(QRect, english);
+    QFETCH(QRect, arabic);
+    QFETCH(bool, fires);
+    const QSize size(1000, 600);
+    const QRect full(0, 0, 1000, 600);
+    const Tree en = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", english)}, size);
+    const Tree ar = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", arabic)}, size);
+    QCOMPARE(checkMirrored(en, ar).size(), fires ? 1 : 0);
 }
 
 void TestLayoutChecks::expectedFailuresParseAndNarrow()

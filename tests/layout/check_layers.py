@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on any include of the application that runs against the order of its layers, and on a
-request to the backend built outside the services layer.
+"""Fails on any include of the application that runs against the order of its layers, on a
+request to the backend built outside the services layer, and on the sign-in token read outside it.
 
 Layers, lowest first: core and config, models, services, session, then the features; ui sits
 beside session and sees only core and config. Within the features: shell -> (account, cart),
@@ -34,6 +34,11 @@ WIDGET_HEADER = re.compile(r'#include\s*<(QtWidgets/|Q(Widget|Application|Dialog
 INCLUDE = re.compile(r'#include\s*"([^"]+)"')
 # A request to the backend is built only in the services layer.
 REQUEST = re.compile(r'\bhttp\(\)\s*\.\s*(get|post|postMultipart|send|download)\s*\(')
+# Requests take the token in the services layer (api::sessionHeaders, api::signedIn). The
+# dashboard's sign-in checks what it stored, and its sign-out keeps the token it forgets for
+# "/logout".
+TOKEN_READ = re.compile(r'\bSessionToken::read')
+TOKEN_READERS = ('services/', 'core/storage/', 'session/dashboard_controller.cpp')
 
 
 def unit_of(path):
@@ -107,6 +112,8 @@ def main():
                         problems.append(f'{src}:{number}: includes {m.group(1)} against the layers')
                     if REQUEST.search(line) and not src.startswith(('services/', 'core/http/')):
                         problems.append(f'{src}:{number}: a request built outside the services layer')
+                    if TOKEN_READ.search(line) and not src.startswith(TOKEN_READERS):
+                        problems.append(f'{src}:{number}: the sign-in token read outside the services layer')
                     if state and WIDGET_HEADER.match(line.strip()):
                         problems.append(f'{src}:{number}: a controller or lower layer includes a widget header')
     for cycle in module_cycles(edges):

@@ -134,7 +134,6 @@ private slots:
 private:
     QList<Endpoint> endpoints();
     Endpoint endpoint(const QString &name);
-    QString token() const { return m_token; }
 
     QTemporaryDir m_dir;
     fake::FakeBackend m_fake;
@@ -172,7 +171,7 @@ QList<Endpoint> TestRemoteServices::endpoints()
                                                      u"secret123"_s, u"secret123"_s), message); },
          u"Successfully registered"_s, E, E},
         {u"getProfile"_s, "GET", u"/api/user"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::getProfile(token()), [](const User &u) { return *u.email; }); },
+         [=, this] { return call(RemoteServices::getProfile(), [](const User &u) { return *u.email; }); },
          QString::fromLatin1(fake::studentEmail), E, E},
         {u"fetchallCourse"_s, "GET", u"/api/get-all-courses"_s, {}, Auth::Guest, none,
          [=, this] { return call(RemoteServices::fetchallCourse(), list); }, u"36 from 1"_s, E, E},
@@ -201,13 +200,13 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"getLessonQuizDetails"_s, "GET", u"/api/get-lesson-quiz-details/1"_s, {}, Auth::Guest, none,
          [] { return call(RemoteServices::getLessonQuizDetails(1), titleOf); }, u"HTML & CSS Basics Quiz"_s, E, E},
         {u"fetchMyCourse"_s, "GET", u"/api/my-courses"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::fetchMyCourse(token()), list); }, u"3 from 1"_s, E, E},
+         [=, this] { return call(RemoteServices::fetchMyCourse(), list); }, u"3 from 1"_s, E, E},
         {u"fetchAllMyClass"_s, "GET", u"/api/my-classes"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::fetchAllMyClass(token()), list); }, u"1 from 11"_s, E, E},
+         [=, this] { return call(RemoteServices::fetchAllMyClass(), list); }, u"1 from 11"_s, E, E},
         {u"fetchAllMyQuizzes"_s, "GET", u"/api/my-quizzes"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::fetchAllMyQuizzes(token()), list); }, u"3 from 21"_s, E, E},
+         [=, this] { return call(RemoteServices::fetchAllMyQuizzes(), list); }, u"3 from 21"_s, E, E},
         {u"startQuiz"_s, "POST", u"/api/quiz-start/21/1"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::startQuiz(21, 1, token()),
+         [=, this] { return call(RemoteServices::startQuiz(21, 1),
                            [](const QuizStartModel &m) { return text(*m.data->id); }); },
          u"5"_s, E, E},
         // The body of the answer is not read, so a broken one still counts. The attempt is one
@@ -215,35 +214,35 @@ QList<Endpoint> TestRemoteServices::endpoints()
         {u"singleAnswerSubmit"_s, "POST", u"/api/quiz-single-submit"_s, {}, Auth::Token,
          R"({"type":"M","assign_id":1,"quiz_test_id":5,"ans":[2]})",
          [=, this] {
-             const Result<QuizStartModel> started = awaitTask(RemoteServices::startQuiz(21, 1, token()));
+             const Result<QuizStartModel> started = awaitTask(RemoteServices::startQuiz(21, 1));
              if (!started)
                  return Call{started.outcome(), started.message()};
              m_fake.clearRequests();
              return call(RemoteServices::singleAnswerSubmit(
-                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 5}, {"ans", {2}}}, token()),
+                             Json{{"type", "M"}, {"assign_id", 1}, {"quiz_test_id", 5}, {"ans", {2}}}),
                          yes);
          },
          u"true"_s, Ok, E},
         {u"finalQuizSubmit"_s, "POST", u"/api/quiz-final-submit"_s, {}, Auth::Token,
          R"({"quiz_test_id":1,"type":1})",
-         [=, this] { return call(RemoteServices::finalQuizSubmit(Json{{"quiz_test_id", 1}, {"type", 1}}, token()), yes); },
+         [=, this] { return call(RemoteServices::finalQuizSubmit(Json{{"quiz_test_id", 1}, {"type", 1}}), yes); },
          u"true"_s, Ok, E},
         {u"questionResult"_s, "POST", u"/api/quiz-result-preview/1"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::questionResult(1, token()),
+         [=, this] { return call(RemoteServices::questionResult(1),
                            [](const QuizResultModel &m) { return QString::number(m.data->questions->size()); }); },
          u"3"_s, E, E},
         {u"getQuizResult"_s, "POST", u"/api/quiz-result/21/1"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::getQuizResult(21, 1, token()),
+         [=, this] { return call(RemoteServices::getQuizResult(21, 1),
                            [](const MyQuizResultsModel &m) { return firstAndCount(*m.data); }); },
          u"1 from 1"_s, E, E},
         {u"getCartList"_s, "GET", u"/api/cart-list"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::getCartList(token()), titles); },
+         [=, this] { return call(RemoteServices::getCartList(), titles); },
          u"Python for Data Analysis | Design Critique Session"_s, E, E},
         {u"remoteCartRemove"_s, "GET", u"/api/remove-to-cart/1"_s, {}, Auth::Token, none,
-         [=, this] { return call(RemoteServices::remoteCartRemove(token(), 1), [](const QString &m) { return m; }); },
+         [=, this] { return call(RemoteServices::remoteCartRemove(1), [](const QString &m) { return m; }); },
          u"\"Removed from cart\""_s, E, E},
         {u"couponApply"_s, "POST", u"/api/apply-coupon"_s, {}, Auth::Token, R"({"code":"SAVE10","total":"150.0"})",
-         [=, this] { return call(RemoteServices::couponApply(u"SAVE10"_s, token(), 150), message); },
+         [=, this] { return call(RemoteServices::couponApply(u"SAVE10"_s, 150), message); },
          u"Coupon applied successfully."_s, E, E},
         {u"getPaymentList"_s, "GET", u"/api/payment-gateways"_s, {}, Auth::Guest, none,
          [=, this] { return call(RemoteServices::getPaymentList(), methods); },
@@ -567,7 +566,7 @@ void TestRemoteServices::cartList()
     if (!missingDetails.isEmpty())
         m_fake.overrideRoute({.method = "GET", .path = missingDetails, .status = 404});
 
-    const Result<QList<CartList>> items = awaitTask(RemoteServices::getCartList(m_token));
+    const Result<QList<CartList>> items = awaitTask(RemoteServices::getCartList());
     QCOMPARE(items.outcome(), expected);
 
     QStringList sentPaths;
@@ -602,7 +601,7 @@ void TestRemoteServices::remoteCartRemoveQuotesTheMessage()
 
     m_fake.overrideRoute(
         {.method = "GET", .path = u"/api/remove-to-cart/1"_s, .status = 200, .body = answer});
-    const Result<QString> removed = awaitTask(RemoteServices::remoteCartRemove(m_token, 1));
+    const Result<QString> removed = awaitTask(RemoteServices::remoteCartRemove(1));
     QVERIFY(removed);
     QCOMPARE(*removed, result);
 }
@@ -663,13 +662,13 @@ void TestRemoteServices::seededDataDecodes()
     check(u"popular courses"_s, awaitTask(RemoteServices::fetchpopularCat()));
     check(u"top categories"_s, awaitTask(RemoteServices::fetchTopCat()));
     check(u"payment methods"_s, awaitTask(RemoteServices::getPaymentList()));
-    check(u"profile"_s, awaitTask(RemoteServices::getProfile(m_token)));
-    check(u"my courses"_s, awaitTask(RemoteServices::fetchMyCourse(m_token)));
-    check(u"my classes"_s, awaitTask(RemoteServices::fetchAllMyClass(m_token)));
-    check(u"my quizzes"_s, awaitTask(RemoteServices::fetchAllMyQuizzes(m_token)));
-    check(u"cart"_s, awaitTask(RemoteServices::getCartList(m_token)));
-    check(u"quiz result"_s, awaitTask(RemoteServices::getQuizResult(21, 1, m_token)));
-    check(u"result preview"_s, awaitTask(RemoteServices::questionResult(1, m_token)));
+    check(u"profile"_s, awaitTask(RemoteServices::getProfile()));
+    check(u"my courses"_s, awaitTask(RemoteServices::fetchMyCourse()));
+    check(u"my classes"_s, awaitTask(RemoteServices::fetchAllMyClass()));
+    check(u"my quizzes"_s, awaitTask(RemoteServices::fetchAllMyQuizzes()));
+    check(u"cart"_s, awaitTask(RemoteServices::getCartList()));
+    check(u"quiz result"_s, awaitTask(RemoteServices::getQuizResult(21, 1)));
+    check(u"result preview"_s, awaitTask(RemoteServices::questionResult(1)));
 
     int lessonQuizzes = 0;
     const auto checkDetails = [&](const QString &kind, const Result<CourseMain> &details) {

@@ -3,6 +3,7 @@
 #include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "services/account_api.h"
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "session/site_controller.h"
 #include "core/http/envelope.h"
@@ -41,8 +42,10 @@ std::optional<QString> ChangePasswordController::confirmationCheck(const QString
     return i18n::translated(u"New Password and Confirm Password is not same"_s);
 }
 
-QCoro::Task<> ChangePasswordController::updatePassword(QString token)
+QCoro::Task<> ChangePasswordController::updatePassword()
 {
+    if (!api::signedIn())
+        co_return;
     // The screen may close while the answer is on its way.
     QPointer<ChangePasswordController> self(this);
     isLoading.set(true);
@@ -55,7 +58,7 @@ QCoro::Task<> ChangePasswordController::updatePassword(QString token)
     form.fields = {{u"old_password"_s, oldPasswordController()},
                    {u"new_password"_s, newPasswordController()},
                    {u"confirm_password"_s, confirmPasswordController()}};
-    const HttpReply reply = co_await async::whileAlive(this, account_api::changePassword(token, form));
+    const HttpReply reply = co_await async::whileAlive(this, account_api::changePassword(form));
 
     // The status is not looked at: the backend says in "success" whether the change was made.
     QString failure = reply.error;

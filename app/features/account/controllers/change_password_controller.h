@@ -22,7 +22,8 @@ public:
     Rx<QString> confirmPasswordController;
 
     // Sends the three texts as they are; the backend judges them and its message is shown.
-    QCoro::Task<> updatePassword(QString token);
+    // Signed out, nothing is sent.
+    QCoro::Task<> updatePassword();
     void onClose() override;
 
     // The message under a field, or nothing when its text is fine (lengths in UTF-16 units).

@@ -2,7 +2,7 @@
 
 #include "core/async/while_alive.h"
 #include "services/account_api.h"
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "session/dashboard_controller.h"
 #include "core/obtain_controller.h"
@@ -89,14 +89,13 @@ QCoro::Task<Result<User>> EditProfileController::getProfileData()
 {
     // The screen that owns this controller may close while the answers are on their way.
     QPointer<EditProfileController> self(this);
-    const QString token = SessionToken::read().value_or(QString());
     isLoading.set(true);
     const auto done = qScopeGuard([self] {
         if (self)
             self->isLoading.set(false);
     });
 
-    Result<User> profile = co_await RemoteServices::getProfile(token);
+    Result<User> profile = co_await RemoteServices::getProfile();
     if (profile.isError())
         co_return loadFailed(profile);
     if (!self)

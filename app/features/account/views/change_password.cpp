@@ -2,7 +2,6 @@
 
 #include "ui/kit/form_keys.h"
 
-#include "core/storage/session_token.h"
 #include "config/app_config.h"
 #include "features/account/controllers/change_password_controller.h"
 #include "core/obtain_controller.h"
@@ -113,8 +112,5 @@ bool ChangePassword::isShowingIndicator() const
 void ChangePassword::submit()
 {
     // The checks only advise: the backend judges the passwords.
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
-        return;
-    m_controller->updatePassword(*token);
+    m_controller->updatePassword();
 }

@@ -8,7 +8,7 @@
 #include "core/notices/bottom_notice.h"
 #include "core/notices/notice.h"
 #include "core/obtain_controller.h"
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "features/catalogue/controllers/class_controller.h"
 #include "features/learning/controllers/my_course_controller.h"
 #include "features/learning/controllers/course_class_quiz_tab_controller.h"
@@ -92,12 +92,11 @@ void PaymentController::schedule(std::chrono::milliseconds delay, std::function<
 
 QCoro::Task<Result<QList<MyAddress>>> PaymentController::getMyAddress()
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return Result<QList<MyAddress>>::error(u"no sign-in token is stored"_s);
     QPointer<PaymentController> self(this);
     isLoading.set(true);
-    Result<QList<MyAddress>> loaded = co_await cart_api::getMyAddress(*token);
+    Result<QList<MyAddress>> loaded = co_await cart_api::getMyAddress();
     if (!self)
         co_return loaded;
     if (loaded) {
@@ -166,8 +165,7 @@ void PaymentController::makeOrderOld()
 
 QCoro::Task<> PaymentController::sendOrder(bool newAddress)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token || isOrdering())
+    if (!api::signedIn() || isOrdering())
         co_return;
     isOrdering.set(true);
     isLoading.set(true);
@@ -190,7 +188,7 @@ QCoro::Task<> PaymentController::sendOrder(bool newAddress)
                    {u"email"_s, typedEmail}};
     }
 
-    QCoro::Task<Result<Json>> sent = cart_api::makeOrder(*token, fields);
+    QCoro::Task<Result<Json>> sent = cart_api::makeOrder(fields);
     isLoading.set(false);
     const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
@@ -320,8 +318,7 @@ void PaymentController::makePayment(const QString &method, const Json &response)
 
 QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString response, bool backOnHeaders)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return;
     QPointer<PaymentController> self(this);
     isLoading.set(true);
@@ -332,7 +329,7 @@ QCoro::Task<> PaymentController::sendReport(QString id, QString method, QString 
                 emit self->backRequested();
         };
     }
-    QCoro::Task<Result<Json>> sent = cart_api::makePayment(*token, method, response, std::move(headersArrived));
+    QCoro::Task<Result<Json>> sent = cart_api::makePayment(method, response, std::move(headersArrived));
     isLoading.set(false);
     const Result<Json> answer = co_await async::whileAlive(this, std::move(sent));
 
@@ -370,14 +367,13 @@ QCoro::Task<> PaymentController::resendPendingReports()
 {
     if (m_resending)
         co_return;
-    const std::optional<QString> token = SessionToken::read();
-    if (!token || m_pendingReports->all().isEmpty())
+    if (!api::signedIn() || m_pendingReports->all().isEmpty())
         co_return;
     m_resending = true;
     // A report goes out only under the student who paid, never under whoever is signed in now.
     std::optional<int> student = dashboardController->profileData.id;
     if (!student) {
-        const Result<User> profile = co_await async::whileAlive(this, RemoteServices::getProfile(*token));
+        const Result<User> profile = co_await async::whileAlive(this, RemoteServices::getProfile());
         if (profile)
             student = profile->id;
     }

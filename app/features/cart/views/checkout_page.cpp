@@ -1,14 +1,15 @@
 #include "features/cart/views/checkout_page.h"
 
 #include "config/themes.h"
+#include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
 #include "core/notices/bottom_notice.h"
 #include "core/obtain_controller.h"
-#include "core/storage/session_token.h"
 #include "features/cart/controllers/payment_controller.h"
 #include "features/cart/views/cart_widgets.h"
 #include "features/cart/views/payment_screen.h"
 #include "services/cart_api.h"
+#include "services/endpoint.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/custom_text.h"
@@ -133,6 +134,12 @@ void fill(QComboBox *box, const CheckoutPage::Picker &picker, bool nullAsText)
         }
     }
     box->setCurrentIndex(current);
+}
+
+// A guest's state and city lists: nothing is asked for.
+Result<QList<AllCountry>> notSignedIn()
+{
+    return Result<QList<AllCountry>>::error(u"no sign-in token is stored"_s);
 }
 
 void showLoadError(const Result<QList<AllCountry>> &list)
@@ -409,17 +416,14 @@ void CheckoutPage::getDrops()
     const int generation = ++m_countries.generation;
     m_countries.loading = true;
     renderPickers();
+    if (!api::signedIn()) {
+        m_countries.loading = false;
+        renderPickers();
+        return;
+    }
     [](QPointer<CheckoutPage> self, int generation) -> QCoro::Task<> {
-        const std::optional<QString> token = SessionToken::read();
-        if (!token) {
-            if (self) {
-                self->m_countries.loading = false;
-                self->renderPickers();
-            }
-            co_return;
-        }
-        const Result<QList<AllCountry>> list = co_await cart_api::getCountries(*token);
-        if (!self || self->m_countries.generation != generation)
+        const Result<QList<AllCountry>> list = co_await async::whileAlive(self, cart_api::getCountries());
+        if (self->m_countries.generation != generation)
             co_return;
         Picker &countries = self->m_countries;
         countries.loading = false;
@@ -442,11 +446,10 @@ void CheckoutPage::loadStates(std::optional<int> countryId)
     m_states.loading = true;
     renderPickers();
     [](QPointer<CheckoutPage> self, int generation, int countryId) -> QCoro::Task<> {
-        const std::optional<QString> token = SessionToken::read();
-        Result<QList<AllCountry>> list = Result<QList<AllCountry>>::error(QStringLiteral("no sign-in token is stored"));
-        if (token)
-            list = co_await cart_api::getStates(*token, countryId);
-        if (!self || self->m_states.generation != generation)
+        Result<QList<AllCountry>> list = notSignedIn();
+        if (api::signedIn())
+            list = co_await async::whileAlive(self, cart_api::getStates(countryId));
+        if (self->m_states.generation != generation)
             co_return;
         Picker &states = self->m_states;
         states.loading = false;
@@ -476,11 +479,10 @@ void CheckoutPage::loadCities(std::optional<int> stateId)
     m_cities.loading = true;
     renderPickers();
     [](QPointer<CheckoutPage> self, int generation, int stateId) -> QCoro::Task<> {
-        const std::optional<QString> token = SessionToken::read();
-        Result<QList<AllCountry>> list = Result<QList<AllCountry>>::error(QStringLiteral("no sign-in token is stored"));
-        if (token)
-            list = co_await cart_api::getCities(*token, stateId);
-        if (!self || self->m_cities.generation != generation)
+        Result<QList<AllCountry>> list = notSignedIn();
+        if (api::signedIn())
+            list = co_await async::whileAlive(self, cart_api::getCities(stateId));
+        if (self->m_cities.generation != generation)
             co_return;
         Picker &cities = self->m_cities;
         cities.loading = false;

@@ -1,6 +1,6 @@
 #include "features/catalogue/controllers/class_controller.h"
 
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
@@ -43,11 +43,10 @@ QCoro::Task<> ClassController::fetchAllClass()
 
 QCoro::Task<> ClassController::fetchAllMyClass()
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return;
     isLoading.set(true);
-    const Result<QList<MyClassModel>> answer = co_await RemoteServices::fetchAllMyClass(*token);
+    const Result<QList<MyClassModel>> answer = co_await RemoteServices::fetchAllMyClass();
     if (answer.isError())
         qWarning("My classes: %s", qPrintable(answer.message()));
     else
@@ -84,15 +83,14 @@ QCoro::Task<> ClassController::submitCourseReview(Json itemId, QString review, d
 {
     if (isReviewSubmitting())
         co_return;
-    const std::optional<QString> token = SessionToken::read();
-    if (!token) {
+    if (!api::signedIn()) {
         qWarning("Error: no stored sign-in token");
         co_return;
     }
 
     isReviewSubmitting.set(true);
-    const envelope::FormAnswer answer = co_await catalogue_api::postForm(
-        u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
+    const envelope::FormAnswer answer =
+        co_await catalogue_api::postForm(u"/submit-review"_s, catalogue::reviewForm(itemId, review, rating));
     isReviewSubmitting.set(false);
     if (!catalogue::wasAccepted(answer, "Error: "))
         co_return;

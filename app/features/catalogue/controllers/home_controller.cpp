@@ -2,7 +2,7 @@
 
 #include "core/async/while_alive.h"
 #include "core/i18n/translations.h"
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "config/app_config.h"
 #include "session/cart_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
@@ -129,14 +129,13 @@ QCoro::Task<bool> HomeController::buyNow(int id)
 
 QCoro::Task<> HomeController::submitCourseReview(Json itemId, QString review, double rating)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token || m_sendingReview)
+    if (!api::signedIn() || m_sendingReview)
         co_return;
     m_sendingReview = true;
     const auto done = qScopeGuard([this] { m_sendingReview = false; });
 
-    const envelope::FormAnswer answer = co_await catalogue_api::postForm(
-        u"/submit-review"_s, *token, catalogue::reviewForm(itemId, review, rating));
+    const envelope::FormAnswer answer =
+        co_await catalogue_api::postForm(u"/submit-review"_s, catalogue::reviewForm(itemId, review, rating));
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;
     emit reviewFormCloseRequested();

@@ -3,7 +3,7 @@
 
 #include "ui/kit/form_keys.h"
 
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "ui/kit/tap_area.h"
 #include "ui/kit/themed_text.h"
 #include "features/catalogue/controllers/class_controller.h"
@@ -102,7 +102,7 @@ void closeSheet()
 void openSheet(const Variant &variant, const KeyValueStore &box, double heightUnit, double widthUnit)
 {
     variant.text->set(QString());
-    if (!SessionToken::read()) {
+    if (!api::signedIn()) {
         CustomAlertBox::showLoginAlertDialog(i18n::translated(u"Login"_s),
                                              i18n::translated(u"You are not Logged In"_s),
                                              i18n::translated(u"Login"_s));

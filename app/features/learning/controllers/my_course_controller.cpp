@@ -1,6 +1,6 @@
 #include "features/learning/controllers/my_course_controller.h"
 
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "session/account_controller.h"
 #include "features/catalogue/controllers/form_answer.h"
 #include "services/catalogue_api.h"
@@ -47,11 +47,10 @@ void MyCourseController::onClose()
 
 QCoro::Task<std::optional<QList<MyCourseModel>>> MyCourseController::fetchMyCourse()
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return std::nullopt;
     isLoading.set(true);
-    Result<QList<MyCourseModel>> answer = co_await RemoteServices::fetchMyCourse(*token);
+    Result<QList<MyCourseModel>> answer = co_await RemoteServices::fetchMyCourse();
     if (answer.isError())
         qWarning("My courses: %s", qPrintable(answer.message()));
     else
@@ -81,8 +80,7 @@ QCoro::Task<> MyCourseController::submitComment(Json itemId, QString comment)
     if (isCommentLoading())
         co_return;
     isCommentLoading.set(true);
-    const std::optional<QString> token = SessionToken::read();
-    if (!token) {
+    if (!api::signedIn()) {
         isCommentLoading.set(false);
         qWarning("error : no stored sign-in token");
         co_return;
@@ -90,8 +88,7 @@ QCoro::Task<> MyCourseController::submitComment(Json itemId, QString comment)
 
     MultipartForm form;
     form.fields = {{u"course_id"_s, json::textOf(itemId)}, {u"comment"_s, comment}};
-    const envelope::FormAnswer answer =
-        co_await catalogue_api::postForm(u"/comment"_s, *token, std::move(form));
+    const envelope::FormAnswer answer = co_await catalogue_api::postForm(u"/comment"_s, std::move(form));
     isCommentLoading.set(false);
     if (!catalogue::wasAccepted(answer, "error : "))
         co_return;

@@ -5,7 +5,7 @@
 #include "core/notices/custom_snack_bar.h"
 #include "core/obtain_controller.h"
 #include "core/storage/key_value_store.h"
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "services/remote_services.h"
 
@@ -271,10 +271,10 @@ void QuestionController::updateTheQnNum(int page)
 QCoro::Task<bool> QuestionController::singleSubmit(Json body, int index)
 {
     bool accepted = false;
-    if (const std::optional<QString> token = SessionToken::read()) {
+    if (api::signedIn()) {
         isSingleSubmitLoading.set(true);
         const Result<bool> answer =
-            co_await async::whileAlive(this, RemoteServices::singleAnswerSubmit(std::move(body), *token));
+            co_await async::whileAlive(this, RemoteServices::singleAnswerSubmit(std::move(body)));
         if (answer.isError())
             qWarning("Quiz answer: %s", qPrintable(answer.message()));
         accepted = answer.isOk();
@@ -329,13 +329,12 @@ QCoro::Task<bool> QuestionController::questionResultPreview(qint64 quizTestId)
 {
     isResultProcessing.set(true);
     const bool accepted = co_await async::whileAlive(this, finalQuizSubmit(quizTestId));
-    const std::optional<QString> token = SessionToken::read();
-    if (!accepted || !token) {
+    if (!accepted || !api::signedIn()) {
         isResultProcessing.set(false);
         co_return false;
     }
     Result<QuizResultModel> result =
-        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId, *token));
+        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId));
     if (result.isError())
         qWarning("Quiz result preview: %s", qPrintable(result.message()));
     quizResult.set(result ? std::move(result).value() : QuizResultModel());
@@ -352,10 +351,9 @@ QCoro::Task<bool> QuestionController::finalQuizSubmit(qint64 quizTestId)
     Json body = Json::object();
     body["quiz_test_id"] = quizTestId;
     body["type"] = std::move(types);
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return false;
-    const Result<bool> answer = co_await RemoteServices::finalQuizSubmit(std::move(body), *token);
+    const Result<bool> answer = co_await RemoteServices::finalQuizSubmit(std::move(body));
     if (!answer)
         qWarning("Quiz final submission: %s", qPrintable(answer.isError() ? answer.message()
                                                                           : QString::number(answer.status())));
@@ -364,12 +362,11 @@ QCoro::Task<bool> QuestionController::finalQuizSubmit(qint64 quizTestId)
 
 QCoro::Task<QuizResultModel> QuestionController::getQuizResultPreview(qint64 quizTestId)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token)
+    if (!api::signedIn())
         co_return QuizResultModel();
     isResultProcessing.set(true);
     Result<QuizResultModel> result =
-        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId, *token));
+        co_await async::whileAlive(this, RemoteServices::questionResult(quizTestId));
     if (result.isError())
         qWarning("Quiz result preview: %s", qPrintable(result.message()));
     quizResult.set(result ? std::move(result).value() : QuizResultModel());

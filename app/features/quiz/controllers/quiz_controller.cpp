@@ -6,7 +6,7 @@
 #include "core/notices/custom_snack_bar.h"
 #include "core/obtain_controller.h"
 #include "core/storage/key_value_store.h"
-#include "core/storage/session_token.h"
+#include "services/endpoint.h"
 #include "services/quiz_api.h"
 #include "services/remote_services.h"
 #include "session/cart_controller.h"
@@ -48,8 +48,8 @@ void QuizController::onInit()
 QCoro::Task<> QuizController::fetchAllMyQuiz()
 {
     isLoading.set(true);
-    const Result<QList<MyQuizModel>> answer = co_await async::whileAlive(
-        this, RemoteServices::fetchAllMyQuizzes(SessionToken::read().value_or(QString())));
+    const Result<QList<MyQuizModel>> answer =
+        co_await async::whileAlive(this, RemoteServices::fetchAllMyQuizzes());
     if (answer.isError()) {
         qWarning("My quizzes: %s", qPrintable(answer.message()));
     } else if (!answer || answer->isEmpty()) {
@@ -109,17 +109,16 @@ QCoro::Task<std::optional<CourseMain>> QuizController::loadDetails(bool lesson)
 
 QCoro::Task<MyQuizResultsModel> QuizController::getMyQuizResults()
 {
-    const std::optional<QString> token = SessionToken::read();
     const std::optional<qint64> id = integerOf(quizDetails().id);
     const std::optional<qint64> quizId = integerOf(quizDetails().quizId);
-    // Without a token or the quiz's ids there is nothing to ask for.
-    if (!token || !id || !quizId) {
+    // Signed out or without the quiz's ids there is nothing to ask for.
+    if (!api::signedIn() || !id || !quizId) {
         myQuizResults.set(MyQuizResultsModel());
         co_return myQuizResults();
     }
     isDetailsLoading.set(true);
     Result<MyQuizResultsModel> results =
-        co_await async::whileAlive(this, RemoteServices::getQuizResult(*id, *quizId, *token));
+        co_await async::whileAlive(this, RemoteServices::getQuizResult(*id, *quizId));
     if (results.isError())
         qWarning("Quiz attempts: %s", qPrintable(results.message()));
     myQuizResults.set(results ? std::move(results).value() : MyQuizResultsModel());
@@ -130,13 +129,12 @@ QCoro::Task<MyQuizResultsModel> QuizController::getMyQuizResults()
 QCoro::Task<> QuizController::submitComment(Json courseId, QString comment)
 {
     QPointer<QuizController> self(this);
-    const std::optional<QString> token = SessionToken::read();
-    if (!token) {
+    if (!api::signedIn()) {
         qWarning("error : no stored sign-in token");
         co_return;
     }
     const Result<quiz_api::CommentAnswer> answer =
-        co_await quiz_api::postComment(json::textOf(courseId), comment, *token);
+        co_await quiz_api::postComment(json::textOf(courseId), comment);
     if (!answer) {
         qWarning("error : %s", qPrintable(answer.message()));
         co_return;
@@ -172,14 +170,14 @@ QCoro::Task<bool> QuizController::startQuizFromLesson()
 
 QCoro::Task<bool> QuizController::start(std::optional<qint64> courseId, std::optional<qint64> quizId)
 {
-    const std::optional<QString> token = SessionToken::read();
-    if (!token || !courseId || !quizId) {
-        qWarning("Quiz start: %s", !token ? "no stored sign-in token" : "the quiz has no id");
+    const bool signedIn = api::signedIn();
+    if (!signedIn || !courseId || !quizId) {
+        qWarning("Quiz start: %s", !signedIn ? "no stored sign-in token" : "the quiz has no id");
         co_return false;
     }
     isStartLoading.set(true);
     Result<QuizStartModel> answer =
-        co_await async::whileAlive(this, RemoteServices::startQuiz(*courseId, *quizId, *token));
+        co_await async::whileAlive(this, RemoteServices::startQuiz(*courseId, *quizId));
     isStartLoading.set(false);
     if (answer.isError())
         qWarning("Quiz start: %s", qPrintable(answer.message()));
