@@ -1,5 +1,5 @@
-// Entry of the application code: the engine calls app_main once the view exists, and
-// app_shutdown before it unloads the view.
+// Entry of the application code: the engine calls app_preload on the thread that loads the code
+// ahead of the toolkit, app_main once the view exists, and app_shutdown before it unloads the view.
 
 #include "engine/app_api.h"
 #include "features/shell/views/app_start.h"
@@ -7,6 +7,11 @@
 VELMORA_APP_ENTRY void app_main()
 {
     app_start::main();
+}
+
+VELMORA_APP_ENTRY void app_preload()
+{
+    app_start::preload();
 }
 
 VELMORA_APP_ENTRY void app_shutdown()

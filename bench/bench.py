@@ -422,9 +422,10 @@ class Bench:
                  on_screen <= reference * FIRST_FRAME_FACTOR)
         # Where velmora's time to its first frame goes, from its trace lines.
         loading, entry, frame, shown = (median(velmora, key) for key in ("loading", "entry", "frame", "shown"))
-        self.row("velmora: start to loading data/app.so (Qt with shared OpenGL contexts, plug-in libraries, "
+        self.row("velmora: start to the engine's start (Qt with shared OpenGL contexts, plug-in libraries, "
                  "window)", ms(loading))
-        self.row("velmora: loading data/app.so and the libraries it needs", ms(entry - loading))
+        # data/app.so loads on a thread of its own while Qt starts; what is left is the wait for it.
+        self.row("velmora: data/app.so loaded beside Qt's start: time still waited for it", ms(entry - loading))
         self.row("velmora: application entry to first frame (start-up sequence, splash)", ms(frame - entry))
         self.row("velmora: first frame to window shown", ms(shown - frame))
         self.row("velmora: window shown to its first frame on screen", ms(on_screen - shown))

@@ -5,6 +5,15 @@
 
 #include <memory>
 
+engine::EngineProject HostProject()
+{
+    engine::EngineProject project;
+    project.assetsPath = L"data\\assets";
+    project.icuDataPath = L"data\\icudtl.dat";
+    project.codePath = L"data\\app.so";
+    return project;
+}
+
 int RunHost()
 {
     if (!platform::AttachParentConsole() && platform::DebuggerPresent())
@@ -12,10 +21,7 @@ int RunHost()
 
     platform::InitializeCom();
 
-    engine::EngineProject project;
-    project.assetsPath = L"data\\assets";
-    project.icuDataPath = L"data\\icudtl.dat";
-    project.codePath = L"data\\app.so";
+    engine::EngineProject project = HostProject();
     project.entryArguments = CommandLineArgumentsUtf8();
 
     auto window = std::make_unique<EngineWindow>(project);

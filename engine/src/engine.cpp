@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
+#include <future>
 #include <iostream>
 #include <utility>
 
@@ -43,6 +44,45 @@ QString resolve(const QString &programDir, const std::wstring &relative)
     QString path = QString::fromStdWString(relative);
     path.replace(u'\\', u'/');
     return QFileInfo(path).isAbsolute() ? path : QDir(programDir).filePath(path);
+}
+
+// Never unloaded: Qt keeps pointers into the library's meta-objects until the process ends.
+void *openCode(const QString &path, std::string *error)
+{
+    void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library)
+        *error = dlerror();
+    return library;
+}
+
+struct LoadedCode {
+    void *library = nullptr;
+    std::string error;
+};
+
+// The application code PreloadCode started loading, by its canonical path, and the asset folder
+// its preload entry may ask for before an engine exists.
+struct PreloadedCode {
+    QString path;
+    QString assetsDir;
+    std::future<LoadedCode> code;
+};
+
+PreloadedCode &preloaded()
+{
+    static PreloadedCode preload;
+    return preload;
+}
+
+void *loadCode(const QString &path, std::string *error)
+{
+    PreloadedCode &preload = preloaded();
+    if (preload.code.valid() && !preload.path.isEmpty() && preload.path == QFileInfo(path).canonicalFilePath()) {
+        LoadedCode loaded = preload.code.get();
+        *error = std::move(loaded.error);
+        return loaded.library;
+    }
+    return openCode(path, error);
 }
 
 } // namespace
@@ -185,10 +225,10 @@ bool Engine::start(View *v)
     }
     const QString code = resolve(programDir, project.codePath);
     trace(QStringLiteral("loading %1").arg(code));
-    // Never unloaded: Qt keeps pointers into the library's meta-objects until the process ends.
-    m_library = dlopen(QFile::encodeName(code).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    std::string error;
+    m_library = loadCode(code, &error);
     if (!m_library) {
-        trace(QStringLiteral("cannot load %1: %2").arg(code, QString::fromLocal8Bit(dlerror())));
+        trace(QStringLiteral("cannot load %1: %2").arg(code, QString::fromStdString(error)));
         return false;
     }
     const std::string entryName = project.entryPoint.empty() ? defaultEntryPoint : project.entryPoint;
@@ -236,6 +276,28 @@ Engine *currentEngine()
 }
 
 // ---- client layer ----------------------------------------------------------------------------
+
+void PreloadCode(const EngineProject &project)
+{
+    // Without the application object, the program's folder comes from the kernel.
+    const QString programDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+    const QString code = resolve(programDir, project.codePath);
+    PreloadedCode &preload = preloaded();
+    preload = {}; // what was loaded ahead before is not taken for this project
+    preload.path = QFileInfo(code).canonicalFilePath();
+    if (preload.path.isEmpty())
+        return; // missing: the engine's own load reports it
+    preload.assetsDir = resolve(programDir, project.assetsPath);
+    preload.code = std::async(std::launch::async, [code] {
+        LoadedCode loaded;
+        loaded.library = openCode(code, &loaded.error);
+        if (loaded.library) {
+            if (auto preloadApp = reinterpret_cast<AppEntry>(dlsym(loaded.library, preloadEntryPoint)))
+                preloadApp();
+        }
+        return loaded;
+    });
+}
 
 ViewController *CreateViewController(int width, int height, const EngineProject &project)
 {
@@ -372,7 +434,9 @@ const std::vector<std::string> &entryArguments()
 
 QString assetsDirectory()
 {
-    return g_engine ? g_engine->assetsDir : QString();
+    // Before the engine starts, only the code loaded ahead asks, from its own thread; the engine
+    // waits for it before it starts.
+    return g_engine ? g_engine->assetsDir : preloaded().assetsDir;
 }
 
 QString dataDirectory()

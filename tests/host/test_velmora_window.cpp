@@ -218,7 +218,8 @@ void TestVelmoraWindow::pluginsRegisterInOrderBeforeTheWindowShows()
 }
 
 // Qt PDF, libzip, the browser engine and the media framework load with the first lesson, archive,
-// web page or player, not at start.
+// web page or player, not at start; no image format plug-in loads before the first frame (the
+// window icon and the splash picture are read as the PNGs they are).
 void TestVelmoraWindow::firstFrameOnScreenWithoutTheLessonLibraries()
 {
     XServer x(96);
@@ -232,7 +233,8 @@ void TestVelmoraWindow::firstFrameOnScreenWithoutTheLessonLibraries()
     QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char *library : {"/libQt6Pdf", "/libzip.so", "/libQt6WebEngineCore", "/libQt6Multimedia"})
+    for (const char *library :
+         {"/libQt6Pdf", "/libzip.so", "/libQt6WebEngineCore", "/libQt6Multimedia", "/imageformats/"})
         QVERIFY2(!mapped.contains(library), library);
 
     closeWindow(x.display(), windowId(x.display()));

@@ -13,9 +13,9 @@
 namespace {
 
 const char *const feedbackName = "tapFeedback";
+const char *const watcherName = "tapFeedbackButtonWatcher";
 
-// Push and tool buttons get the feedback wherever they are made, so that no screen's button is
-// left without it; buttons of our own kinds attach it where they are built.
+// Buttons of our own kinds attach the feedback where they are built; Qt's are caught here.
 class ButtonWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -30,14 +30,19 @@ protected:
     }
 };
 
-void watchButtons()
-{
-    qApp->installEventFilter(new ButtonWatcher(qApp));
-}
-
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(watchButtons)
+// Not a start-up function of the library: the engine loads it on a thread of its own, possibly
+// once the application object exists, and the filter belongs on the application's thread.
+void TapFeedback::watchButtons()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || application->findChild<QObject *>(QLatin1String(watcherName), Qt::FindDirectChildrenOnly))
+        return;
+    auto *watcher = new ButtonWatcher(application);
+    watcher->setObjectName(QLatin1String(watcherName));
+    application->installEventFilter(watcher);
+}
 
 TapFeedback *TapFeedback::attach(QAbstractButton *button)
 {

@@ -20,6 +20,9 @@ public:
     static TapFeedback *attachKeepingFocusPolicy(QAbstractButton *button);
     // The feedback of button, or null.
     static TapFeedback *of(const QAbstractButton *button);
+    // From now on every push and tool button gets the feedback as it is polished, wherever it is
+    // made, so that no screen's button is left without it. Once per application object.
+    static void watchButtons();
 
     // The part of the button the feedback covers (a card's shadow margin stays out) and the
     // corner radius of its tint and ring.

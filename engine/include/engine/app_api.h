@@ -19,6 +19,11 @@ inline constexpr const char *defaultEntryPoint = "app_main";
 // what it owns while the toolkit still runs.
 inline constexpr const char *shutdownEntryPoint = "app_shutdown";
 
+// Optional symbol the engine calls on the thread that loads the code ahead of the toolkit's start
+// (PreloadCode), once it is loaded: work that needs neither the application object nor the view,
+// such as decoding a picture, can run there. Of this API only assetsDirectory() answers yet.
+inline constexpr const char *preloadEntryPoint = "app_preload";
+
 using AppEntry = void (*)();
 
 // Shows root as the view's only content, replacing (and deleting) the previous root.

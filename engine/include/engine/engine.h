@@ -21,6 +21,11 @@ class View;
 using NativeWindow = void *;  // HWND on Windows, the view's QWidget on Linux
 using MonitorHandle = void *; // HMONITOR on Windows, a QScreen on Linux
 
+// Starts loading the project's application code on a thread of its own, so that it loads while
+// the host starts the toolkit; CreateViewController then takes it for the same project. For the
+// host's main, before the QApplication exists (the code must not need it while it loads).
+void PreloadCode(const EngineProject &project);
+
 // Starts the engine with the project and creates a view of the given physical size. On failure
 // the controller has no engine and no view, and "Failed to create view controller." has been
 // written to standard error.

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -532,21 +534,28 @@ void TestShell::openScreensFollowANewMap()
 
 void TestShell::splashFrameIsThePicture_data()
 {
+    QTest::addColumn<bool>("decodedAhead");
     QTest::addColumn<QSize>("readAhead");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("read on the spot") << QSize() << QSize(1280, 720);
-    QTest::newRow("read ahead for the window") << QSize(1280, 720) << QSize(1280, 720);
-    QTest::newRow("read ahead, then resized") << QSize(1280, 720) << QSize(900, 1000);
-    QTest::newRow("portrait window") << QSize(500, 900) << QSize(500, 900);
-    QTest::newRow("small landscape window") << QSize(480, 200) << QSize(480, 200);
+    QTest::newRow("read on the spot") << false << QSize() << QSize(1280, 720);
+    QTest::newRow("read ahead for the window") << false << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("read ahead, then resized") << false << QSize(1280, 720) << QSize(900, 1000);
+    QTest::newRow("portrait window") << false << QSize(500, 900) << QSize(500, 900);
+    QTest::newRow("small landscape window") << false << QSize(480, 200) << QSize(480, 200);
+    QTest::newRow("decoded ahead, framed for the window") << true << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("decoded ahead, framed on the spot") << true << QSize() << QSize(900, 1000);
 }
 
 // Whether the worker scaled the picture for the window or the splash scales it for a new size, the
-// frame is the picture scaled smoothly to cover the window, its overflow cut off evenly.
+// frame is the picture scaled smoothly to cover the window, its overflow cut off evenly. The
+// picture may have been decoded ahead on the thread that loads the application code.
 void TestShell::splashFrameIsThePicture()
 {
+    QFETCH(bool, decodedAhead);
     QFETCH(QSize, readAhead);
     QFETCH(QSize, window);
+    if (decodedAhead)
+        std::thread(&SplashScreen::decodePictureAhead).join();
     if (readAhead.isValid())
         SplashScreen::preloadPicture(readAhead);
     SplashScreen splash;

@@ -72,6 +72,11 @@ QCoro::Task<> keepFetchedCurrencySymbol()
 
 } // namespace
 
+void preload()
+{
+    SplashScreen::decodePictureAhead();
+}
+
 void main(Options options)
 {
     app_wiring::connectFeatures();

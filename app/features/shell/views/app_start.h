@@ -25,6 +25,9 @@ struct Options {
 // as up, then runs startUp once control is back in the event loop, after the host has registered
 // the plug-ins. Returns without waiting for the UI or the settings.
 void main(Options options = {});
+// Off the UI thread, possibly before the application object exists: what the start needs and can
+// prepare without either (the splash picture's decoding).
+void preload();
 
 // The start-up sequence: stores, media player, notification channels, then the UI; once its first
 // frame is on screen, the settings request, the fonts and the connectivity backend. Completes

@@ -18,6 +18,7 @@
 #include "session/dashboard_controller.h"
 #include "session/site_controller.h"
 #include "ui/automation.h"
+#include "ui/kit/tap_feedback.h"
 #include "ui/theme_style.h"
 
 #include <QJsonObject>
@@ -48,6 +49,9 @@ void connectFeatures()
     QStringList &secrets = KeyValueStore::secretKeys();
     if (!secrets.contains(SessionToken::key()))
         secrets.append(SessionToken::key());
+
+    // Qt's own buttons get the tap feedback wherever they are made.
+    TapFeedback::watchButtons();
 
     // Theme changes restyle the widgets; controllers stay free of widgets.
     Themes::styleApplier() = &theme_style::applyToWidgets;

@@ -23,10 +23,14 @@ QString picturePath()
 }
 
 // Decoded off the UI thread as the file holds it (the picture is a palette image: a quarter of the
-// bytes to inflate of a true-colour one), converted only where a frame needs it.
+// bytes to inflate of a true-colour one), converted only where a frame needs it. Read as the PNG
+// it is: a reader left to guess would first load every image format plug-in of Qt's, taking the
+// dynamic loader's lock while the toolkit starts beside it.
 QImage readPicture(const QString &path)
 {
-    return QImageReader(path).read();
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 // The picture scaled smoothly to cover a frame of size, its overflow cut off evenly on both sides.
@@ -60,6 +64,30 @@ QImage coverFrame(const QImage &picture, QSize size, qreal devicePixelRatio)
     return frame;
 }
 
+// The picture decodePictureAhead read, until a splash or preloadPicture takes it.
+struct DecodedAhead {
+    QString path;
+    QImage picture;
+};
+
+DecodedAhead &decodedAhead()
+{
+    static DecodedAhead decoded;
+    return decoded;
+}
+
+QImage takeDecodedAhead(const QString &path)
+{
+    DecodedAhead decoded = std::exchange(decodedAhead(), {});
+    return decoded.path == path ? std::move(decoded.picture) : QImage();
+}
+
+QImage decodedPicture(const QString &path)
+{
+    QImage picture = takeDecodedAhead(path);
+    return picture.isNull() ? readPicture(path) : picture;
+}
+
 struct Prepared {
     QImage picture;
     QImage frame;
@@ -81,7 +109,7 @@ Prepared takePrepared()
     const QString path = picturePath();
     Preloaded &ready = preloaded();
     Prepared taken = ready.prepared.valid() && ready.path == path ? ready.prepared.get()
-                                                                  : Prepared{readPicture(path), {}};
+                                                                  : Prepared{decodedPicture(path), {}};
     ready = {};
     return taken;
 }
@@ -94,14 +122,21 @@ bool fits(const QImage &frame, const QWidget &widget)
 
 } // namespace
 
+void SplashScreen::decodePictureAhead()
+{
+    const QString path = picturePath();
+    decodedAhead() = {path, readPicture(path)};
+}
+
 void SplashScreen::preloadPicture(QSize frameSize, qreal devicePixelRatio)
 {
     auto promise = std::make_shared<std::promise<Prepared>>();
     const QString path = picturePath();
     preloaded() = {path, promise->get_future()};
     // The global pool, which the application waits for when it ends.
-    QThreadPool::globalInstance()->start([promise, path, frameSize, devicePixelRatio] {
-        QImage picture = readPicture(path);
+    QThreadPool::globalInstance()->start([promise, path, frameSize, devicePixelRatio,
+                                          ahead = takeDecodedAhead(path)]() mutable {
+        QImage picture = ahead.isNull() ? readPicture(path) : std::move(ahead);
         QImage frame = frameSize.isEmpty() ? QImage() : coverFrame(picture, frameSize, devicePixelRatio);
         promise->set_value({std::move(picture), std::move(frame)});
     });

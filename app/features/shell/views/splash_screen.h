@@ -22,6 +22,10 @@ public:
     // the rest of the start instead of delaying the first frame. The next splash made takes the
     // result.
     static void preloadPicture(QSize frameSize = {}, qreal devicePixelRatio = 1);
+    // Decodes the picture on the calling thread, without the application object, and keeps it
+    // for the next preloadPicture or splash: the start calls it on the thread that loads the
+    // application code while the toolkit starts, so the decoding is done before the entry.
+    static void decodePictureAhead();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
