@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -49,6 +51,7 @@ private slots:
     void newAddressFormChecksItsFields();
     void pickerChain_data();
     void pickerChain();
+    void signedOutPickersSendNothing();
     void paidOrderReachesThePaymentScreen();
     void freeOrderLandsOnTheDashboard();
     void darkAndArabic();
@@ -379,6 +382,31 @@ void TestCartViews::pickerChain()
         QCOMPARE(checkout->states().selected->id, 0);
         QCOMPARE(checkout->stateBox()->count(), 0);
     }
+}
+
+void TestCartViews::signedOutPickersSendNothing()
+{
+    CartPage *cart = openCart();
+    QVERIFY(cart);
+    CheckoutPage *checkout = openCheckout(cart);
+    QVERIFY(checkout);
+    QTRY_VERIFY(!checkout->countries().loading && !checkout->states().loading && !checkout->cities().loading);
+    m_fx.settle();
+    QVERIFY(checkout->states().entries && checkout->cities().entries);
+    SessionToken::remove();
+    m_fx.backend().clearRequests();
+
+    // Nothing to choose from below the country.
+    checkout->selectCountry(0);
+    QVERIFY(!checkout->states().loading && !checkout->states().entries);
+    QVERIFY(!checkout->cities().loading && !checkout->cities().entries);
+    // A checkout opened signed out lists no countries.
+    const auto signedOut = std::make_unique<CheckoutPage>();
+    QVERIFY(!signedOut->countries().loading && !signedOut->countries().entries);
+
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fx.requestedPaths(), QStringList());
+    QVERIFY(m_fx.noticeTitle() != u"Error"_s);
 }
 
 void TestCartViews::paidOrderReachesThePaymentScreen()
