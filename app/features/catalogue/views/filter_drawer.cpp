@@ -11,6 +11,7 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 #include "core/notices/notice.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/styled_label.h"
 
 #include <QComboBox>
@@ -135,7 +136,7 @@ QWidget *choiceFrame(QComboBox *box, const QString &objectName)
 QHBoxLayout *choiceRow(StyledLabel *label, QWidget *frame)
 {
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(16, 0, 6, 0);
+    followReadingMargins(row, label, QMargins(16, 0, 6, 0));
     row->addWidget(label);
     row->addStretch();
     row->addSpacing(10);
