@@ -506,6 +506,7 @@ bool SlidableMyFileItem::eventFilter(QObject *watched, QEvent *event)
 void SlidableMyFileItem::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
+    popup_menu::alignItemsToStart(&menu);
     QAction *remove = menu.addAction(icon_pixmaps::glyph(trashGlyph, 14, deleteRed), QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteEntry"));
     // Flowing from the pointer towards the reading end, inside the window.
