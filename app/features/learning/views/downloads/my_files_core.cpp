@@ -107,8 +107,12 @@ AlertCustomizedForDecisions::AlertCustomizedForDecisions(QWidget *alertContent, 
             return TextStyle{role.font(), t.colorOf(t.titleLarge)};
         });
         heading->setObjectName(QStringLiteral("alertTitle"));
+        alignStart(heading);
         column->addWidget(heading);
     }
+    // Titles and texts start on the reading side even when they are names in another script.
+    if (auto *text = qobject_cast<QLabel *>(alertContent))
+        alignStart(text);
     if (alertContent)
         column->addWidget(alertContent);
     auto *buttons = new QHBoxLayout;
