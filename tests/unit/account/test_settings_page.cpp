@@ -101,7 +101,7 @@ void TestSettingsPage::rowsReadFromTheirIcon_data()
 }
 
 // A row's text sits beside its icon at the start edge: the left in English, the right under
-// Arabic, never across the row from it.
+// Arabic, never across the row from it; the language picker's text starts there too.
 void TestSettingsPage::rowsReadFromTheirIcon()
 {
     QFETCH(bool, arabic);
@@ -115,6 +115,14 @@ void TestSettingsPage::rowsReadFromTheirIcon()
         QVERIFY2(ink.width() < row->width() / 2, qPrintable(where));
         QVERIFY2(arabic ? ink.right() >= row->width() - 40 : ink.left() < 40, qPrintable(where));
     }
+    // The language sheet's picker shows its language from the same side.
+    AccountFixture::click(page->languageRow());
+    QVERIFY(page->languageSheet());
+    auto *picker = page->languageSheet()->findChild<QComboBox *>(u"languagePicker"_s);
+    QVERIFY(picker && !picker->currentText().isEmpty());
+    const QRect ink = support::Ink(picker).bounds();
+    const QString where = u"picker: ink at x %1 to %2 of %3"_s.arg(ink.left()).arg(ink.right()).arg(picker->width());
+    QVERIFY2(arabic ? ink.right() >= picker->width() - 40 : ink.left() < 40, qPrintable(where));
 }
 
 void TestSettingsPage::theSheetShowsTheCurrentLanguage()

@@ -15,6 +15,7 @@
 #include "ui/kit/text_binding.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_combo_box.h"
 #include "ui/kit/shell_actions.h"
 #include "features/account/views/account_widgets.h"
 
@@ -198,7 +199,7 @@ void SettingsPage::openLanguageSheet()
     rows->setSpacing(16);
     rows->addWidget(account_widgets::roleLabel(i18n::translated(u"Change Language"_s), &Theme::titleSmall));
 
-    auto *picker = new QComboBox;
+    auto *picker = new ReadingComboBox;
     picker->setObjectName(u"languagePicker"_s);
     picker->setMinimumHeight(44);
     picker->setStyleSheet(
