@@ -72,9 +72,12 @@ QWidget *schedule::meetingRow(const Meeting &meeting, const DateTime &now)
     const CustomDate dates;
     layout->addLayout(
         labelledValue(u"Start Date"_s, meeting.start ? dates.formattedDate(*meeting.start) : QString()), 1);
+    // Each time is isolated too: its Arabic day period would otherwise pull the dash and the
+    // next time into its own right-to-left run ("06:26 AM 07:26 - AM" with the words swapped).
     layout->addLayout(labelledValue(u"Time (Start-End)"_s,
-                                    i18n::leftToRight(dates.formattedHourOnly(meeting.start) + u" - "_s +
-                                                      dates.formattedHourOnly(meeting.end))),
+                                    i18n::leftToRight(i18n::leftToRight(dates.formattedHourOnly(meeting.start)) +
+                                                      u" - "_s +
+                                                      i18n::leftToRight(dates.formattedHourOnly(meeting.end)))),
                       1);
     layout->addLayout(labelledValue(u"Duration"_s, meeting.durationText), 1);
     layout->addWidget(iconLabel(look.icon, 24, [color = look.tint](const Theme &) { return color; }), 0,
