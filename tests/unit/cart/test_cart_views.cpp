@@ -2,6 +2,7 @@
 
 #include "unit/shell/shell_fixture.h"
 #include "payment_fixture.h"
+#include "support/ink.h"
 
 #include "features/cart/views/cart_page.h"
 #include "features/cart/views/checkout_page.h"
@@ -20,6 +21,8 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -48,6 +51,7 @@ private slots:
     void newAddressFormChecksItsFields();
     void pickerChain_data();
     void pickerChain();
+    void signedOutPickersSendNothing();
     void paidOrderReachesThePaymentScreen();
     void freeOrderLandsOnTheDashboard();
     void darkAndArabic();
@@ -380,6 +384,31 @@ void TestCartViews::pickerChain()
     }
 }
 
+void TestCartViews::signedOutPickersSendNothing()
+{
+    CartPage *cart = openCart();
+    QVERIFY(cart);
+    CheckoutPage *checkout = openCheckout(cart);
+    QVERIFY(checkout);
+    QTRY_VERIFY(!checkout->countries().loading && !checkout->states().loading && !checkout->cities().loading);
+    m_fx.settle();
+    QVERIFY(checkout->states().entries && checkout->cities().entries);
+    SessionToken::remove();
+    m_fx.backend().clearRequests();
+
+    // Nothing to choose from below the country.
+    checkout->selectCountry(0);
+    QVERIFY(!checkout->states().loading && !checkout->states().entries);
+    QVERIFY(!checkout->cities().loading && !checkout->cities().entries);
+    // A checkout opened signed out lists no countries.
+    const auto signedOut = std::make_unique<CheckoutPage>();
+    QVERIFY(!signedOut->countries().loading && !signedOut->countries().entries);
+
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fx.requestedPaths(), QStringList());
+    QVERIFY(m_fx.noticeTitle() != u"Error"_s);
+}
+
 void TestCartViews::paidOrderReachesThePaymentScreen()
 {
     CartPage *cart = openCart();
@@ -467,6 +496,11 @@ void TestCartViews::darkAndArabic()
     m_fx.screenshot(u"cart_coupon_arabic"_s);
     QMenu *menu = openItemMenu(cart);
     QVERIFY(menu);
+    // Its text starts at the menu's start side, the right, as the page's texts do.
+    const QRect item = menu->actionGeometry(menu->actions().constFirst()).adjusted(2, 2, -2, -2);
+    const QRect ink = support::Ink(menu->grab(item).toImage()).bounds();
+    QVERIFY2(!ink.isEmpty() && item.width() - 1 - ink.right() < ink.left(),
+             qPrintable(u"menu text at %1-%2 in %3 px"_s.arg(ink.left()).arg(ink.right()).arg(item.width())));
     if (const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS"); !folder.isEmpty()) {
         // The menu is a window of its own: drawn onto the window's picture where it shows.
         QImage picture = cart->window()->grab().toImage();

@@ -65,6 +65,7 @@ private slots:
     void damagedReportsFileIsKeptAside();
     void sslcommerzResults();
     void paymentMethods();
+    void aGuestSendsNothing();
 
 private:
     void placePaidOrder()
@@ -559,6 +560,25 @@ void TestPaymentController::paymentMethods()
     QCoro::waitFor(m_payment->getPaymentList());
     QCOMPARE(m_payment->paymentList.size(), 1);
     QVERIFY(!m_payment->paymentListLoading());
+}
+
+void TestPaymentController::aGuestSendsNothing()
+{
+    SessionToken::remove();
+
+    QVERIFY(awaitTask(m_payment->getMyAddress()).isError());
+    QVERIFY(!m_payment->isLoading());
+    m_payment->makeOrderOld();
+    m_payment->makeOrderNew();
+    QVERIFY(!m_payment->isOrdering());
+    // A payment reported meanwhile is kept for the next start, neither sent nor lost.
+    m_payment->makePayment(u"Wallet"_s, Json{{"amount", 89.0}});
+    QCoro::waitFor(m_payment->resendPendingReports());
+    QCOMPARE(m_payment->pendingReports().all().size(), 1);
+
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fixture.requestedPaths(), QStringList());
+    QCOMPARE(m_nav.backs, 0);
 }
 
 QTEST_MAIN(TestPaymentController)

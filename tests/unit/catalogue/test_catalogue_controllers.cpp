@@ -89,6 +89,8 @@ private slots:
     void myCourseDetails();
     void question_data();
     void question();
+    void aGuestSendsNothing_data();
+    void aGuestSendsNothing();
     void secondTapWhileInFlightIsIgnored_data();
     void secondTapWhileInFlightIsIgnored();
     void controllerGoneDuringTheRequest_data();
@@ -674,6 +676,31 @@ QCoro::Task<> TestCatalogueControllers::runAction(QString action)
         co_await obtainController<ClassController>()->submitCourseReview(Json(13), u"Good"_s, 4);
     else if (action == u"question")
         co_await obtainController<MyCourseController>()->submitComment(Json(1), u"Why?"_s);
+    else if (action == u"my classes")
+        co_await obtainController<ClassController>()->fetchAllMyClass();
+}
+
+void TestCatalogueControllers::aGuestSendsNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("class review") << u"class review"_s;
+    QTest::newRow("question") << u"question"_s;
+    QTest::newRow("my classes") << u"my classes"_s;
+}
+
+void TestCatalogueControllers::aGuestSendsNothing()
+{
+    QFETCH(QString, action);
+    ClassController *classes = started<ClassController>();
+    MyCourseController *learning = started<MyCourseController>();
+
+    QCoro::waitFor(runAction(action));
+    QVERIFY(!classes->isReviewSubmitting());
+    QVERIFY(!classes->isLoading());
+    QVERIFY(!learning->isCommentLoading());
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fixture.requestedPaths(), QStringList());
+    QVERIFY(!m_fixture.noticeShowing());
 }
 
 void TestCatalogueControllers::secondTapWhileInFlightIsIgnored_data()

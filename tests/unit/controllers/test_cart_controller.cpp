@@ -2,6 +2,7 @@
 
 #include "controller_fixture.h"
 #include "core/notices/bottom_notice.h"
+#include "core/storage/session_token.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,7 @@ private slots:
     void coupon();
     void aReloadDropsTheCouponButKeepsItsTotal();
     void removal();
+    void aGuestSendsNothing();
 
 private:
     void answerCartWith(const QByteArray &answer)
@@ -245,6 +247,18 @@ void TestCartController::removal()
 
     QVERIFY(awaitTask(m_cart->getCartList()).isOk());
     QCOMPARE(m_cart->cartList.size(), 1);
+}
+
+void TestCartController::aGuestSendsNothing()
+{
+    SessionToken::remove();
+    QVERIFY(awaitTask(m_cart->applyCoupon(u"SAVE10"_s, 89.0)).isError());
+    QVERIFY(!m_cart->couponApplied());
+    QVERIFY(awaitTask(m_cart->removeToCart(1)).isError());
+    QVERIFY(!m_cart->isLoading());
+    QCOMPARE(m_cart->cartList.size(), 2);
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fixture.requestedPaths(), QStringList());
 }
 
 QTEST_MAIN(TestCartController)

@@ -29,6 +29,7 @@ private slots:
     void countdownEndWhileSending();
     void seededShuffle();
     void refusedFinalSubmission();
+    void signedOutDuringAnAttemptSendsNothing();
     void quizzesThatCannotRun();
     void timeTexts_data();
     void timeTexts();
@@ -277,6 +278,28 @@ void TestQuestionController::refusedFinalSubmission()
     QCOMPARE(summary.size(), 1);
     QVERIFY(!m_question->finalSubmitFailed());
     QVERIFY(m_question->isFinished());
+}
+
+void TestQuestionController::signedOutDuringAnAttemptSendsNothing()
+{
+    const std::shared_ptr<Quiz> quiz = startAttempt(QuizSeeds::wholeQuiz);
+    QVERIFY(quiz && m_question->startController(quiz));
+    const qint64 attempt = attemptId();
+    SessionToken::remove();
+    m_fixture.backend().clearRequests();
+
+    QVERIFY(!awaitTask(m_question->singleSubmit(Json{{"quiz_test_id", attempt}}, 0)));
+    QVERIFY(!m_question->answered.at(0));
+    QVERIFY(!awaitTask(m_question->getQuizResultPreview(attempt)).data);
+    QVERIFY(!m_question->isResultProcessing());
+    QCoro::waitFor(m_question->finalSubmit());
+    QVERIFY(m_question->finalSubmitFailed());
+    QVERIFY(!m_question->isFinished());
+    QTRY_VERIFY(m_fixture.noticeShowing());
+    QCOMPARE(m_fixture.noticeTitle(), u"Error"_s);
+
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fixture.requestedPaths(), QStringList());
 }
 
 void TestQuestionController::quizzesThatCannotRun()

@@ -56,6 +56,7 @@ private slots:
     void lessonStartSendsCourseAndLessonQuiz();
     void comment_data();
     void comment();
+    void aGuestSendsNothing();
 
 private:
     ControllerFixture m_fixture;
@@ -251,6 +252,27 @@ void TestQuizController::comment()
     if (posted)
         QTRY_VERIFY(m_fixture.lastRequestTo(u"/api/get-quiz-details/21"_s));
     m_fixture.settle();
+}
+
+void TestQuizController::aGuestSendsNothing()
+{
+    m_quiz->courseId.set(21);
+    QVERIFY(awaitTask(m_quiz->getMyQuizDetails()));
+    QVERIFY(m_quiz->myQuizResults().data);
+    SessionToken::remove();
+    m_fixture.backend().clearRequests();
+
+    QVERIFY(!awaitTask(m_quiz->getMyQuizResults()).data);
+    QVERIFY(!m_quiz->isDetailsLoading());
+    QVERIFY(!awaitTask(m_quiz->startQuiz()));
+    QVERIFY(!m_quiz->isStartLoading());
+    m_quiz->commentController.set(u"When is the next quiz?"_s);
+    QCoro::waitFor(m_quiz->submitComment(Json(21), m_quiz->commentController()));
+    QCOMPARE(m_quiz->commentController(), u"When is the next quiz?"_s);
+
+    QVERIFY(waitIdle());
+    QCOMPARE(m_fixture.requestedPaths(), QStringList());
+    QVERIFY(!m_fixture.noticeShowing());
 }
 
 QTEST_MAIN(TestQuizController)
