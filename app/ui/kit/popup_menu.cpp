@@ -59,7 +59,6 @@ QPoint keptInside(QMenu *menu, QWidget *within, const QPoint &wanted)
 void popUpBelow(QMenu *menu, QWidget *anchor)
 {
     menu->setLayoutDirection(anchor->layoutDirection());
-    alignItemsToStart(menu);
     menu->ensurePolished();
     const QSize size = menu->sizeHint();
     const QRect box(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());

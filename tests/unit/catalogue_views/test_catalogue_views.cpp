@@ -329,6 +329,21 @@ private slots:
             QVERIFY2(inView(strip->item(11)) && !inView(first), qPrintable(name));
             bar->setValue(start);
         }
+        // A card whose instructor's name is one 300-letter word shows it on one elided line: the
+        // name takes no more of the card than "Sara" does, and the picture keeps its height.
+        for (const QString &name : {u"featuredCourses"_s, u"featuredClasses"_s}) {
+            auto *strip = page->findChild<HorizontalStrip *>(name);
+            auto *longName = qobject_cast<SingleItemCardWidget *>(strip->item(0));
+            auto *shortName = qobject_cast<SingleItemCardWidget *>(strip->item(1));
+            QVERIFY(longName && shortName && longName->subTitle == longWord && shortName->subTitle == u"Sara"_s);
+            const auto *longLine = longName->findChild<StyledLabel *>(u"cardSubTitle"_s);
+            QVERIFY2(longLine->height() == shortName->findChild<StyledLabel *>(u"cardSubTitle"_s)->height() &&
+                         longName->picture()->height() == shortName->picture()->height(),
+                     qPrintable(u"%1: the name takes %2 px, the picture %3 px against %4 px"_s.arg(name)
+                                    .arg(longLine->height())
+                                    .arg(longName->picture()->height())
+                                    .arg(shortName->picture()->height())));
+        }
         f.screenshot(arabic ? u"home_dozen_arabic"_s : u"home_dozen_english"_s);
         Themes::apply(ThemeMode::Dark);
         f.screenshot(arabic ? u"home_dozen_arabic_dark"_s : u"home_dozen_english_dark"_s);

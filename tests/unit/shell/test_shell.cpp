@@ -8,6 +8,7 @@
 #include "features/shell/views/custom_drawer.h"
 #include "features/shell/views/splash_screen.h"
 #include "features/catalogue/views/all_course_view.h"
+#include "features/catalogue/views/course_opening.h"
 
 #include "support/await_task.h"
 #include "support/ink.h"
@@ -477,8 +478,8 @@ void TestShell::arabicMapHoldsTheAppsWording()
 }
 
 // A new translation map (a language chosen in the settings, the map reloaded at sign-in or
-// sign-out) reaches the screens already open: no text they show stays in the wording the map
-// now translates.
+// sign-out) reaches the screens already open, the shell's tabs and the pages above it: no text
+// they show stays in the wording the map now translates.
 void TestShell::openScreensFollowANewMap_data()
 {
     QTest::addColumn<bool>("signedIn");
@@ -498,6 +499,19 @@ void TestShell::openScreensFollowANewMap()
     }
     if (m_fx.navigator()->isDrawerOpen())
         m_fx.navigator()->back();
+    // Pages stay open above the shell too: a course's details, and the student's enrolled course
+    // above them.
+    PageStack *pages = m_fx.navigator()->rootStack();
+    const auto openCourse = [&](int id, const char *kind) {
+        QWidget *below = pages->top();
+        course_opening::openCourse(id);
+        return QTest::qWaitFor([&] { return pages->top() != below && !course_opening::isOpening(); }, 10000) &&
+               pages->top()->inherits(kind);
+    };
+    QVERIFY(openCourse(3, "CourseDetailsPage"));
+    if (signedIn)
+        QVERIFY(openCourse(2, "MyCourseDetailsView"));
+    m_fx.settle();
 
     QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -508,9 +522,7 @@ void TestShell::openScreensFollowANewMap()
     m_fx.settle();
 
     QStringList untranslated;
-    for (int tab = 0; tab < tabs; ++tab) {
-        clickTab(shell, tab);
-        m_fx.settle();
+    const auto sweep = [&](const QString &where) {
         for (QWidget *widget : m_fx.window().findChildren<QWidget *>()) {
             if (!widget->isVisible())
                 continue;
@@ -524,9 +536,20 @@ void TestShell::openScreensFollowANewMap()
             for (const QString &text : std::as_const(texts)) {
                 const QString wanted = translations.value(text).toString();
                 if (!wanted.isEmpty() && wanted != text)
-                    untranslated << u"tab %1: %2 \"%3\""_s.arg(tab).arg(widget->objectName(), text);
+                    untranslated << u"%1: %2 \"%3\""_s.arg(where, widget->objectName(), text);
             }
         }
+    };
+    // The pages above the shell, the top one first, then the shell's tabs.
+    while (pages->top() != shell) {
+        sweep(pages->top()->metaObject()->className());
+        QVERIFY(m_fx.navigator()->back());
+        m_fx.settle();
+    }
+    for (int tab = 0; tab < tabs; ++tab) {
+        clickTab(shell, tab);
+        m_fx.settle();
+        sweep(u"tab %1"_s.arg(tab));
     }
     untranslated.removeDuplicates();
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u"; "_s)));

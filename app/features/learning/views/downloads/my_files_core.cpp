@@ -107,8 +107,12 @@ AlertCustomizedForDecisions::AlertCustomizedForDecisions(QWidget *alertContent, 
             return TextStyle{role.font(), t.colorOf(t.titleLarge)};
         });
         heading->setObjectName(QStringLiteral("alertTitle"));
+        alignStart(heading);
         column->addWidget(heading);
     }
+    // Titles and texts start on the reading side even when they are names in another script.
+    if (auto *text = qobject_cast<QLabel *>(alertContent))
+        alignStart(text);
     if (alertContent)
         column->addWidget(alertContent);
     auto *buttons = new QHBoxLayout;
@@ -126,7 +130,8 @@ QPushButton *AlertCustomizedForDecisions::createActionButton(const QString &text
     auto *button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(36);
+    // As wide as a text button at least: a two-letter word stays a target the pointer finds.
+    button->setMinimumSize(64, 36);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { color: %1; background: transparent; border: none; border-radius: 4px; padding: 0 12px;"
         " font-weight: 600; }"
