@@ -25,10 +25,13 @@ struct Ink {
     QRgb background = 0;
 
     explicit Ink(QWidget *widget)
-        : image(widget->window()
-                    ->grab(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()))
-                    .toImage()
-                    .convertToFormat(QImage::Format_ARGB32))
+        : Ink(widget->window()->grab(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size())).toImage())
+    {
+    }
+
+    // A picture already taken (a part of a popup's window, which a widget's own grab misses).
+    explicit Ink(const QImage &picture)
+        : image(picture.convertToFormat(QImage::Format_ARGB32))
     {
         QHash<QRgb, int> counts;
         for (int y = 0; y < image.height(); ++y) {

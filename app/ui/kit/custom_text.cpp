@@ -78,6 +78,13 @@ StyledLabel *CustomText::courseTPublisher(const QString &text, QWidget *parent)
     return make(text, Base::Plain, Override().withSize(11).withWeight(500).withColor(greyBlue), parent);
 }
 
+StyledLabel *CustomText::cardInstructor(const QString &text, QWidget *parent)
+{
+    StyledLabel *label = courseTPublisher(text, parent);
+    label->setMaxLines(1);
+    return label;
+}
+
 StyledLabel *CustomText::cartTotal(const QString &text, QWidget *parent)
 {
     return make(text, Base::TitleMedium,

@@ -13,6 +13,9 @@ public:
     static StyledLabel *Texth1(const QString &text, QWidget *parent = nullptr);
     static StyledLabel *courseTitle(const QString &text, QWidget *parent = nullptr);
     static StyledLabel *courseTPublisher(const QString &text, QWidget *parent = nullptr);
+    // A card's instructor line: courseTPublisher on one line, elided, so that a long name never
+    // takes the height the card's picture needs.
+    static StyledLabel *cardInstructor(const QString &text, QWidget *parent = nullptr);
     static StyledLabel *cartTotal(const QString &text, QWidget *parent = nullptr);
     static StyledLabel *courseStructure(const QString &text, QWidget *parent = nullptr);
     static StyledLabel *PopularPostTitle(const QString &text, QWidget *parent = nullptr);

@@ -1,11 +1,34 @@
 #include "ui/kit/popup_menu.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace popup_menu {
 
 namespace {
+
+// The style mirrors a menu item's parts but draws its text "left" in a painter that keeps the
+// application's direction, which puts it at the left of a right-to-left item. In the item's own
+// direction "left" is the start.
+class ItemsInTheirDirection : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element != CE_MenuItem) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setLayoutDirection(option->direction);
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+    }
+};
 
 QRect windowArea(QWidget *within)
 {
@@ -14,6 +37,16 @@ QRect windowArea(QWidget *within)
 }
 
 } // namespace
+
+void alignItemsToStart(QMenu *menu)
+{
+    static ItemsInTheirDirection *const style = [] {
+        auto *made = new ItemsInTheirDirection;
+        made->setParent(qApp);
+        return made;
+    }();
+    menu->setStyle(style);
+}
 
 QPoint keptInside(QMenu *menu, QWidget *within, const QPoint &wanted)
 {

@@ -38,3 +38,13 @@ QChar backArrowGlyph()
 {
     return QChar(i18n::mirrored() ? 0xf061 : 0xf060);
 }
+
+QChar backChevronGlyph()
+{
+    return QChar(i18n::mirrored() ? 0xf054 : 0xf053);
+}
+
+QChar forwardChevronGlyph()
+{
+    return QChar(i18n::mirrored() ? 0xf053 : 0xf054);
+}

@@ -24,3 +24,6 @@ void alignStart(QLabel *label);
 void followReadingMargins(QLayout *layout, const QObject *context, const QMargins &margins);
 // The icon font's arrow that points back along the reading direction.
 QChar backArrowGlyph();
+// The icon font's chevrons that point back and forward along the reading direction.
+QChar backChevronGlyph();
+QChar forwardChevronGlyph();

@@ -154,7 +154,7 @@ SingleItemCardWidget::SingleItemCardWidget(bool showPrice, const QString &image,
     m_title = CustomText::courseTitle(title, m_texts);
     m_title->setObjectName(QStringLiteral("cardTitle"));
     textLayout->addWidget(m_title);
-    StyledLabel *publisher = CustomText::courseTPublisher(subTitle.value_or(QString()), m_texts);
+    StyledLabel *publisher = CustomText::cardInstructor(subTitle.value_or(QString()), m_texts);
     publisher->setObjectName(QStringLiteral("cardSubTitle"));
     textLayout->addWidget(publisher);
     layout->addWidget(m_texts);

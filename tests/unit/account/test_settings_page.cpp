@@ -9,6 +9,9 @@
 #include "engine/services/url_launcher.h"
 #include "features/shell/views/my_app.h"
 #include "features/account/views/settings_page.h"
+#include "core/i18n/translations.h"
+#include "support/ink.h"
+#include "support/reading_rows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,6 +46,8 @@ private slots:
 
     void rowsFollowTheSignedInState_data();
     void rowsFollowTheSignedInState();
+    void rowsReadFromTheirIcon_data();
+    void rowsReadFromTheirIcon();
     void theSheetShowsTheCurrentLanguage();
     void confirmSendsTheLanguageThenRestarts_data();
     void confirmSendsTheLanguageThenRestarts();
@@ -88,6 +93,36 @@ void TestSettingsPage::rowsFollowTheSignedInState()
     }
     // Opening the page fetches the languages offered.
     QVERIFY(!m_fixture.requestsTo(u"/api/languages"_s).isEmpty());
+}
+
+void TestSettingsPage::rowsReadFromTheirIcon_data()
+{
+    support::englishAndArabicRows();
+}
+
+// A row's text sits beside its icon at the start edge: the left in English, the right under
+// Arabic, never across the row from it; the language picker's text starts there too.
+void TestSettingsPage::rowsReadFromTheirIcon()
+{
+    QFETCH(bool, arabic);
+    m_fixture.signIn();
+    i18n::uiLocale().set(arabic ? u"ar"_s : u"en"_s);
+    const auto restore = qScopeGuard([] { i18n::uiLocale().set(u"en"_s); });
+    auto *page = m_fixture.open(new SettingsPage);
+    for (QPushButton *row : {page->languageRow(), page->privacyRow(), page->deleteAccountRow()}) {
+        const QRect ink = support::Ink(row).bounds();
+        const QString where = u"%1: ink at x %2 to %3 of %4"_s.arg(row->objectName()).arg(ink.left()).arg(ink.right()).arg(row->width());
+        QVERIFY2(ink.width() < row->width() / 2, qPrintable(where));
+        QVERIFY2(arabic ? ink.right() >= row->width() - 40 : ink.left() < 40, qPrintable(where));
+    }
+    // The language sheet's picker shows its language from the same side.
+    AccountFixture::click(page->languageRow());
+    QVERIFY(page->languageSheet());
+    auto *picker = page->languageSheet()->findChild<QComboBox *>(u"languagePicker"_s);
+    QVERIFY(picker && !picker->currentText().isEmpty());
+    const QRect ink = support::Ink(picker).bounds();
+    const QString where = u"picker: ink at x %1 to %2 of %3"_s.arg(ink.left()).arg(ink.right()).arg(picker->width());
+    QVERIFY2(arabic ? ink.right() >= picker->width() - 40 : ink.left() < 40, qPrintable(where));
 }
 
 void TestSettingsPage::theSheetShowsTheCurrentLanguage()

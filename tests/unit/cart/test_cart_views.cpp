@@ -2,6 +2,7 @@
 
 #include "unit/shell/shell_fixture.h"
 #include "payment_fixture.h"
+#include "support/ink.h"
 
 #include "features/cart/views/cart_page.h"
 #include "features/cart/views/checkout_page.h"
@@ -495,6 +496,11 @@ void TestCartViews::darkAndArabic()
     m_fx.screenshot(u"cart_coupon_arabic"_s);
     QMenu *menu = openItemMenu(cart);
     QVERIFY(menu);
+    // Its text starts at the menu's start side, the right, as the page's texts do.
+    const QRect item = menu->actionGeometry(menu->actions().constFirst()).adjusted(2, 2, -2, -2);
+    const QRect ink = support::Ink(menu->grab(item).toImage()).bounds();
+    QVERIFY2(!ink.isEmpty() && item.width() - 1 - ink.right() < ink.left(),
+             qPrintable(u"menu text at %1-%2 in %3 px"_s.arg(ink.left()).arg(ink.right()).arg(item.width())));
     if (const QString folder = qEnvironmentVariable("SHELL_SCREENSHOTS"); !folder.isEmpty()) {
         // The menu is a window of its own: drawn onto the window's picture where it shows.
         QImage picture = cart->window()->grab().toImage();

@@ -24,6 +24,8 @@
 #include "features/catalogue/views/filter_drawer.h"
 #include "features/catalogue/views/home_page.h"
 #include "support/fake_clock.h"
+#include "support/ink.h"
+#include "support/reading_rows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -134,6 +136,21 @@ private:
         return page;
     }
 
+    // openHome() under the fake's Arabic map when arabic, the UI locale then being "ar".
+    HomePage *openHomeIn(bool arabic)
+    {
+        if (arabic) {
+            QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+            if (!file.open(QIODevice::ReadOnly))
+                return nullptr;
+            f.serveLanguage("ar", file.readAll());
+        }
+        HomePage *page = openHome();
+        if (page && arabic && (!awaitTask(app_config::stctrl()->getLanguage()).isOk() || i18n::uiLocale()() != u"ar"))
+            return nullptr;
+        return page;
+    }
+
     AllCourseView *openAllCourses()
     {
         auto *view = new AllCourseView;
@@ -221,13 +238,8 @@ private slots:
     // right edge and scroll from there.
     void arabicHomeFitsTheWindow()
     {
-        QFile arabic(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
-        QVERIFY(arabic.open(QIODevice::ReadOnly));
-        f.serveLanguage("ar", arabic.readAll());
-        HomePage *page = openHome();
+        HomePage *page = openHomeIn(true);
         QVERIFY(page);
-        QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
-        QCOMPARE(i18n::uiLocale()(), u"ar"_s);
         f.settle();
         auto *scroll = page->findChild<QScrollArea *>(u"homeScroll"_s);
         QWidget *content = page->findChild<QWidget *>(u"homeContent"_s);
@@ -259,17 +271,8 @@ private slots:
     void stripsOfADozenScrollInsideTheWindow()
     {
         QFETCH(bool, arabic);
-        if (arabic) {
-            QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            f.serveLanguage("ar", file.readAll());
-        }
-        HomePage *page = openHome();
+        HomePage *page = openHomeIn(arabic);
         QVERIFY(page);
-        if (arabic) {
-            QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
-            QCOMPARE(i18n::uiLocale()(), u"ar"_s);
-        }
         QList<Course> courses;
         QList<TopCategory> categories;
         const QString longWord = u"Supercalifragilistic"_s.repeated(15);
@@ -325,6 +328,21 @@ private slots:
             bar->setValue(start == bar->minimum() ? bar->maximum() : bar->minimum());
             QVERIFY2(inView(strip->item(11)) && !inView(first), qPrintable(name));
             bar->setValue(start);
+        }
+        // A card whose instructor's name is one 300-letter word shows it on one elided line: the
+        // name takes no more of the card than "Sara" does, and the picture keeps its height.
+        for (const QString &name : {u"featuredCourses"_s, u"featuredClasses"_s}) {
+            auto *strip = page->findChild<HorizontalStrip *>(name);
+            auto *longName = qobject_cast<SingleItemCardWidget *>(strip->item(0));
+            auto *shortName = qobject_cast<SingleItemCardWidget *>(strip->item(1));
+            QVERIFY(longName && shortName && longName->subTitle == longWord && shortName->subTitle == u"Sara"_s);
+            const auto *longLine = longName->findChild<StyledLabel *>(u"cardSubTitle"_s);
+            QVERIFY2(longLine->height() == shortName->findChild<StyledLabel *>(u"cardSubTitle"_s)->height() &&
+                         longName->picture()->height() == shortName->picture()->height(),
+                     qPrintable(u"%1: the name takes %2 px, the picture %3 px against %4 px"_s.arg(name)
+                                    .arg(longLine->height())
+                                    .arg(longName->picture()->height())
+                                    .arg(shortName->picture()->height())));
         }
         f.screenshot(arabic ? u"home_dozen_arabic"_s : u"home_dozen_english"_s);
         Themes::apply(ThemeMode::Dark);
@@ -751,6 +769,25 @@ private slots:
         QCOMPARE(drawer->priceBox()->currentIndex(), -1);
         QCOMPARE(home()->allCourseList.size(), results);
         QCOMPARE(f.requestCount(u"/api/categories"_s), 2);
+    }
+
+    // The drawer's boxes show their text from the reading side: the left in English, the right
+    // under Arabic, where the arrow goes to the left.
+    void filterBoxesReadFromTheStart_data() { support::englishAndArabicRows(); }
+    void filterBoxesReadFromTheStart()
+    {
+        QFETCH(bool, arabic);
+        QVERIFY(openHomeIn(arabic));
+        FilterDrawer *drawer = openFilterDrawer(openAllCourses());
+        QVERIFY(drawer);
+        for (QComboBox *box : {drawer->categoryBox(), drawer->priceBox()}) {
+            QVERIFY(!box->placeholderText().isEmpty());
+            // The text alone: the part of the box away from its arrow.
+            const int arrowSide = 40;
+            const QRect ink = support::Ink(box).bounds();
+            const QString where = u"%1: ink at x %2 to %3 of %4"_s.arg(box->objectName()).arg(ink.left()).arg(ink.right()).arg(box->width());
+            QVERIFY2(arabic ? ink.right() >= box->width() - arrowSide : ink.left() < arrowSide, qPrintable(where));
+        }
     }
 
     void filterDrawerFailures()

@@ -11,10 +11,40 @@
 #include "support/fake_clock.h"
 
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Whether range, laid out on a line of either direction, shows everything before its " - "
+// left of the dash and everything after it right of it.
+bool startThenEnd(const QString &range)
+{
+    const qsizetype dash = range.indexOf(u" - "_s) + 1;
+    if (dash <= 0)
+        return false;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QTextLayout layout(range, QFont(u"Nunito Sans"_s, 14));
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(2000);
+        layout.endLayout();
+        const qreal dashAt = line.cursorToX(int(dash));
+        for (int i = 0; i < range.size(); ++i) {
+            // Marks within a letter and the isolates' own marks are no places of their own.
+            if (!layout.isValidCursorPosition(i) || range.at(i).category() == QChar::Other_Format ||
+                range.at(i).isSpace() || i == dash)
+                continue;
+            if ((i < dash) != (line.cursorToX(i) < dashAt))
+                return false;
+        }
+    }
+    return true;
+}
 
 // A fixed "now" for the schedule: 2024-03-07 12:00 local time.
 const DateTime fixedNow =
@@ -139,9 +169,11 @@ void TestClassDetails::scheduleRows()
         states << row->property("state").toString();
         shownDurations << row->findChildren<QLabel *>(u"scheduleValue"_s).value(2)->text();
         tops << row->geometry().top();
-        // A time range reads start first in any language: it stands in a left-to-right isolate.
+        // A time range reads start first in any language, its dash between the two times, each
+        // with its day period: it stands in a left-to-right isolate, and so does each time.
         const QString range = row->findChildren<QLabel *>(u"scheduleValue"_s).value(1)->text();
         QVERIFY2(range.startsWith(QChar(0x2066)) && range.endsWith(QChar(0x2069)), qPrintable(range));
+        QVERIFY2(startThenEnd(range), qPrintable(range));
     }
     QTEST(states, "states");
     QCOMPARE(shownDurations, durations);

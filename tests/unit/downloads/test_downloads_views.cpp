@@ -118,6 +118,8 @@ private slots:
     void nameAndTimeStartAtTheSameSide_data();
     void nameAndTimeStartAtTheSameSide();
     void rowsDecideByKind();
+    void dialogTextsStartOnTheReadingSide_data();
+    void dialogTextsStartOnTheReadingSide();
     void deleteMarked_data();
     void deleteMarked();
     void staleMarksAreDropped();
@@ -474,6 +476,46 @@ void TestDownloadsViews::rowsDecideByKind()
     QVERIFY(EntryMarks::shared().isMarked(m_fixture.inFolder(u"Week 1"_s)));
     QVERIFY(row(page, u"Week 1"_s)->findChild<QLabel *>(u"markBox"_s)->property("marked").toBool());
     QVERIFY(shown(u"selectionDelete"_s));
+}
+
+// A dialog's title and text start on the reading side, the right under Arabic, also when they
+// are a file's English name.
+void TestDownloadsViews::dialogTextsStartOnTheReadingSide_data()
+{
+    nameAndTimeStartAtTheSameSide_data();
+}
+
+void TestDownloadsViews::dialogTextsStartOnTheReadingSide()
+{
+    QFETCH(QString, locale);
+    i18n::uiLocale().set(locale);
+    const auto startsAtTheReadingSide = [this, &locale](const QString &name) {
+        QWidget *label = shown<QLabel>(name);
+        const auto [start, end] = inkSpan(label, label);
+        const bool right = label->width() - end < start;
+        if (right != (locale == u"ar"))
+            qWarning("%s: ink at %d-%d in %d px", qPrintable(name), start, end, label->width());
+        return right == (locale == u"ar");
+    };
+    FilesWidget *tab = openFilesTab(courseOneFiles());
+    QWidget *notes = tab->rows().at(0);
+    QTest::mouseClick(notes, Qt::LeftButton, {}, notes->rect().center());
+    QTRY_VERIFY(shown(u"downloadNo"_s));
+    QVERIFY(startsAtTheReadingSide(u"alertTitle"_s));
+    QVERIFY(startsAtTheReadingSide(u"downloadQuestion"_s));
+    click(shown(u"downloadNo"_s));
+    QTRY_VERIFY(!shown(u"downloadNo"_s));
+
+    makeFolderContent();
+    DownloadsFolder *page = openFolder(m_fixture.folder());
+    click(shown(u"downloadsSelectionToggle"_s));
+    tapRow(page, u"b.pdf"_s);
+    click(shown(u"selectionDelete"_s));
+    QTRY_VERIFY(shown<QWidget>(u"deleteMarkedDialog"_s));
+    QVERIFY(startsAtTheReadingSide(u"alertTitle"_s));
+    QVERIFY(startsAtTheReadingSide(u"deletionList"_s));
+    click(shown(u"deletionCancel"_s));
+    QTRY_VERIFY(!shown<QWidget>(u"deleteMarkedDialog"_s));
 }
 
 void TestDownloadsViews::deleteMarked_data()

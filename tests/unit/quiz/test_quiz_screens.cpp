@@ -24,7 +24,9 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -119,6 +121,8 @@ private slots:
     void dialogTitlesRead_data();
     void dialogTitlesRead();
     void settledQuestionLaysNothingOut();
+    void questionStripShowsTheCurrentQuestion_data();
+    void questionStripShowsTheCurrentQuestion();
     void screenshots();
 
 private:
@@ -605,6 +609,59 @@ void TestQuizScreens::settledQuestionLaysNothingOut()
     QVERIFY(page->findChild<HtmlView *>(u"questionText"_s));
     QVERIFY(support::settleLayouts(&m_fixture.window()));
     QCOMPARE(support::layoutPassesOver(&m_fixture.window()), 0);
+}
+
+void TestQuizScreens::questionStripShowsTheCurrentQuestion_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("builtWhileShown");
+    QTest::newRow("English") << Qt::LeftToRight << false;
+    QTest::newRow("Arabic") << Qt::RightToLeft << false;
+    QTest::newRow("Arabic, built into a shown window") << Qt::RightToLeft << true;
+}
+
+// A strip narrower than its circles keeps the current question's circle in view: when it
+// opens, after a move, after Tab and after the window narrows, in both reading directions.
+void TestQuizScreens::questionStripShowsTheCurrentQuestion()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, builtWhileShown);
+    QVERIFY(openPage(QuizSeeds::wholeQuiz));
+    QWidget holder;
+    holder.setLayoutDirection(direction);
+    holder.resize(110, 80);
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (builtWhileShown) {
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    }
+    auto *strip = new QuestionSelectorWidget;
+    column->addWidget(strip);
+    holder.show();
+    holder.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&holder));
+    QWidget *viewport = strip->findChild<QScrollArea *>()->viewport();
+    const auto shown = [&](int index) {
+        QCoreApplication::processEvents();
+        QuestionCircle *circle = strip->circle(index);
+        const QRect place(circle->mapTo(viewport, QPoint()), circle->size());
+        return place.left() >= 0 && place.right() < viewport->width() ? QString() : u"circle %1 at %2..%3, the view 0..%4"_s.arg(index + 1)
+                                                                  .arg(place.left()).arg(place.right()).arg(viewport->width());
+    };
+    QCOMPARE(shown(0), QString());
+    m_question->questionSelect(2);
+    QCOMPARE(shown(2), QString());
+    m_question->questionSelect(0);
+    QCOMPARE(shown(0), QString());
+    strip->circle(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip->circle(0), Qt::Key_Tab);
+    QTest::keyClick(strip->circle(1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), strip->circle(2));
+    QCOMPARE(shown(2), QString());
+    m_question->questionSelect(1);
+    holder.resize(70, 80);
+    QCOMPARE(shown(1), QString());
 }
 
 void TestQuizScreens::screenshots()

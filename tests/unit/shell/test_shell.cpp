@@ -8,15 +8,19 @@
 #include "features/shell/views/custom_drawer.h"
 #include "features/shell/views/splash_screen.h"
 #include "features/catalogue/views/all_course_view.h"
+#include "features/catalogue/views/course_opening.h"
 
 #include "support/await_task.h"
+#include "support/ink.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <thread>
@@ -78,6 +82,8 @@ private slots:
     void signOutFromTheDrawer();
     void offlinePageStandsInForTheShell();
     void arabicTranslatesAndMirrorsTheBar();
+    void backArrowsFollowTheReadingWay();
+    void arabicMapHoldsTheAppsWording();
     void openScreensFollowANewMap_data();
     void openScreensFollowANewMap();
     void splashFrameIsThePicture_data();
@@ -400,9 +406,80 @@ void TestShell::arabicTranslatesAndMirrorsTheBar()
     m_fx.screenshot(u"drawer_guest_arabic"_s);
 }
 
+// The drawer's back arrow and that of a page it opens point back along the reading direction, and
+// the drawer's row titles start on the reading side, also after the language changes under them.
+void TestShell::backArrowsFollowTheReadingWay()
+{
+    // An arrow's head carries more of its ink than its shaft: the head's half is the heavier.
+    const auto pointsRight = [](QWidget *arrow) {
+        const auto [left, right] = support::Ink(arrow).halves();
+        return right > left;
+    };
+    m_fx.storeStudentToken();
+    MainNavigationPage *shell = m_fx.openShell();
+    Navigator *navigator = m_fx.navigator();
+    for (const bool arabic : {false, true}) {
+        clickTab(shell, 3);
+        QTRY_VERIFY(navigator->isDrawerOpen());
+        m_fx.settle();
+        QCOMPARE(pointsRight(shell->drawer()->findChild<QToolButton *>(u"drawerBack"_s)), arabic);
+        // A row's title starts by its icon, on the reading side.
+        auto *title = shell->drawer()->findChild<DrawerListItem *>(u"drawerChangePassword"_s)->findChild<QWidget *>(u"drawerRowTitle"_s);
+        const QRect ink = support::inkBounds(title);
+        QCOMPARE(ink.left() > title->width() - 1 - ink.right(), arabic);
+        QTest::mouseClick(shell->drawer()->findChild<DrawerListItem *>(u"drawerChangePassword"_s), Qt::LeftButton);
+        m_fx.settle();
+        QCOMPARE(pointsRight(navigator->rootStack()->top()->findChild<QToolButton *>(u"changePasswordBack"_s)), arabic);
+        if (arabic)
+            m_fx.screenshot(u"change_password_arabic"_s);
+        navigator->back();
+        m_fx.screenshot(arabic ? u"drawer_signed_in_arabic"_s : u"drawer_signed_in_light"_s);
+        navigator->closeDrawer();
+        if (arabic)
+            break;
+        // The language changes while the shell and its drawer stay.
+        m_fx.serveLanguage("ar", R"({"Home":"الرئيسية"})");
+        QVERIFY(awaitTask(app_config::stctrl()->getLanguage()).isOk());
+        m_fx.settle();
+    }
+}
+
+// The fake's Arabic map, which the tests and the demo show, has an entry for every text the
+// application looks up in the translation map by its English wording, so an Arabic screen shows
+// no English that would be translated by a real map. The card form keeps its English wording.
+void TestShell::arabicMapHoldsTheAppsWording()
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject translations = QJsonDocument::fromJson(file.readAll()).object();
+    const QStringList englishOnly{u"Card number"_s,         u"Expiration Date"_s,         u"CVV"_s,
+                                  u"Postal code"_s,         u"Invalid card number"_s,     u"Invalid expiration date"_s,
+                                  u"Invalid CVV"_s};
+    // i18n::translated, SiteController::translated and the pages' short forms tr and tr_.
+    static const QRegularExpression lookUp(uR"re((?:translated|\btr_?)\(u"((?:[^"\\]|\\.)*)"_s\))re"_s);
+    QStringList missing;
+    int found = 0;
+    QDirIterator sources(QStringLiteral(VELMORA_SOURCE_DIR "/app"), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile source(sources.next());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (const QRegularExpressionMatch &match : lookUp.globalMatch(text)) {
+            ++found;
+            const QString english = match.captured(1);
+            if (!translations.contains(english) && !englishOnly.contains(english))
+                missing << u"\"%1\" (%2)"_s.arg(english, sources.fileName());
+        }
+    }
+    QVERIFY(found > 100);
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; "_s)));
+}
+
 // A new translation map (a language chosen in the settings, the map reloaded at sign-in or
-// sign-out) reaches the screens already open: no text they show stays in the wording the map
-// now translates.
+// sign-out) reaches the screens already open, the shell's tabs and the pages above it: no text
+// they show stays in the wording the map now translates.
 void TestShell::openScreensFollowANewMap_data()
 {
     QTest::addColumn<bool>("signedIn");
@@ -422,6 +499,19 @@ void TestShell::openScreensFollowANewMap()
     }
     if (m_fx.navigator()->isDrawerOpen())
         m_fx.navigator()->back();
+    // Pages stay open above the shell too: a course's details, and the student's enrolled course
+    // above them.
+    PageStack *pages = m_fx.navigator()->rootStack();
+    const auto openCourse = [&](int id, const char *kind) {
+        QWidget *below = pages->top();
+        course_opening::openCourse(id);
+        return QTest::qWaitFor([&] { return pages->top() != below && !course_opening::isOpening(); }, 10000) &&
+               pages->top()->inherits(kind);
+    };
+    QVERIFY(openCourse(3, "CourseDetailsPage"));
+    if (signedIn)
+        QVERIFY(openCourse(2, "MyCourseDetailsView"));
+    m_fx.settle();
 
     QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fake_backend/data/lang_ar.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -432,9 +522,7 @@ void TestShell::openScreensFollowANewMap()
     m_fx.settle();
 
     QStringList untranslated;
-    for (int tab = 0; tab < tabs; ++tab) {
-        clickTab(shell, tab);
-        m_fx.settle();
+    const auto sweep = [&](const QString &where) {
         for (QWidget *widget : m_fx.window().findChildren<QWidget *>()) {
             if (!widget->isVisible())
                 continue;
@@ -448,9 +536,20 @@ void TestShell::openScreensFollowANewMap()
             for (const QString &text : std::as_const(texts)) {
                 const QString wanted = translations.value(text).toString();
                 if (!wanted.isEmpty() && wanted != text)
-                    untranslated << u"tab %1: %2 \"%3\""_s.arg(tab).arg(widget->objectName(), text);
+                    untranslated << u"%1: %2 \"%3\""_s.arg(where, widget->objectName(), text);
             }
         }
+    };
+    // The pages above the shell, the top one first, then the shell's tabs.
+    while (pages->top() != shell) {
+        sweep(pages->top()->metaObject()->className());
+        QVERIFY(m_fx.navigator()->back());
+        m_fx.settle();
+    }
+    for (int tab = 0; tab < tabs; ++tab) {
+        clickTab(shell, tab);
+        m_fx.settle();
+        sweep(u"tab %1"_s.arg(tab));
     }
     untranslated.removeDuplicates();
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u"; "_s)));

@@ -13,6 +13,7 @@
 #include "features/account/views/account_widgets.h"
 #include "features/account/views/auth_form.h"
 #include "features/account/views/auth_text_field.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -24,7 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QChar lockGlyph(0xf023);
-constexpr QChar backArrowGlyph(0xf060);
 
 } // namespace
 
@@ -53,10 +53,11 @@ ChangePassword::ChangePassword(QWidget *parent)
     back->setObjectName(u"changePasswordBack"_s);
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(icon_pixmaps::glyph(backArrowGlyph, 18, Themes::current().iconColor));
+    back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 18, Themes::current().iconColor));
     connect(back, &QToolButton::clicked, this, [this] { account_widgets::closePage(this); });
     headingRow->addWidget(back);
     StyledLabel *heading = account_widgets::roleLabel(tr(u"Change Password"_s), &Theme::titleMedium);
+    alignStart(heading);
     headingRow->addWidget(heading, 1);
     rows->addLayout(headingRow);
 

@@ -15,6 +15,7 @@
 #include "ui/kit/text_binding.h"
 #include "ui/kit/app_bar_widget.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_combo_box.h"
 #include "ui/kit/shell_actions.h"
 #include "features/account/views/account_widgets.h"
 
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -36,9 +39,41 @@ constexpr QChar keyGlyph(0xf084);
 constexpr QChar warningGlyph(0xf071);
 const QColor deletionRed = QColor::fromRgba(0xfff44336);
 
+// A row of the page: its icon, then its title, from the start edge. The style sheet's
+// text-align would place the icon at the start edge but the text from an absolute side, so that
+// under Arabic the title sat across the row from its icon; the row draws both itself.
+class SettingsRow : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option); // the panel and the focus mark
+        const QRect inner = contentsRect().adjusted(padding, 0, -padding, 0);
+        const QRect iconPlace(inner.left(), inner.top() + (inner.height() - iconSize().height()) / 2,
+                              iconSize().width(), iconSize().height());
+        icon().paint(&painter, QStyle::visualRect(layoutDirection(), inner, iconPlace));
+        const QRect textPlace = inner.adjusted(iconSize().width() + spacing, 0, 0, 0);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(QStyle::visualRect(layoutDirection(), inner, textPlace),
+                         int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
+                         text());
+    }
+
+private:
+    static constexpr int padding = 16;
+    static constexpr int spacing = 4;
+};
+
 QPushButton *settingsRow(QChar glyph, const QString &titleKey, const QString &objectName)
 {
-    auto *row = new QPushButton(i18n::translated(titleKey));
+    auto *row = new SettingsRow(i18n::translated(titleKey));
     row->setObjectName(objectName);
     row->setCursor(Qt::PointingHandCursor);
     row->setFlat(true);
@@ -164,7 +199,7 @@ void SettingsPage::openLanguageSheet()
     rows->setSpacing(16);
     rows->addWidget(account_widgets::roleLabel(i18n::translated(u"Change Language"_s), &Theme::titleSmall));
 
-    auto *picker = new QComboBox;
+    auto *picker = new ReadingComboBox;
     picker->setObjectName(u"languagePicker"_s);
     picker->setMinimumHeight(44);
     picker->setStyleSheet(

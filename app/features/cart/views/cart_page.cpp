@@ -294,6 +294,7 @@ QWidget *CartPage::itemCard(int index)
     menuButton->setIcon(icon_pixmaps::glyph(menuGlyph, 16, Themes::current().iconColor));
     auto *menu = new QMenu(menuButton);
     menu->setObjectName(u"cartItemActions"_s);
+    popup_menu::alignItemsToStart(menu);
     QAction *remove = menu->addAction(tr_(u"Remove"_s));
     remove->setObjectName(u"remove"_s);
     const std::optional<Json> id = item.id;

@@ -40,8 +40,6 @@ namespace {
 constexpr QChar cartPlusGlyph(0xf217);
 constexpr QChar cardGlyph(0xf09d);
 constexpr QChar locationGlyph(0xf124);
-constexpr QChar backGlyph(0xf060);
-constexpr QChar forwardGlyph(0xf061);
 
 QString tr_(const QString &english)
 {
@@ -324,8 +322,7 @@ void CheckoutPage::renderAddresses()
         const Theme &theme = Themes::current();
         m_toggle->setText(tr_(m_showNewAddress ? u"Choose old Address"_s : u"Add New Address"_s));
         // "Back" points to the start side of the language.
-        const QChar back = i18n::mirrored() ? forwardGlyph : backGlyph;
-        m_toggle->setIcon(icon_pixmaps::glyph(m_showNewAddress ? back : locationGlyph, 18, theme.iconColor));
+        m_toggle->setIcon(icon_pixmaps::glyph(m_showNewAddress ? backArrowGlyph() : locationGlyph, 18, theme.iconColor));
     }
     if (!loading && showsNewAddress() && !m_profileFilled) {
         m_profileFilled = true;

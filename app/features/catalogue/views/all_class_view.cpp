@@ -82,7 +82,7 @@ public:
         texts->setContentsMargins(8, 6, 8, 0);
         texts->setSpacing(2);
         texts->addWidget(CustomText::courseTitle(entry.title));
-        texts->addWidget(CustomText::courseTPublisher(entry.assignedInstructor));
+        texts->addWidget(CustomText::cardInstructor(entry.assignedInstructor));
         texts->addStretch();
         layout->addLayout(texts, 1);
         addShadow(this, 8, QPointF(0, 2), QColor(158, 158, 158, 90));

@@ -65,18 +65,21 @@ QWidget *schedule::meetingRow(const Meeting &meeting, const DateTime &now)
     row->setProperty("state", look.name);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(0);
+    layout->setSpacing(12);
 
+    // The three columns share the row equally rather than by their texts' widths, so that they
+    // line up from row to row and sit at the same places, mirrored, in every language.
     const CustomDate dates;
     layout->addLayout(
-        labelledValue(u"Start Date"_s, meeting.start ? dates.formattedDate(*meeting.start) : QString()));
-    layout->addStretch(1);
+        labelledValue(u"Start Date"_s, meeting.start ? dates.formattedDate(*meeting.start) : QString()), 1);
+    // Each time is isolated too: its Arabic day period would otherwise pull the dash and the
+    // next time into its own right-to-left run ("06:26 AM 07:26 - AM" with the words swapped).
     layout->addLayout(labelledValue(u"Time (Start-End)"_s,
-                                    i18n::leftToRight(dates.formattedHourOnly(meeting.start) + u" - "_s +
-                                                      dates.formattedHourOnly(meeting.end))));
-    layout->addStretch(1);
-    layout->addLayout(labelledValue(u"Duration"_s, meeting.durationText));
-    layout->addStretch(1);
+                                    i18n::leftToRight(i18n::leftToRight(dates.formattedHourOnly(meeting.start)) +
+                                                      u" - "_s +
+                                                      i18n::leftToRight(dates.formattedHourOnly(meeting.end)))),
+                      1);
+    layout->addLayout(labelledValue(u"Duration"_s, meeting.durationText), 1);
     layout->addWidget(iconLabel(look.icon, 24, [color = look.tint](const Theme &) { return color; }), 0,
                       Qt::AlignVCenter);
     return row;

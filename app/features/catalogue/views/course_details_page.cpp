@@ -22,6 +22,7 @@
 #include "features/catalogue/views/details_values.h"
 #include "config/themes.h"
 #include "ui/kit/styled_label.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QChar backArrowGlyph(0xf060);
 const QColor starColor = QColor::fromRgba(0xffffcf23);
 
 void goBack()
@@ -114,7 +114,7 @@ CourseDetailsFlexilbleSpaceBar::CourseDetailsFlexilbleSpaceBar(const CourseMain 
     auto *backRow = new QHBoxLayout(back);
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->setSpacing(4);
-    backRow->addWidget(iconLabel(mirrored ? QChar(0xf061) : backArrowGlyph, 18, [](const Theme &) { return QColor(Qt::white); }));
+    backRow->addWidget(iconLabel(backArrowGlyph(), 18, [](const Theme &) { return QColor(Qt::white); }));
     backRow->addWidget(themedText(i18n::translated(u"Back"_s), [](const Theme &theme) {
         return roleStyle(theme, theme.bodyMedium, QColor(Qt::white), 15, 500);
     }));

@@ -11,6 +11,8 @@
 #include "core/http/http_client.h"
 #include "core/json/reader.h"
 #include "core/notices/notice.h"
+#include "ui/kit/reading_combo_box.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/kit/styled_label.h"
 
 #include <QComboBox>
@@ -124,7 +126,7 @@ QWidget *choiceFrame(QComboBox *box, const QString &objectName)
         frame->objectName()));
     box->setObjectName(objectName);
     box->setFrame(false);
-    box->setStyleSheet(u"QComboBox { background: transparent; border: none; padding-left: 8px; }"_s);
+    box->setStyleSheet(u"QComboBox { background: transparent; border: none; padding: 0 8px; }"_s);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +137,7 @@ QWidget *choiceFrame(QComboBox *box, const QString &objectName)
 QHBoxLayout *choiceRow(StyledLabel *label, QWidget *frame)
 {
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(16, 0, 6, 0);
+    followReadingMargins(row, label, QMargins(16, 0, 6, 0));
     row->addWidget(label);
     row->addStretch();
     row->addSpacing(10);
@@ -156,8 +158,8 @@ StyledLabel *roleLabel(const QString &text, TextRole Theme::*role)
 FilterDrawer::FilterDrawer(QWidget *parent)
     : QWidget(parent)
     , m_home(obtainController<HomeController>())
-    , m_categoryBox(new QComboBox)
-    , m_priceBox(new QComboBox)
+    , m_categoryBox(new ReadingComboBox)
+    , m_priceBox(new ReadingComboBox)
 {
     setObjectName(u"filterDrawer"_s);
     m_categoryFrame = choiceFrame(m_categoryBox, u"categoryBox"_s);

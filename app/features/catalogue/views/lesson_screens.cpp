@@ -3,15 +3,10 @@
 #include "ui/navigator.h"
 #include "ui/kit/tap_area.h"
 #include "ui/kit/themed_text.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr QChar backArrowGlyph(0xf060);
-
-} // namespace
 
 LessonStandInPage::LessonStandInPage(const QString &title, QWidget *parent)
     : QWidget(parent)
@@ -26,7 +21,7 @@ LessonStandInPage::LessonStandInPage(const QString &title, QWidget *parent)
     auto *backRow = new QHBoxLayout(back);
     backRow->setContentsMargins(0, 0, 0, 0);
     backRow->addWidget(
-        iconLabel(backArrowGlyph, 20, [](const Theme &theme) { return theme.colorOf(theme.titleMedium); }));
+        iconLabel(backArrowGlyph(), 20, [](const Theme &theme) { return theme.colorOf(theme.titleMedium); }));
     connect(back, &QAbstractButton::clicked, this, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->back();

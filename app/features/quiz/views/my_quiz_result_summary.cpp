@@ -8,6 +8,7 @@
 #include "features/quiz/views/quiz_result_widgets.h"
 #include "ui/kit/connection_checker_widget.h"
 #include "ui/kit/icon_pixmaps.h"
+#include "ui/kit/reading_direction.h"
 #include "ui/network_image.h"
 
 #include <QHBoxLayout>
@@ -21,8 +22,6 @@ using namespace quiz_result_widgets;
 
 namespace {
 
-constexpr QChar chevronLeftGlyph(0xf053);
-constexpr QChar chevronRightGlyph(0xf054);
 constexpr QChar circleCheckGlyph(0xf058);
 constexpr QChar circleXmarkGlyph(0xf057);
 constexpr QChar circleGlyph(0xf111);
@@ -70,7 +69,7 @@ MyQuizResultSummary::MyQuizResultSummary(QWidget *parent)
     back->setObjectName(u"summaryBack"_s);
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? chevronRightGlyph : chevronLeftGlyph, 20,
+    back->setIcon(icon_pixmaps::glyph(backChevronGlyph(), 20,
                                       Themes::current().iconColor));
     back->setIconSize({20, 20});
     back->setToolTip(i18n::translated(u"Back"_s));

@@ -133,13 +133,19 @@ QuestionSelectorWidget::QuestionSelectorWidget(QWidget *parent)
     m_scroll->setFixedHeight(50 + 8);
     // Tab goes to the circles, and the strip scrolls to them.
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    // The strip and its view only: a rule reaching the scroll bar (whose container is a QWidget
+    // too) would have the style sheet draw it as an empty outlined box.
+    m_scroll->setStyleSheet(u"QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#questionStrip"
+                            " { background: transparent; }"_s);
     auto *strip = new QWidget;
+    strip->setObjectName(u"questionStrip"_s);
     m_row = new QHBoxLayout(strip);
     m_row->setContentsMargins(2, 5, 2, 5);
     m_row->setSpacing(5);
     m_scroll->setWidget(strip);
     layout->addWidget(m_scroll);
+    // Each new size of the strip or its view may have moved the current circle out of sight.
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &QuestionSelectorWidget::showCurrent);
 
     observe(this, {&m_controller->quiz}, [this] { rebuild(); });
     observe(this, {&m_controller->answered, &m_controller->currentQuestion, &m_controller->questionNumber},
@@ -159,6 +165,7 @@ void QuestionSelectorWidget::rebuild()
     const qsizetype count = m_controller->quiz().assign ? m_controller->quiz().assign->size() : 0;
     for (int i = 0; i < count; ++i) {
         auto *circle = new QuestionCircle(i + 1);
+        circle->installEventFilter(this);
         connect(circle, &QuestionCircle::clicked, this, [this, i] {
             if (m_controller)
                 m_controller->questionSelect(i);
@@ -179,7 +186,43 @@ void QuestionSelectorWidget::render()
         m_circles[i]->setLook(answered                             ? QuestionCircle::Look::Answered
                               : m_controller->checkSelected(i) ? QuestionCircle::Look::Current
                                                                : QuestionCircle::Look::Plain);
-        if (m_controller->checkSelected(i))
-            m_scroll->ensureWidgetVisible(m_circles[i], 8, 0);
     }
+    showCurrent();
+}
+
+bool QuestionSelectorWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tab reaches a circle out of sight; the scroll area's own scrolling to it counts from the
+    // left whatever the direction.
+    if (event->type() == QEvent::FocusIn)
+        showCircle(int(m_circles.indexOf(watched)));
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuestionSelectorWidget::showCurrent()
+{
+    for (int i = 0; m_controller && i < m_circles.size(); ++i) {
+        if (m_controller->checkSelected(i))
+            showCircle(i);
+    }
+}
+
+void QuestionSelectorWidget::showCircle(int index)
+{
+    if (index < 0 || index >= m_circles.size())
+        return;
+    // The circles follow one another from the strip's start edge, and the bar's value counts
+    // from that edge in both directions (from the right under Arabic), so the circle's place
+    // follows from its index, laid out or not.
+    const QMargins margins = m_row->contentsMargins();
+    const int circleWidth = m_circles[index]->width();
+    const int start = (isRightToLeft() ? margins.right() : margins.left()) + index * (circleWidth + m_row->spacing());
+    const int end = start + circleWidth;
+    constexpr int margin = 8;
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int view = m_scroll->viewport()->width();
+    if (start - margin < bar->value())
+        bar->setValue(start - margin);
+    else if (end + margin > bar->value() + view)
+        bar->setValue(end + margin - view);
 }

@@ -52,9 +52,14 @@ public:
 
     QuestionCircle *circle(int index) const { return m_circles.value(index); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     void render();
+    void showCurrent();
+    void showCircle(int index);
 
     QPointer<QuestionController> m_controller;
     QScrollArea *m_scroll;

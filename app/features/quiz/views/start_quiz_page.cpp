@@ -14,6 +14,7 @@
 #include "ui/kit/custom_alert_dialog.h"
 #include "ui/kit/icon_pixmaps.h"
 #include "ui/network_image.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -33,8 +34,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor quizBlue = QColor::fromRgba(0xFF18294D);
-constexpr QChar backArrowGlyph(0xf060);
-constexpr QChar forwardArrowGlyph(0xf061);
 constexpr qint64 defaultLeaveLimit = 5;
 
 enum BodyPage { Placeholder, Processing, Questions, Unprepared };
@@ -170,7 +169,7 @@ StartQuizPage::StartQuizPage(CourseMain details, QWidget *parent)
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     // The arrow points where the reading direction goes back.
-    back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? forwardArrowGlyph : backArrowGlyph, 20, Qt::white));
+    back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, Qt::white));
     back->setIconSize({20, 20});
     back->setToolTip(i18n::translated(u"Back"_s));
     back->setStyleSheet(u"QToolButton { border: none; border-radius: 6px; padding: 4px; }"

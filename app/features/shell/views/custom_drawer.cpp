@@ -13,6 +13,7 @@
 #include "features/account/views/change_password.h"
 #include "features/account/views/edit_profile_page.h"
 #include "features/account/views/settings_page.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -32,8 +33,6 @@ constexpr int rowIconSize = 22;
 constexpr int arrowSize = 14;
 constexpr int avatarSize = 90;
 constexpr int pictureInset = 5;
-constexpr char16_t backArrowGlyph = 0xf060;
-constexpr char16_t forwardArrowGlyph = 0xf054;
 constexpr char16_t darkModeGlyph = 0xf186;
 constexpr char16_t lightModeGlyph = 0xf185;
 constexpr char16_t settingsGlyph = 0xf013;
@@ -73,7 +72,8 @@ DrawerListItem::DrawerListItem(IconPainter icon, const QString &title, bool show
     row->addWidget(m_icon);
     m_title->setObjectName(u"drawerRowTitle"_s);
     m_title->setMaxLines(1);
-    m_title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_title->setAlignment(Qt::AlignVCenter);
+    alignStart(m_title);
     row->addWidget(m_title, 1);
     if (showArrow) {
         m_arrow = new QLabel(this);
@@ -99,7 +99,7 @@ void DrawerListItem::restyle()
     const Theme &theme = Themes::current();
     m_icon->setPixmap(m_iconPainter(theme).pixmap(rowIconSize, rowIconSize));
     if (m_arrow)
-        m_arrow->setPixmap(icon_pixmaps::glyphPixmap(QChar(forwardArrowGlyph), arrowSize, theme.iconColor));
+        m_arrow->setPixmap(icon_pixmaps::glyphPixmap(forwardChevronGlyph(), arrowSize, theme.iconColor));
     auto *shadow = static_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
     // A light shadow; the dark theme has none.
     QColor shadowColor = theme.shadowColor;
@@ -181,7 +181,7 @@ CustomDrawer::CustomDrawer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    observe(this, {&m_dashboard->loggedIn, &site()->lang, &Themes::mode()}, [this] { build(); });
+    observe(this, {&m_dashboard->loggedIn, &site()->lang, &site()->uiLocale, &Themes::mode()}, [this] { build(); });
     observe(this, {&m_dashboard->isLoading}, [this] { renderProfile(); });
     build();
 }
@@ -303,7 +303,7 @@ QWidget *CustomDrawer::backButton()
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(20, 20));
     button->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
-    button->setIcon(icon_pixmaps::glyph(QChar(backArrowGlyph), 20, Themes::current().iconColor));
+    button->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 20, Themes::current().iconColor));
     connect(button, &QToolButton::clicked, this, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->closeDrawer();
@@ -347,7 +347,7 @@ StyledLabel *CustomDrawer::titleLabel(const QString &text, const QString &object
 {
     StyledLabel *label = account_widgets::roleLabel(text, &Theme::titleMedium);
     label->setObjectName(objectName);
-    // The drawer is not mirrored: an Arabic title starts at the left like any other.
-    label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignVCenter);
+    alignStart(label);
     return label;
 }

@@ -115,7 +115,7 @@ MyCourseCard::MyCourseCard(const MyCourseModel &course, Form form, QWidget *pare
     StyledLabel *title = CustomText::courseTitle(course.title, this);
     title->setObjectName(u"myCourseTitle"_s);
     texts->addWidget(title);
-    StyledLabel *instructor = CustomText::courseTPublisher(course.assignedInstructor, this);
+    StyledLabel *instructor = CustomText::cardInstructor(course.assignedInstructor, this);
     instructor->setObjectName(u"myCourseInstructor"_s);
     texts->addWidget(instructor);
     if (form == Form::Search) {

@@ -11,6 +11,7 @@
 #include "ui/kit/styled_label.h"
 #include "ui/navigator.h"
 #include "ui/network_image.h"
+#include "ui/kit/reading_direction.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -27,8 +28,6 @@ Q_LOGGING_CATEGORY(lcFolder, "velmora.downloads", QtInfoMsg)
 
 namespace {
 
-constexpr QChar backGlyph(0xF060);
-constexpr QChar forwardGlyph(0xF061);
 
 void closeDialogOf(QWidget *content)
 {
@@ -139,7 +138,7 @@ void DownloadsFolder::buildAppBar()
 
     auto *back = new QPushButton(bar);
     back->setObjectName(QStringLiteral("downloadsBack"));
-    back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? forwardGlyph : backGlyph, 18, theme.iconColor));
+    back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 18, theme.iconColor));
     back->setIconSize(QSize(20, 20));
     back->setFixedSize(40, 40);
     back->setFlat(true);

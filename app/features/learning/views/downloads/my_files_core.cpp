@@ -107,8 +107,12 @@ AlertCustomizedForDecisions::AlertCustomizedForDecisions(QWidget *alertContent, 
             return TextStyle{role.font(), t.colorOf(t.titleLarge)};
         });
         heading->setObjectName(QStringLiteral("alertTitle"));
+        alignStart(heading);
         column->addWidget(heading);
     }
+    // Titles and texts start on the reading side even when they are names in another script.
+    if (auto *text = qobject_cast<QLabel *>(alertContent))
+        alignStart(text);
     if (alertContent)
         column->addWidget(alertContent);
     auto *buttons = new QHBoxLayout;
@@ -126,7 +130,8 @@ QPushButton *AlertCustomizedForDecisions::createActionButton(const QString &text
     auto *button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(36);
+    // As wide as a text button at least: a two-letter word stays a target the pointer finds.
+    button->setMinimumSize(64, 36);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { color: %1; background: transparent; border: none; border-radius: 4px; padding: 0 12px;"
         " font-weight: 600; }"
@@ -506,6 +511,7 @@ bool SlidableMyFileItem::eventFilter(QObject *watched, QEvent *event)
 void SlidableMyFileItem::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
+    popup_menu::alignItemsToStart(&menu);
     QAction *remove = menu.addAction(icon_pixmaps::glyph(trashGlyph, 14, deleteRed), QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteEntry"));
     // Flowing from the pointer towards the reading end, inside the window.

@@ -27,8 +27,6 @@ Q_LOGGING_CATEGORY(lcJitsi, "velmora.jitsi", QtInfoMsg)
 
 namespace {
 
-constexpr QChar backGlyph(0xf060);
-constexpr QChar forwardGlyph(0xf061);
 
 QString messageText(const QVariantMap &message)
 {
@@ -91,7 +89,7 @@ JitsiMeetClass::JitsiMeetClass(std::optional<QString> meetingId, std::optional<Q
     back->setToolTip(i18n::translated(u"Back"_s));
     const auto restyleBack = [back] {
         const Theme &theme = Themes::current();
-        back->setIcon(icon_pixmaps::glyph(i18n::mirrored() ? forwardGlyph : backGlyph, 22,
+        back->setIcon(icon_pixmaps::glyph(backArrowGlyph(), 22,
                                           theme.colorOf(theme.titleMedium)));
     };
     restyleBack();
