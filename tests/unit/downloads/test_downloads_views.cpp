@@ -596,6 +596,10 @@ void TestDownloadsViews::deleteAllKeepsTheFolder()
     click(shown(u"downloadsSelectionToggle"_s));
     click(shown(u"selectionDeleteAll"_s));
     QTRY_VERIFY(shown<QWidget>(u"deleteAllDialog"_s));
+    // Its question wraps at the dialog's full width, not at a width of its own wording.
+    QWidget *dialog = shown<QWidget>(u"deleteAllDialog"_s);
+    QVERIFY(shown<QLabel>(u"alertTitle"_s)->height() > 40);
+    QCOMPARE(dialog->width(), dialog->maximumWidth());
     QCOMPARE(shown<QLabel>(u"alertTitle"_s)->text(), u"Do you want to delete all files/folders in this directory?"_s);
     click(shown(u"deletionCancel"_s));
     QTRY_VERIFY(!shown<QWidget>(u"deleteAllDialog"_s));

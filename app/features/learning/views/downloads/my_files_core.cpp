@@ -141,6 +141,17 @@ QPushButton *AlertCustomizedForDecisions::createActionButton(const QString &text
     return button;
 }
 
+QSize AlertCustomizedForDecisions::sizeHint() const
+{
+    const QSize hint = QFrame::sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = hint.width();
+    for (const StyledLabel *text : findChildren<StyledLabel *>())
+        wanted = qMax(wanted, text->oneLineWidth() + margins.left() + margins.right());
+    const int width = qBound(minimumWidth(), wanted, maximumWidth());
+    return QSize(width, hasHeightForWidth() ? heightForWidth(width) : hint.height());
+}
+
 void AlertCustomizedForDecisions::keyPressEvent(QKeyEvent *event)
 {
     // Enter confirms through the default (last) button; focus moves with Tab.
@@ -191,7 +202,7 @@ ButtonShare::ButtonShare(ActionCallback onClick, QWidget *parent)
         auto *button = new QPushButton(i18n::translated(label), this);
         button->setObjectName(name);
         button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(36);
+        button->setMinimumSize(64, 36);
         button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                              " border-radius: 4px; padding: 0 16px; }"
                                              "QPushButton:hover { background: %2; }"

@@ -34,6 +34,10 @@ public:
     // A flat dialog button as the alerts use them.
     static QPushButton *createActionButton(const QString &text, const QString &objectName);
 
+    // As wide as its longest text on one line, within its bounds: a text that wraps does so at
+    // the dialog's full width, in any language.
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
