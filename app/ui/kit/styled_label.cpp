@@ -172,13 +172,46 @@ bool StyledLabel::hasHeightForWidth() const
     return m_maxLines == 0 ? QLabel::hasHeightForWidth() : m_maxLines > 1;
 }
 
+StyledLabel::Measured &StyledLabel::measured() const
+{
+    MeasureKey key{text(), font(), contentsMargins(), alignment(), indent(), margin(), wordWrap(), m_maxLines,
+                   m_elideMode};
+    if (!(key == m_measured.key))
+        m_measured = Measured{std::move(key), {}, -1, {}};
+    return m_measured;
+}
+
 int StyledLabel::heightForWidth(int width) const
+{
+    Measured &kept = measured();
+    for (const auto &[at, height] : std::as_const(kept.heights)) {
+        if (at == width)
+            return height;
+    }
+    const int height = measureHeight(width);
+    if (kept.heights.size() == 4)
+        kept.heights.removeFirst();
+    kept.heights.append({width, height});
+    return height;
+}
+
+int StyledLabel::measureHeight(int width) const
 {
     if (m_maxLines == 0 && !breaksWords(width))
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
-    const int lines = qMax<qsizetype>(1, layoutLines(width - m.left() - m.right()).size());
+    const int lines = qMax<qsizetype>(1, linesAt(width - m.left() - m.right()).size());
     return lines * lineBox() + m.top() + m.bottom();
+}
+
+QStringList StyledLabel::linesAt(int width) const
+{
+    Measured &kept = measured();
+    if (kept.linesWidth != width) {
+        kept.lines = layoutLines(width);
+        kept.linesWidth = width;
+    }
+    return kept.lines;
 }
 
 int StyledLabel::paintedLineHeight() const
@@ -198,7 +231,7 @@ void StyledLabel::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect();
     painter.setClipRect(area);
     const int box = lineBox();
-    const QStringList lines = layoutLines(area.width());
+    const QStringList lines = linesAt(area.width());
     int y = area.top();
     if (alignment() & Qt::AlignVCenter)
         y += qMax(0, (area.height() - int(lines.size()) * box) / 2);

@@ -5,7 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QList>
+#include <QMargins>
+#include <QStringList>
 #include <functional>
+#include <utility>
 
 // A resolved text style: what a label draws with.
 struct TextStyle {
@@ -79,4 +83,31 @@ private:
     };
     const OneLine &oneLine() const;
     mutable OneLine m_oneLine;
+
+    // Layouts ask for the height at one width many times, and each answer lays the whole text
+    // out again. Answers are kept while everything they depend on besides the width stays.
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        QMargins contents;
+        Qt::Alignment alignment;
+        int indent = 0;
+        int margin = 0;
+        bool wordWrap = false;
+        int maxLines = 0;
+        Qt::TextElideMode elideMode = Qt::ElideRight;
+        bool operator==(const MeasureKey &) const = default;
+    };
+    struct Measured {
+        MeasureKey key;
+        // The last few widths asked for, with their heights.
+        QList<std::pair<int, int>> heights;
+        int linesWidth = -1;
+        QStringList lines;
+    };
+    // The kept measurements, dropped first if what they depend on changed.
+    Measured &measured() const;
+    int measureHeight(int width) const;
+    QStringList linesAt(int width) const;
+    mutable Measured m_measured;
 };
