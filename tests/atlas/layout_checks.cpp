@@ -258,48 +258,83 @@ QList<Finding> checkMirrored(const Tree &english, const Tree &arabic)
         if (!englishKeys[i].isEmpty())
             englishWidgets.insert(englishKeys[i], int(i));
     }
-    QList<bool> failed(arabic.widgets.size(), false);
-    QList<Finding> findings;
+    // Each judged widget's box within the area it scrolls in (whose scroll bar keeps its side in
+    // both languages; else the window), English and Arabic.
+    struct Judged {
+        int english = -1;
+        QRect en, ar;
+        int width = 0;
+        int shift = 0;
+        bool placed = true;
+    };
+    QList<Judged> judged(arabic.widgets.size());
     for (const Widget &widget : arabic.widgets) {
-        const bool ancestorFailed = widget.parent >= 0 && failed[widget.parent];
-        failed[widget.index] = ancestorFailed;
         const QString &key = arabicKeys[widget.index];
         if (key.isEmpty() || !englishWidgets.contains(key))
             continue;
-        const QStringList around = arabic.namesAround(widget.index);
-        const bool excepted = std::any_of(mirrorExceptions().begin(), mirrorExceptions().end(),
-                                          [&](const MirrorException &e) { return around.contains(e.name); });
         const int englishIndex = englishWidgets.value(key);
-        // Mirrored within the area it scrolls in, whose scroll bar keeps its side in both
-        // languages; else within the window.
-        const QRect enFrame = english.scrollFrame(englishIndex);
-        const QRect arFrame = arabic.scrollFrame(widget.index);
-        const QRect en = english.widgets[englishIndex].rect.translated(-enFrame.left(), 0);
-        const QRect ar = widget.rect.translated(-arFrame.left(), 0);
-        const int width = arFrame.width();
+        const QRect en = english.widgets[englishIndex].rect.translated(-english.scrollFrame(englishIndex).left(), 0);
         // A container across most of the window says nothing of the reading direction; what it
         // holds is judged instead.
         if (en.width() * 5 >= arabic.window.width() * 4)
             continue;
+        const QStringList around = arabic.namesAround(widget.index);
+        const bool excepted = std::any_of(mirrorExceptions().begin(), mirrorExceptions().end(),
+                                          [&](const MirrorException &e) { return around.contains(e.name); });
+        const QRect arFrame = arabic.scrollFrame(widget.index);
+        Judged &j = judged[widget.index];
+        j = {englishIndex, en, widget.rect.translated(-arFrame.left(), 0), arFrame.width(), arFrame.left(), true};
         const int enRight = en.left() + en.width();
-        const int arRight = ar.left() + ar.width();
-        const bool endEdge = std::abs(ar.left() - (width - enRight)) <= mirrorTolerance;
-        const bool startEdge = std::abs(arRight - (width - en.left())) <= mirrorTolerance;
+        const int arRight = j.ar.left() + j.ar.width();
+        const bool endEdge = std::abs(j.ar.left() - (j.width - enRight)) <= mirrorTolerance;
+        const bool startEdge = std::abs(arRight - (j.width - en.left())) <= mirrorTolerance;
         // A centred control keeps its centre whatever its text's width. Measured in half
         // pixels; a control that stays at one side matches only when nearly centred anyway.
-        const bool centre = std::abs((ar.left() + arRight) - (2 * width - en.left() - enRight)) <= 2 * mirrorTolerance;
-        if (excepted || endEdge || startEdge || centre)
+        const bool centre = std::abs((j.ar.left() + arRight) - (2 * j.width - en.left() - enRight)) <= 2 * mirrorTolerance;
+        j.placed = excepted || endEdge || startEdge || centre;
+    }
+    // A control in a row sits by its neighbour, whose text may be another width in Arabic: it is
+    // mirrored when a mirrored sibling of its row lies on its other side at the English gap.
+    const auto besideMirrored = [&](const Widget &widget) {
+        const Judged &w = judged[widget.index];
+        for (const Widget &other : arabic.widgets) {
+            const Judged &o = judged[other.index];
+            if (other.index == widget.index || other.parent != widget.parent || o.english < 0 || !o.placed
+                || english.widgets[o.english].parent != english.widgets[w.english].parent
+                || o.ar.top() > w.ar.bottom() || o.ar.bottom() < w.ar.top())
+                continue;
+            const int enGapAfter = o.en.left() - (w.en.left() + w.en.width());
+            const int enGapBefore = w.en.left() - (o.en.left() + o.en.width());
+            const int arGapBefore = w.ar.left() - (o.ar.left() + o.ar.width());
+            const int arGapAfter = o.ar.left() - (w.ar.left() + w.ar.width());
+            if ((enGapAfter >= 0 && arGapBefore >= 0 && std::abs(enGapAfter - arGapBefore) <= mirrorTolerance)
+                || (enGapBefore >= 0 && arGapAfter >= 0 && std::abs(enGapBefore - arGapAfter) <= mirrorTolerance))
+                return true;
+        }
+        return false;
+    };
+    for (bool more = true; more;) {
+        more = false;
+        for (const Widget &widget : arabic.widgets) {
+            if (judged[widget.index].english >= 0 && !judged[widget.index].placed && besideMirrored(widget))
+                more = judged[widget.index].placed = true;
+        }
+    }
+    QList<bool> failed(arabic.widgets.size(), false);
+    QList<Finding> findings;
+    for (const Widget &widget : arabic.widgets) {
+        const bool ancestorFailed = widget.parent >= 0 && failed[widget.parent];
+        const Judged &j = judged[widget.index];
+        failed[widget.index] = ancestorFailed || !j.placed;
+        if (j.placed || ancestorFailed)
             continue;
-        failed[widget.index] = true;
-        if (ancestorFailed)
-            continue;
-        const int shift = arFrame.left();
+        const int enRight = j.en.left() + j.en.width();
         findings.append({rule::mirror, arabic.describe(widget.index),
                          QStringLiteral("at x %1 to %2; mirrored from English it would lie at x %3 to %4")
-                             .arg(ar.left() + shift)
-                             .arg(arRight + shift)
-                             .arg(width - enRight + shift)
-                             .arg(width - en.left() + shift),
+                             .arg(j.ar.left() + j.shift)
+                             .arg(j.ar.left() + j.ar.width() + j.shift)
+                             .arg(j.width - enRight + j.shift)
+                             .arg(j.width - j.en.left() + j.shift),
                          {widget.rect}});
     }
     return findings;

@@ -60,6 +60,8 @@ private slots:
     void mirrorAcceptsEitherEdgeAndNamesWhatStays();
     void mirrorJudgesOneControl_data();
     void mirrorJudgesOneControl();
+    void mirrorJudgesARowByItsAnchoredNeighbour_data();
+    void mirrorJudgesARowByItsAnchoredNeighbour();
     void expectedFailuresParseAndNarrow();
     void expectedFailuresRefuseWhatTheyCannotMean_data();
     void expectedFailuresRefuseWhatTheyCannotMean();
@@ -243,6 +245,37 @@ void TestLayoutChecks::mirrorJudgesOneControl()
     const Tree en = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", english)}, size);
     const Tree ar = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", arabic)}, size);
     QCOMPARE(checkMirrored(en, ar).size(), fires ? 1 : 0);
+}
+
+void TestLayoutChecks::mirrorJudgesARowByItsAnchoredNeighbour_data()
+{
+    // "No" and "Download" at the end of a dialog's row in a 1000 px window; "Download" is 190 px
+    // in English and 150 in Arabic, so "No" moves by the difference.
+    QTest::addColumn<QRect>("no");
+    QTest::addColumn<QRect>("download");
+    QTest::addColumn<QStringList>("fires");
+    QTest::newRow("reversed, anchored at the start") << QRect(180, 10, 80, 30) << QRect(20, 10, 150, 30) << QStringList{};
+    QTest::newRow("reversed, a wider gap") << QRect(200, 10, 80, 30) << QRect(20, 10, 150, 30) << QStringList{"no"};
+    QTest::newRow("anchored, order kept") << QRect(20, 10, 80, 30) << QRect(110, 10, 150, 30)
+                                          << QStringList{"no", "download"};
+    QTest::newRow("reversed, anchored at the English side") << QRect(900, 10, 80, 30) << QRect(740, 10, 150, 30)
+                                                            << QStringList{"no", "download"};
+}
+
+void TestLayoutChecks::mirrorJudgesARowByItsAnchoredNeighbour()
+{
+    QFETCH(QRect, no);
+    QFETCH(QRect, download);
+    QFETCH(QStringList, fires);
+    const QSize size(1000, 600);
+    const QRect full(0, 0, 1000, 600);
+    const Tree en = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "no", {700, 10, 80, 30}),
+                          node(2, 0, "QPushButton", "download", {790, 10, 190, 30})},
+                         size);
+    const Tree ar = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "no", no),
+                          node(2, 0, "QPushButton", "download", download)},
+                         size);
+    QCOMPARE(widgetsOf(checkMirrored(en, ar)), fires);
 }
 
 void TestLayoutChecks::expectedFailuresParseAndNarrow()
