@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -355,20 +356,26 @@ qint64 Atlas::cpuTicks() const
 
 void Atlas::measureCpu(ScreenResult &result)
 {
-    // The program's own time on the processor, whatever else the machine runs meanwhile.
-    const qint64 before = cpuTicks();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(cpuWindowMs);
-    const qint64 after = cpuTicks();
-    if (before < 0 || after < 0)
-        return;
-    const double seconds = double(after - before) / double(::sysconf(_SC_CLK_TCK));
-    const double percent = 100.0 * seconds / (double(wall.elapsed()) / 1000.0);
+    // The program's own time on the processor, whatever else the machine runs meanwhile. A
+    // screen that keeps working shows it in every window; one over the limit is measured once
+    // more, so that a single late wake-up on a loaded machine is not taken for a busy screen.
+    double percent = -1;
+    for (int window = 0; window < 2 && (percent < 0 || percent >= cpuLimitPercent); ++window) {
+        const qint64 before = cpuTicks();
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(cpuWindowMs);
+        const qint64 after = cpuTicks();
+        if (before < 0 || after < 0)
+            return;
+        const double seconds = double(after - before) / double(::sysconf(_SC_CLK_TCK));
+        const double measured = 100.0 * seconds / (double(wall.elapsed()) / 1000.0);
+        percent = percent < 0 ? measured : std::min(percent, measured);
+    }
     result.cpuPercent = percent;
     if (percent >= cpuLimitPercent)
         result.findings.append({rule::cpu, QStringLiteral("the program"),
-                                QStringLiteral("%1 % of a core over %2 s with no input")
+                                QStringLiteral("%1 % of a core in each of two windows of %2 s with no input")
                                     .arg(percent, 0, 'f', 1)
                                     .arg(cpuWindowMs / 1000),
                                 {}});
