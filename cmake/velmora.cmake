@@ -84,6 +84,10 @@ function(add_app_test name)
     # The tests of the application share one precompiled header (tests/support).
     if("app_lib" IN_LIST ARG_LIBS OR "app_state" IN_LIST ARG_LIBS)
         velmora_precompile(test_${name} REUSE test_pch)
+        # A test's classes are moc'ed into its own file, which leaves the generated one empty: not
+        # worth loading the precompiled header for.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/test_${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     velmora_warnings(test_${name})
     set(tests ${name})

@@ -2,12 +2,10 @@
 # Builds the tests' programs with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
 # and runs them there. Any finding fails its test; leaks inside Qt and the system libraries
 # below it are suppressed by name in tests/sanitizers/lsan.supp, never ours.
+#   scripts/sanitizers.sh [build|test]   one half alone; both, one after the other, by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-werror=OFF
-if [ -n "${CI:-}" ]; then werror=ON; fi
-cmake --preset asan -DVELMORA_WERROR=$werror
+step=${1:-all}
 
 # Every test program runs, but for three labels:
 #   e2e atlas  the end-to-end runs and the screen atlas drive the whole program under their own X
@@ -18,6 +16,14 @@ cmake --preset asan -DVELMORA_WERROR=$werror
 # driver, GStreamer) get that library's exceptions alone: velmora_sanitizer_exceptions in
 # cmake/velmora.cmake, and tests/sanitizers/.
 selection=(-LE '^(e2e|atlas|win32)$')
+if [ "$step" = test ]; then
+  exec ctest --preset asan "${selection[@]}"
+fi
+
+configure=(-DVELMORA_WERROR=OFF)
+# CI's build: warnings as errors, and the precompiled headers of its normal build (scripts/test.sh).
+if [ -n "${CI:-}" ]; then configure=(-DVELMORA_WERROR=ON -DVELMORA_PCH=ON); fi
+cmake --preset asan "${configure[@]}"
 
 # Only the programs of the tests above are built, with what they depend on (the window test's
 # program depends on the host it starts): the benchmarks and the programs of the tests left out
@@ -47,4 +53,6 @@ fi
 start=$SECONDS
 cmake --build --preset asan --target "${programs[@]}"
 echo "sanitizers: build took $((SECONDS - start)) s"
-ctest --preset asan "${selection[@]}"
+if [ "$step" != build ]; then
+  ctest --preset asan "${selection[@]}"
+fi

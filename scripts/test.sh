@@ -22,8 +22,10 @@ configure=(-DVELMORA_WERROR=OFF)
 if [ -n "${CI:-}" ]; then
   # CI builds with warnings as errors. Its build is cold and read by nobody: the common headers
   # are precompiled (which ccache caches only with this sloppiness, given to this run alone), and
-  # the debug information is line tables only, enough for a crash's stack; the code is the same.
-  configure=(-DVELMORA_WERROR=ON -DVELMORA_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  # the debug information is line tables only, enough for a crash's stack; the application's code
+  # is the same, the tests' own code is built at -O1.
+  configure=(-DVELMORA_WERROR=ON -DVELMORA_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+             -DVELMORA_TESTS_OPTIMIZE=-O1)
   export CCACHE_SLOPPINESS=pch_defines,time_macros
 fi
 
@@ -32,7 +34,20 @@ normal_build() {
   cmake --build --preset default
 }
 
+# The fuzz stage builds with clang in a tree of its own and needs only the fake backend of the
+# normal build: it runs beside the sanitizer tests, which leave half the cores idle. Its output
+# follows theirs.
+sanitizer_tests_and_fuzz() {
+  local status=0
+  bash scripts/fuzz.sh >build/fuzz-stage.log 2>&1 &
+  local fuzz=$!
+  bash scripts/sanitizers.sh test || status=1
+  wait "$fuzz" || status=1
+  cat build/fuzz-stage.log
+  return "$status"
+}
+
 stage "build" normal_build
 stage "all tests" ctest --preset default
-stage "sanitizer build and tests" bash scripts/sanitizers.sh
-stage "fuzz build and run" bash scripts/fuzz.sh
+stage "sanitizer build" bash scripts/sanitizers.sh build
+stage "sanitizer tests and, beside them, the fuzz build and run" sanitizer_tests_and_fuzz

@@ -2,7 +2,8 @@
 // against the fake backend's unfriendly data, and checked by the rules every screen keeps. One
 // process runs one part; CTest runs every part of every look and size side by side.
 //
-//   test_atlas --look light|dark|arabic --size 1280x720|1920x1080 --part guest|learning|quizzes|shop|account
+//   test_atlas --look light|dark|arabic --size 1280x720|1920x1080
+//              --part guest|learning|downloads|quizzes|cart|payments|checkouts|account
 
 #include "atlas_run.h"
 #include "screens.h"
@@ -23,7 +24,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption look(QStringLiteral("look"), QStringLiteral("light, dark or arabic"), QStringLiteral("LOOK"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("the window, e.g. 1280x720"),
                                   QStringLiteral("WxH"), QStringLiteral("1280x720"));
-    const QCommandLineOption part(QStringLiteral("part"), QStringLiteral("guest, learning, quizzes, shop or account"), QStringLiteral("PART"));
+    const QCommandLineOption part(QStringLiteral("part"),
+                                  QStringLiteral("guest, learning, downloads, quizzes, cart, payments, checkouts or account"),
+                                  QStringLiteral("PART"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("where the pictures go"), QStringLiteral("DIR"),
                                  QStringLiteral(ATLAS_OUT_DIR));
     parser.addOptions({look, size, part, out});
@@ -38,7 +41,7 @@ int main(int argc, char *argv[])
     const auto chosen = std::find_if(atlas::parts().begin(), atlas::parts().end(),
                                      [&](const atlas::Part &p) { return p.name == options.part; });
     if (!looks.contains(options.run.look) || chosen == atlas::parts().end()) {
-        std::fprintf(stderr, "test_atlas: --look light|dark|arabic and --part guest|learning|quizzes|shop|account are needed\n");
+        std::fprintf(stderr, "test_atlas: --look light|dark|arabic and --part (see --help) are needed\n");
         return 2;
     }
 

@@ -107,7 +107,8 @@ bool Atlas::start()
     if (m_options.run.look == u"dark" &&
         !writeFile(appData + QStringLiteral("/default_store.json"), R"({"isDarkMode": true})"))
         return problem(QStringLiteral("cannot store the dark theme"));
-    if (m_options.part == u"learning")
+    // The learning part's files tab sees the same folder as the downloads part that fills it.
+    if (m_options.part == u"learning" || m_options.part == u"downloads")
         seedDownloads(appData);
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.insert("QT_QPA_PLATFORM", "xcb");

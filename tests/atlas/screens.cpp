@@ -1,6 +1,6 @@
 // The ways through the program that reach every screen, sheet and dialog, in parts that run side
-// by side: what a guest sees, what a signed-in student learns with, her quizzes and classes,
-// what she buys, and her account. Screen names are the pictures' file names.
+// by side: what a guest sees, what a signed-in student learns with and downloads, her quizzes and
+// classes, what she buys and pays with, and her account. Screen names are the pictures' file names.
 
 #include "screens.h"
 
@@ -127,6 +127,16 @@ void learning(Atlas &a)
             return a.backUntilHidden("pdfViewPage") && a.click("myQuestionsTab") && a.settled("questionsAnswerWidget");
         });
         a.screen("my-course-files", [&] { return a.click("myFilesTab") && a.settled("fileRow", "Project starter"); });
+    });
+}
+
+void downloads(Atlas &a)
+{
+    a.way("sign-in", [&] { a.step(signIn(a)); });
+
+    a.way("downloads", [&] {
+        a.step(a.open({{"screen", "myCourse"}, {"id", 1}}) && a.wait("myCourseDetailsView") &&
+               a.settled("chapterCard") && a.click("myFilesTab") && a.settled("fileRow", "Project starter"));
         a.screen("download-question", [&] {
             return a.click("fileRow", "Project starter") && a.settled("downloadAlertDialog");
         });
@@ -239,7 +249,7 @@ bool payWith(Atlas &a, const QString &method)
            a.enabled("paymentContinueButton") && a.click("paymentContinueButton");
 }
 
-void shop(Atlas &a)
+void cart(Atlas &a)
 {
     a.way("sign-in", [&] { a.step(signIn(a)); });
 
@@ -254,10 +264,22 @@ void shop(Atlas &a)
         a.screen("checkout-new-address", [&] { return a.click("addressToggle") && a.settled("firstNameField"); });
         a.screen("checkout-country-picker", [&] { return a.click("countryPicker") && pause(800); });
     });
+}
+
+// From the cart to the payment-method screen.
+bool toPaymentMethods(Atlas &a)
+{
+    return a.click("cartTab") && a.settled("checkoutButton") && a.click("checkoutButton") &&
+           a.settled("proceedToPaymentButton") && a.click("proceedToPaymentButton");
+}
+
+// The services that pay on a screen or a page of their own.
+void payments(Atlas &a)
+{
+    a.way("sign-in", [&] { a.step(signIn(a)); });
 
     a.way("payments", [&] {
-        a.step(a.click("cartTab") && a.settled("checkoutButton") && a.click("checkoutButton") &&
-               a.settled("proceedToPaymentButton") && a.click("proceedToPaymentButton"));
+        a.step(toPaymentMethods(a));
         a.screen("payment-methods", [&] { return a.settled("paymentContinueButton"); });
         a.screen("payment-stripe", [&] { return payWith(a, "Stripe") && a.settled("stripePaymentScreen"); });
         a.screen("payment-3d-secure", [&] {
@@ -269,21 +291,9 @@ void shop(Atlas &a)
             return backToMethods(a, "redirectClose") && payWith(a, "PayPal") && a.wait("paypalWebView", {}, 20000) &&
                    a.pageLoaded("paypalWebView");
         });
-        a.screen("payment-razorpay", [&] {
-            return backToMethods(a) && payWith(a, "RazorPay") && a.wait("checkoutWebView", {}, 20000) &&
-                   a.pageLoaded("checkoutWebView");
-        });
-        a.screen("payment-paytm", [&] {
-            return backToMethods(a, "checkoutClose") && payWith(a, "PayTM") && a.wait("checkoutWebView", {}, 20000) &&
-                   a.pageLoaded("checkoutWebView");
-        });
-        a.screen("payment-paystack", [&] {
-            return backToMethods(a, "checkoutClose") && payWith(a, "PayStack") &&
-                   a.wait("checkoutWebView", {}, 20000) && a.pageLoaded("checkoutWebView");
-        });
         a.screen("payment-instamojo", [&] {
-            return backToMethods(a, "checkoutClose") && payWith(a, "Instamojo") &&
-                   a.wait("instamojoWebView", {}, 20000) && a.pageLoaded("instamojoWebView");
+            return backToMethods(a) && payWith(a, "Instamojo") && a.wait("instamojoWebView", {}, 20000) &&
+                   a.pageLoaded("instamojoWebView");
         });
         a.screen("payment-midtrans", [&] {
             return backToMethods(a) && payWith(a, "Midtrans") && a.wait("midtransWebView", {}, 20000) &&
@@ -294,7 +304,27 @@ void shop(Atlas &a)
                    a.pageLoaded("sslWebView");
         });
     });
+}
 
+// The services whose checkout script runs in a window of its own.
+void checkouts(Atlas &a)
+{
+    a.way("sign-in", [&] { a.step(signIn(a)); });
+
+    a.way("checkouts", [&] {
+        a.step(toPaymentMethods(a) && a.settled("paymentContinueButton"));
+        a.screen("payment-razorpay", [&] {
+            return payWith(a, "RazorPay") && a.wait("checkoutWebView", {}, 20000) && a.pageLoaded("checkoutWebView");
+        });
+        a.screen("payment-paytm", [&] {
+            return backToMethods(a, "checkoutClose") && payWith(a, "PayTM") && a.wait("checkoutWebView", {}, 20000) &&
+                   a.pageLoaded("checkoutWebView");
+        });
+        a.screen("payment-paystack", [&] {
+            return backToMethods(a, "checkoutClose") && payWith(a, "PayStack") &&
+                   a.wait("checkoutWebView", {}, 20000) && a.pageLoaded("checkoutWebView");
+        });
+    });
 }
 
 void account(Atlas &a)
@@ -326,8 +356,11 @@ const QList<Part> &parts()
     static const QList<Part> all = {
         {QStringLiteral("guest"), guest},
         {QStringLiteral("learning"), learning},
+        {QStringLiteral("downloads"), downloads},
         {QStringLiteral("quizzes"), quizzes},
-        {QStringLiteral("shop"), shop},
+        {QStringLiteral("cart"), cart},
+        {QStringLiteral("payments"), payments},
+        {QStringLiteral("checkouts"), checkouts},
         {QStringLiteral("account"), account},
     };
     return all;
