@@ -18,7 +18,8 @@ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_
 cmake --build build-fuzz -j "$(nproc)"
 echo "fuzz: build took $SECONDS s"
 
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# intercept_tls_get_addr=0: see scripts/sanitizers.sh.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p build-fuzz/findings
 jobs=$(nproc)

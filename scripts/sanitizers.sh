@@ -15,6 +15,11 @@ step=${1:-all}
 # Tests that load a library which cannot run clean under the sanitizers (the web engine, the GL
 # driver, GStreamer) get that library's exceptions alone: velmora_sanitizer_exceptions in
 # cmake/velmora.cmake, and tests/sanitizers/.
+# The options of the runs are the asan test preset's (CMakePresets.json). One of them,
+# intercept_tls_get_addr=0, keeps the leak check at exit from crashing: the sanitizer runtimes of
+# GCC 12 and clang 14 take a thread-local block that happens to start 16 bytes into a page for an
+# old glibc's, read a size from before it, and the leak check's thread-stopping tracer dies on
+# it ("Tracer caught signal 11") after a test has passed.
 selection=(-LE '^(e2e|atlas|win32)$')
 if [ "$step" = test ]; then
   exec ctest --preset asan "${selection[@]}"

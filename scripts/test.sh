@@ -35,11 +35,11 @@ normal_build() {
 }
 
 # The fuzz stage builds with clang in a tree of its own and needs only the fake backend of the
-# normal build: it runs beside the sanitizer tests, which leave half the cores idle. Its output
-# follows theirs.
+# normal build: it runs beside the sanitizer tests, which leave half the cores idle, and below
+# them in priority, so that it takes only what they leave. Its output follows theirs.
 sanitizer_tests_and_fuzz() {
   local status=0
-  bash scripts/fuzz.sh >build/fuzz-stage.log 2>&1 &
+  nice -n 10 bash scripts/fuzz.sh >build/fuzz-stage.log 2>&1 &
   local fuzz=$!
   bash scripts/sanitizers.sh test || status=1
   wait "$fuzz" || status=1
@@ -48,6 +48,8 @@ sanitizer_tests_and_fuzz() {
 }
 
 stage "build" normal_build
-stage "all tests" ctest --preset default
+# The atlas and end-to-end runs spend most of their time waiting on the program they drive: twice
+# as many tests as cores keep the cores busy.
+stage "all tests" ctest --preset default -j "$(($(nproc) * 2))"
 stage "sanitizer build" bash scripts/sanitizers.sh build
 stage "sanitizer tests and, beside them, the fuzz build and run" sanitizer_tests_and_fuzz

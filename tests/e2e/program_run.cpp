@@ -109,7 +109,11 @@ QString run(const QString &program, const QStringList &arguments, const QString 
 }
 
 ProgramRun::ProgramRun(QString artifactsDir)
-    : artifactsDir(std::move(artifactsDir))
+    // A shard of the program (tests/support/run_shard.cmake) keeps its pictures and logs apart from
+    // the shards running beside it.
+    : artifactsDir(qEnvironmentVariableIsSet("VELMORA_TEST_SHARD")
+                       ? artifactsDir + QStringLiteral("/shard-") + qEnvironmentVariable("VELMORA_TEST_SHARD")
+                       : std::move(artifactsDir))
 {}
 
 ProgramRun::~ProgramRun()

@@ -85,7 +85,9 @@ struct Run {
                    ms) &&
                stderrText.contains(text);
     }
-    int finish(int ms = 10000)
+    // The bound is for a program that never ends: under the sanitizers, on a busy machine, the exit
+    // alone (its leak check included) has taken over 10 s.
+    int finish(int ms = 60000)
     {
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(ms);
         stderrText += QString::fromUtf8(process.readAllStandardError());

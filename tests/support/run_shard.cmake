@@ -1,5 +1,6 @@
 # Runs one shard of a QtTest program: every SHARDS-th of its test functions, from the SHARD-th
-# (1-based), each with all its data rows. Fails as the program fails.
+# (1-based), each with all its data rows, with VELMORA_TEST_SHARD set to SHARD. Fails as the
+# program fails.
 #   cmake -DPROGRAM=path -DSHARD=k -DSHARDS=n -P run_shard.cmake
 execute_process(COMMAND ${PROGRAM} -functions
     OUTPUT_VARIABLE listed RESULT_VARIABLE listing)
@@ -20,7 +21,8 @@ endforeach()
 if(NOT picked)
     message(FATAL_ERROR "shard ${SHARD} of ${SHARDS} of ${PROGRAM} has no test function")
 endif()
-execute_process(COMMAND ${PROGRAM} ${picked} RESULT_VARIABLE result)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env VELMORA_TEST_SHARD=${SHARD} ${PROGRAM} ${picked}
+    RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${picked}: ${result}")
 endif()
