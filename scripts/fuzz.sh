@@ -5,18 +5,23 @@
 # build-fuzz/ and runs each for a short while from its seed corpus, the targets side by side (at
 # most one per core). A crash, leak, undefined behaviour or a reader that cannot read back what
 # it wrote fails the run; the input that found it stays in build-fuzz/findings/.
+#   scripts/fuzz.sh [build|run]   one half alone; both, one after the other, by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
+step=${1:-all}
 
 seconds=${FUZZ_SECONDS:-20}
-# The payment readers are seeded from the fake backend's stand-ins of the services: the main
-# build's fake-backend program (already built after the main stage) answers for them.
-[ -f build/CMakeCache.txt ] || cmake --preset default
-cmake --build build --target fake-backend
-cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFAKE_BACKEND_PROGRAM="$PWD/build/bin/fake-backend"
-cmake --build build-fuzz -j "$(nproc)"
-echo "fuzz: build took $SECONDS s"
+if [ "$step" != run ]; then
+  # The payment readers are seeded from the fake backend's stand-ins of the services: the main
+  # build's fake-backend program (already built after the main stage) answers for them.
+  [ -f build/CMakeCache.txt ] || cmake --preset default
+  cmake --build build --target fake-backend
+  cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DFAKE_BACKEND_PROGRAM="$PWD/build/bin/fake-backend"
+  cmake --build build-fuzz -j "$(nproc)"
+  echo "fuzz: build took $SECONDS s"
+fi
+[ "$step" != build ] || exit 0
 
 # intercept_tls_get_addr=0: see scripts/sanitizers.sh.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0

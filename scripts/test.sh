@@ -34,22 +34,32 @@ normal_build() {
   cmake --build --preset default
 }
 
-# The fuzz stage builds with clang in a tree of its own and needs only the fake backend of the
-# normal build: it runs beside the sanitizer tests, which leave half the cores idle, and below
-# them in priority, so that it takes only what they leave. Its output follows theirs.
-sanitizer_tests_and_fuzz() {
-  local status=0
-  nice -n 10 bash scripts/fuzz.sh >build/fuzz-stage.log 2>&1 &
+# The fuzz build (clang, a tree of its own) needs only the fake backend of the normal build. It runs
+# while the normal tests run, below them in priority, in the cores they leave idle, in a process
+# group of its own that goes with this script; its run goes beside the sanitizer tests. The
+# output of each follows theirs.
+fuzz_build=
+trap '[ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null || true' EXIT
+
+sanitizer_tests_and_fuzz_run() {
+  local status=0 built=0
+  wait "$fuzz_build" || built=1
+  fuzz_build=
+  cat build/fuzz-build.log
+  [ "$built" -eq 0 ] || return 1
+  bash scripts/fuzz.sh run >build/fuzz-run.log 2>&1 &
   local fuzz=$!
   bash scripts/sanitizers.sh test || status=1
   wait "$fuzz" || status=1
-  cat build/fuzz-stage.log
+  cat build/fuzz-run.log
   return "$status"
 }
 
 stage "build" normal_build
+setsid nice -n 10 bash scripts/fuzz.sh build >build/fuzz-build.log 2>&1 &
+fuzz_build=$!
 # The atlas and end-to-end runs spend most of their time waiting on the program they drive: twice
 # as many tests as cores keep the cores busy.
-stage "all tests" ctest --preset default -j "$(($(nproc) * 2))"
+stage "all tests (the fuzz build beside them)" ctest --preset default -j "$(($(nproc) * 2))"
 stage "sanitizer build" bash scripts/sanitizers.sh build
-stage "sanitizer tests and, beside them, the fuzz build and run" sanitizer_tests_and_fuzz
+stage "sanitizer tests and, beside them, the fuzz run" sanitizer_tests_and_fuzz_run
