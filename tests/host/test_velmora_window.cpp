@@ -1,6 +1,7 @@
 // The real velmora program under Xvfb: window geometry per DPI, plug-in order, first frame,
 // entry arguments, exit codes and start-up failures.
 
+#include <QtNetwork>
 #include <QtTest>
 
 namespace {
@@ -62,6 +63,8 @@ private:
 struct Run {
     QProcess process;
     QString stderrText;
+    // Added to the program's environment.
+    QMap<QString, QString> environment;
 
     void start(const QString &program, const QString &display, const QStringList &arguments = {},
                const QString &configHome = {})
@@ -72,6 +75,8 @@ struct Run {
         env.insert("VELMORA_ENGINE_TRACE", "1");
         if (!configHome.isEmpty())
             env.insert("XDG_CONFIG_HOME", configHome);
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(program, arguments);
     }
@@ -163,6 +168,7 @@ private slots:
     void pluginsRegisterInOrderBeforeTheWindowShows();
     void firstFrameOnScreenWithoutTheLessonLibraries();
     void titleBarFollowsTheStoredTheme();
+    void quitWhileRequestsWait();
     void missingApplicationCodeExitsWithOne();
     void missingPluginLibraryStopsTheStart();
 };
@@ -274,6 +280,38 @@ void TestVelmoraWindow::titleBarFollowsTheStoredTheme()
     QVERIFY(!untouched.stderrText.contains("host: title bar"));
     closeWindow(x.display(), windowId(x.display()));
     QCOMPARE(untouched.finish(), 0);
+}
+
+// The window closed while the start-up's requests still wait for their answers: the program ends
+// them, and what waits on them, before it goes (under the sanitizers a coroutine left waiting is a
+// leak, which fails the exit).
+void TestVelmoraWindow::quitWhileRequestsWait()
+{
+    // A backend that takes every connection and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (silent.nextPendingConnection())
+            ++connections;
+    });
+    QTemporaryDir dir;
+    QFile settings(dir.filePath("settings.json"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QJsonDocument(QJsonObject{{"root_url", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())}})
+                       .toJson());
+    settings.close();
+
+    XServer x(96);
+    Run run;
+    run.environment.insert("VELMORA_SETTINGS", settings.fileName());
+    run.start(binDir + "/velmora", x.display());
+    QVERIFY2(run.waitForLine("host: window shown"), qPrintable(run.stderrText));
+    QVERIFY2(QTest::qWaitFor([&] { return connections > 0; }, 15000), qPrintable(run.stderrText));
+    QString id;
+    QVERIFY(QTest::qWaitFor([&] { return !(id = windowId(x.display())).isEmpty(); }, 5000));
+    closeWindow(x.display(), id);
+    QCOMPARE(run.finish(), 0);
 }
 
 void TestVelmoraWindow::missingApplicationCodeExitsWithOne()

@@ -185,6 +185,19 @@ void HttpClient::setLargestAnswer(qint64 bytes)
     m_largestAnswer = bytes;
 }
 
+void HttpClient::closeAll()
+{
+    m_closed = true;
+    if (!m_manager)
+        return;
+    // What an aborted reply resumes may end other replies too.
+    const QList<QNetworkReply *> running = m_manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> &reply : QList<QPointer<QNetworkReply>>(running.begin(), running.end())) {
+        if (reply)
+            reply->abort();
+    }
+}
+
 void HttpClient::addCaCertificates(const QList<QSslCertificate> &certificates)
 {
     m_caCertificates += certificates;
@@ -264,7 +277,8 @@ QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders
         if (const auto announce = std::exchange(headersArrived, nullptr))
             announce();
     };
-    if (const QString problem = headerProblem(headers); !problem.isEmpty()) {
+    if (const QString problem = m_closed ? QStringLiteral("the application is closing") : headerProblem(headers);
+        !problem.isEmpty()) {
         announceHeaders();
         co_return notSent(method, url, problem);
     }

@@ -90,6 +90,12 @@ public:
     // possibly still being parsed.
     int requestsInFlight() const { return m_inFlight; }
 
+    // Ends every request still running, this client's and those of manager()'s loaders, so that
+    // what waits on one resumes now, while its owners still exist, and ends; from then on every
+    // get/post/postMultipart fails at once. For the application's quit: a coroutine left waiting
+    // on a reply that never finishes is never freed.
+    void closeAll();
+
     // Trusts these CAs in addition to the system's for every later request (test servers).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
 
@@ -112,6 +118,7 @@ private:
     std::chrono::milliseconds m_answerDeadline = defaultAnswerDeadline;
     qint64 m_largestAnswer = defaultLargestAnswer;
     int m_inFlight = 0;
+    bool m_closed = false;
 };
 
 HttpClient &http();

@@ -76,6 +76,7 @@ private slots:
     void consoleLineHidesData_data();
     void consoleLineHidesData();
     void eventLoopRunsDuringARequest();
+    void closingEndsWhatRunsAndRefusesWhatComes();
     void certificatesAreVerified();
     void cleanupTestCase();
 
@@ -412,6 +413,23 @@ void TestHttpClient::eventLoopRunsDuringARequest()
     QCOMPARE(reply.status, 200);
     // The server holds the answer for 400 ms; the loop kept turning meanwhile.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+}
+
+// The application's quit: what waits on a running request resumes at once, and nothing more is sent.
+void TestHttpClient::closingEndsWhatRunsAndRefusesWhatComes()
+{
+    HttpClient client;
+    QCoro::Task<HttpReply> running = client.get(api(u"/slow"), app_config::header());
+    QCOMPARE(client.requestsInFlight(), 1);
+    client.closeAll();
+    QVERIFY(running.isReady());
+    QCOMPARE(client.requestsInFlight(), 0);
+    QVERIFY(!QCoro::waitFor(std::move(running)).answered());
+
+    m_server.clear();
+    const HttpReply refused = QCoro::waitFor(client.get(api(u"/ok"), app_config::header()));
+    QVERIFY(!refused.answered());
+    QVERIFY(m_server.requests().empty());
 }
 
 void TestHttpClient::certificatesAreVerified()

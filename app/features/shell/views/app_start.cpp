@@ -159,6 +159,9 @@ void setupNotification()
 
 void shutdown()
 {
+    // Requests still running end first, so that the coroutines waiting on them finish while the
+    // controllers they report to still exist; then the controllers go.
+    http().closeAll();
     Locator::instance().clear();
 }
 
