@@ -259,6 +259,17 @@ void TestPlayerLogic::manifestFromYtDlpAnswer()
     const StreamLookupResult single = YtDlpStreamLookup::parseManifest(
         R"({"formats":[{"vcodec":"none","acodec":"opus","abr":160,"url":"https://r.example/a","language_preference":-1}]})");
     QVERIFY(std::get<StreamManifest>(single).audioOnly.first().defaultTrack);
+
+    // Numbers no real stream has (found by fuzzing: converting them was undefined) count as unknown.
+    const StreamLookupResult huge = YtDlpStreamLookup::parseManifest(R"({"formats":[
+        {"vcodec":"vp9","acodec":"none","width":1.29e19,"height":720,"url":"https://r.example/w"},
+        {"vcodec":"vp9","acodec":"none","width":1280,"height":-3e300,"url":"https://r.example/h"},
+        {"vcodec":"none","acodec":"opus","abr":1.29e19,"url":"https://r.example/a"}]})");
+    const StreamManifest &kept = std::get<StreamManifest>(huge);
+    QCOMPARE(kept.videoOnly.size(), 1);
+    QCOMPARE(kept.videoOnly.first().width, 0);
+    QCOMPARE(kept.videoOnly.first().height, 720);
+    QCOMPARE(kept.audioOnly.first().bitrate, 0);
 }
 
 void TestPlayerLogic::manifestThatCannotBeRead_data()

@@ -36,6 +36,15 @@ std::optional<double> numberOf(const Json &object, const char *key)
     return std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
+// A frame side in pixels: 0 where it is missing, not positive or larger than any real video's (the
+// answer is another program's, and converting an out-of-range number to int is undefined).
+int pixelsOf(const Json &object, const char *key)
+{
+    constexpr double largest = 1 << 16;
+    const double value = numberOf(object, key).value_or(0);
+    return value > 0 && value <= largest ? int(value) : 0;
+}
+
 // Only web addresses are handed to the media player.
 std::optional<QUrl> webAddress(const Json &format)
 {
@@ -185,13 +194,16 @@ StreamLookupResult YtDlpStreamLookup::parseManifest(const QByteArray &text)
             continue;
         const QString ext = textOf(format, "ext");
         if (!vcodec.isEmpty() && vcodec != u"none"_s && acodec == u"none"_s) {
-            const int height = int(numberOf(format, "height").value_or(0));
+            const int height = pixelsOf(format, "height");
             if (height <= 0)
                 continue;
             manifest.videoOnly << VideoOnlyStream{*url, u"video/%1; codecs=\"%2\""_s.arg(ext, vcodec),
-                                                  int(numberOf(format, "width").value_or(0)), height};
+                                                  pixelsOf(format, "width"), height};
         } else if (vcodec == u"none"_s && !acodec.isEmpty() && acodec != u"none"_s) {
-            const double kilobits = numberOf(format, "abr").value_or(numberOf(format, "tbr").value_or(0));
+            // A rate beyond any real stream's (a terabit a second) is as unknown as a missing one.
+            double kilobits = numberOf(format, "abr").value_or(numberOf(format, "tbr").value_or(0));
+            if (!(kilobits > 0 && kilobits <= 1e9))
+                kilobits = 0;
             // yt-dlp marks the default of several audio tracks with language preference 10; a video
             // with one track has no such mark.
             const bool markedDefault = numberOf(format, "language_preference").value_or(-1) >= 10;
