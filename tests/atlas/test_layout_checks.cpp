@@ -36,6 +36,15 @@ Tree tree(const QList<QJsonObject> &nodes, QSize window = {1280, 720})
     return Tree::fromJson({{"window", QJsonArray{window.width(), window.height()}}, {"widgets", widgets}});
 }
 
+// Buttons, each a (name, place) pair, directly in a 1000x600 window.
+Tree buttonsInWindow(const QList<QPair<QString, QRect>> &buttons)
+{
+    QList<QJsonObject> nodes{node(0, -1, "QWidget", "window", {0, 0, 1000, 600})};
+    for (const auto &[name, place] : buttons)
+        nodes << node(int(nodes.size()), 0, "QPushButton", name, place);
+    return tree(nodes, {1000, 600});
+}
+
 QStringList widgetsOf(const QList<Finding> &findings)
 {
     QStringList names;
@@ -240,10 +249,8 @@ void TestLayoutChecks::mirrorJudgesOneControl()
     QFETCH(QRect, english);
     QFETCH(QRect, arabic);
     QFETCH(bool, fires);
-    const QSize size(1000, 600);
-    const QRect full(0, 0, 1000, 600);
-    const Tree en = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", english)}, size);
-    const Tree ar = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "control", arabic)}, size);
+    const Tree en = buttonsInWindow({{"control", english}});
+    const Tree ar = buttonsInWindow({{"control", arabic}});
     QCOMPARE(checkMirrored(en, ar).size(), fires ? 1 : 0);
 }
 
@@ -267,14 +274,8 @@ void TestLayoutChecks::mirrorJudgesARowByItsAnchoredNeighbour()
     QFETCH(QRect, no);
     QFETCH(QRect, download);
     QFETCH(QStringList, fires);
-    const QSize size(1000, 600);
-    const QRect full(0, 0, 1000, 600);
-    const Tree en = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "no", {700, 10, 80, 30}),
-                          node(2, 0, "QPushButton", "download", {790, 10, 190, 30})},
-                         size);
-    const Tree ar = tree({node(0, -1, "QWidget", "window", full), node(1, 0, "QPushButton", "no", no),
-                          node(2, 0, "QPushButton", "download", download)},
-                         size);
+    const Tree en = buttonsInWindow({{"no", {700, 10, 80, 30}}, {"download", {790, 10, 190, 30}}});
+    const Tree ar = buttonsInWindow({{"no", no}, {"download", download}});
     QCOMPARE(widgetsOf(checkMirrored(en, ar)), fires);
 }
 

@@ -90,8 +90,8 @@ struct Run {
                    ms) &&
                stderrText.contains(text);
     }
-    // The bound is for a program that never ends: under the sanitizers, on a busy machine, the exit
-    // alone (its leak check included) has taken over 10 s.
+    // The bound is for a program that never ends: a sanitized program's exit, its leak check
+    // included, is slow on a busy machine.
     int finish(int ms = 60000)
     {
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(ms);
