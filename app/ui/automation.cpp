@@ -467,7 +467,12 @@ private:
         if (!receiver)
             return finish(refusal(QStringLiteral("no window on screen")));
         sendKey(receiver, Qt::Key_Escape);
-        finish(success());
+        // Who took the key, for a driver to tell when it went somewhere the user's would not.
+        const QString name = receiver->objectName();
+        finish(success({{QStringLiteral("receiver"),
+                         QString::fromLatin1(receiver->metaObject()->className()) +
+                             (name.isEmpty() ? QString() : u' ' + name) +
+                             (receiver->window() == applicationWindow() ? QString() : QStringLiteral(" (another window)"))}}));
     }
 
     void tree(const QJsonObject &)

@@ -281,6 +281,7 @@ bool Atlas::toShell()
     static const QStringList closeButtons = {"leaveQuizYes", "checkoutClose", "redirectClose"};
     // Pages of a tab's own stack, which close with their back arrow.
     static const QStringList backArrows = {"appBarBack", "downloadsBack", "changePasswordBack"};
+    QString lastBack = QStringLiteral("nothing");
     for (int attempt = 0; attempt < 12; ++attempt) {
         const QStringList shown = m_client.visibleNames();
         if (shown.isEmpty() && !m_client.isConnected())
@@ -299,13 +300,14 @@ bool Atlas::toShell()
             m_client.click(QStringLiteral("homeTab"));
             if (m_client.wait(QStringLiteral("homePage"), 1500).value(u"ok").toBool())
                 return true;
-            m_client.back();
+            lastBack = m_client.back().value(u"receiver").toString();
         } else {
-            m_client.back();
+            lastBack = m_client.back().value(u"receiver").toString();
         }
         QTest::qWait(300);
     }
-    return fail(QStringLiteral("cannot get back to the home tab; shown: ") + m_client.visibleNames().join(u' '));
+    return fail(QStringLiteral("cannot get back to the home tab (the last Esc went to %1); shown: ").arg(lastBack) +
+                m_client.visibleNames().join(u' '));
 }
 
 void Atlas::way(const QString &name, const std::function<void()> &steps)

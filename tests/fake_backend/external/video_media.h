@@ -46,7 +46,8 @@ inline constexpr VideoFile videoFiles[] = {
     {"136", "video-720.mp4", 1280, 720, 15, "mp4", "avc1.4d401f", 200.0},
 };
 
-inline constexpr int durationSeconds = 10;
+// The length of every file above, as made by CMakeLists.txt.
+inline constexpr int durationSeconds = 30;
 
 // Ids with a behaviour of their own; every other valid id plays the files above.
 inline constexpr const char *unavailableVideoId = "gone-video1";

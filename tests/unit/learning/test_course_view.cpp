@@ -17,6 +17,7 @@
 #include "features/learning/views/player/yq_player.h"
 #include "features/quiz/controllers/quiz_controller.h"
 #include "support/await_task.h"
+#include "ui/kit/custom_expansion_tile_card.h"
 #include "features/learning/views/dashboard_tab/course_and_class.h"
 #include "support/ink.h"
 #include "support/theme_rows.h"
@@ -99,7 +100,17 @@ private:
     {
         for (QWidget *header : page->findChildren<QWidget *>(u"expansionHeader"_s))
             DetailsFixture::tap(header);
-        QTest::qWait(300);
+        // Rows are measured once their chapters have finished moving.
+        const QList<CustomExpansionTileCard *> cards = page->findChildren<CustomExpansionTileCard *>();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(cards.begin(), cards.end(),
+                                   [](const CustomExpansionTileCard *card) {
+                                       return card->controllerValue() == (card->isExpanded() ? 1.0 : 0.0);
+                                   });
+            },
+            10000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     static QPlainTextEdit *field(QWidget *page)
     {
@@ -231,15 +242,18 @@ void TestCourseView::lessonTitlesSitByTheirIcons()
     expandAll(view);
     const QList<QLabel *> titles = view->findChildren<QLabel *>(u"lessonTitle"_s);
     QVERIFY(!titles.isEmpty());
+    int checked = 0;
     for (QLabel *title : titles) {
-        const QRect shown(title->mapTo(title->window(), QPoint(0, 0)), title->size());
-        if (!title->isVisible() || title->text().isEmpty() || !title->window()->rect().contains(shown))
+        // Only titles shown whole: one the list's edge cuts shows the window's pixels of what lies there.
+        if (!title->isVisible() || title->text().isEmpty() || title->visibleRegion() != QRegion(title->rect()))
             continue;
         const QRect ink = support::inkBounds(title);
         QVERIFY2(arabic ? title->width() - ink.right() < 6 : ink.left() < 6,
                  qPrintable(u"\"%1\" drawn at %2..%3 of %4"_s.arg(title->text()).arg(ink.left()).arg(ink.right())
                                 .arg(title->width())));
+        ++checked;
     }
+    QVERIFY(checked > 0);
 }
 
 // An open chapter's header is the theme colour (purple, red in the dark theme): its number and

@@ -1,6 +1,6 @@
 // A course of 60 chapters, 600 lessons and 25 reviews against the same course with its 5 lessons,
 // in the course details page and in the enrolled student's course screen: the widgets each tab
-// makes, and the time to open the page and to switch its tabs.
+// makes, and the processor time to open the page and to switch its tabs.
 
 #include "learning_fixture.h"
 
@@ -11,13 +11,13 @@
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/lazy_column.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +42,15 @@ struct Grown {
 };
 constexpr Grown large{largeId, 60, 25};
 constexpr Grown twice{twiceId, 120, 50};
+
+// The processor time this thread has spent, in milliseconds: unlike the wall clock, it does not
+// count the time other processes on a busy machine take the core away.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 QByteArray get(const QString &url)
 {
@@ -203,12 +212,11 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
     serveGrownCourses();
     load(screen, id);
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        qint64 start = threadCpuMs();
         QWidget *page = push(screen);
         // Drawn: laid out and painted as the window's next frame would be.
         m_fx.window().grab();
-        opens << timer.elapsed();
+        opens << threadCpuMs() - start;
         if (run == 0)
             figures.widgets << widgetCount(page);
         qint64 switching = 0;
@@ -216,10 +224,10 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
             QWidget *button = DetailsFixture::shown(page, tab);
             if (!button)
                 qFatal("no tab %s", qPrintable(tab));
-            timer.start();
+            start = threadCpuMs();
             DetailsFixture::tap(button);
             m_fx.window().grab();
-            switching += timer.elapsed();
+            switching += threadCpuMs() - start;
             if (run == 0)
                 figures.widgets << widgetCount(page);
         }
