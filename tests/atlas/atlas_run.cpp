@@ -115,16 +115,27 @@ bool Atlas::start()
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("QT_QUICK_BACKEND", "software");
     env.insert("VELMORA_SETTINGS", settings);
-    const QString socket = m_home.filePath(QStringLiteral("automation.sock"));
-    env.insert("VELMORA_AUTOMATION", socket);
+    env.insert("VELMORA_AUTOMATION", m_home.filePath(QStringLiteral("automation.sock")));
     m_velmora.setProcessEnvironment(env);
     m_velmora.setWorkingDirectory(m_home.path());
     m_velmora.setProcessChannelMode(QProcess::MergedChannels);
-    m_velmora.setStandardOutputFile(runDir() + u'/' + m_options.part + QStringLiteral("-velmora.log"));
+    // Appended to: a program started again keeps what the first one wrote.
+    m_velmora.setStandardOutputFile(runDir() + u'/' + m_options.part + QStringLiteral("-velmora.log"),
+                                    QIODevice::Append);
+    return startProgram();
+}
+
+bool Atlas::startProgram()
+{
+    const auto problem = [this](const QString &what) {
+        m_problem = what;
+        return false;
+    };
+    const QSize size = sizeOf(m_options.run.size);
     m_velmora.start(m_options.binDir + "/velmora", {});
     if (!m_velmora.waitForStarted())
         return problem(m_velmora.errorString());
-    if (!m_client.connectTo(socket, 30000))
+    if (!m_client.connectTo(m_home.filePath(QStringLiteral("automation.sock")), 30000))
         return problem(QStringLiteral("the program's automation socket never answered"));
 
     // The window is shown with the first frame; it takes the run's size as soon as it is there.
@@ -306,8 +317,17 @@ bool Atlas::toShell()
         }
         QTest::qWait(300);
     }
-    return fail(QStringLiteral("cannot get back to the home tab (the last Esc went to %1); shown: ").arg(lastBack) +
-                m_client.visibleNames().join(u' '));
+    // Said, not failed: the pictures are what this run is for, and the ways after this one start
+    // from a program started again, on the same backend and with the same stored session.
+    say(QStringLiteral("  cannot get back to the home tab (the last Esc went to %1; shown: %2); the program starts again")
+            .arg(lastBack, m_client.visibleNames().join(u' ')));
+    m_velmora.stop();
+    if (!startProgram())
+        return fail(QStringLiteral("the program did not start again: ") + m_problem);
+    return (m_client.wait(QStringLiteral("homeTab"), 30000).value(u"ok").toBool() &&
+            m_client.click(QStringLiteral("homeTab")).value(u"ok").toBool() &&
+            m_client.wait(QStringLiteral("homePage"), 10000).value(u"ok").toBool()) ||
+           fail(QStringLiteral("the program started again without its home tab"));
 }
 
 void Atlas::way(const QString &name, const std::function<void()> &steps)

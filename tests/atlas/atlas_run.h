@@ -66,6 +66,8 @@ private:
     void measureCpu(ScreenResult &result);
     qint64 cpuTicks() const;
     QString runDir() const;
+    // Starts velmora in the run's environment and gives its window the run's size.
+    bool startProgram();
     void seedDownloads(const QString &dataHome);
 
     Options m_options;
