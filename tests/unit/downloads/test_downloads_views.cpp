@@ -731,9 +731,10 @@ void TestDownloadsViews::pictures()
     click(shown(u"downloadYes"_s));
     QTRY_VERIFY(shown<QLabel>(u"progressPercent"_s));
     m_fixture.picture(u"progress_dialog_"_s + look);
-    // Dialog texts are as tall as their lines, in every script: none is cut at the top or bottom.
+    // Dialog texts are as tall as their lines, in every script: none is cut at the top or bottom
+    // once the dialog has been laid out for them.
     QLabel *message = shown<QLabel>(u"progressMessage"_s);
-    QVERIFY2(support::inkRowsCut(message) <= 1, qPrintable(u"%1 rows cut"_s.arg(support::inkRowsCut(message))));
+    QTRY_VERIFY2(support::inkRowsCut(message) <= 1, qPrintable(u"%1 rows cut"_s.arg(support::inkRowsCut(message))));
     click(shown(u"progressCancel"_s));
     QTRY_VERIFY(!shown<QWidget>(u"progressDialog"_s));
     m_fixture.notices()->close();
