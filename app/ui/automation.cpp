@@ -213,6 +213,8 @@ private:
         if (!document.isObject())
             return finish(refusal(QStringLiteral("not a JSON object")));
         const QJsonObject request = document.object();
+        // Echoed in the answer: a client that gave up waiting tells the late answer from its own.
+        m_seq = request.value(QStringLiteral("seq"));
         const QString command = request.value(QStringLiteral("cmd")).toString();
         const Handler handler = handlers.value(command);
         if (!handler)
@@ -222,8 +224,10 @@ private:
         (this->*handler)(request);
     }
 
-    void finish(const QJsonObject &answer)
+    void finish(QJsonObject answer)
     {
+        if (!m_seq.isUndefined())
+            answer.insert(QStringLiteral("seq"), std::exchange(m_seq, QJsonValue(QJsonValue::Undefined)));
         m_socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
         m_busy = false;
         // Lines that arrived while a command was waiting are read from the event loop, never
@@ -556,6 +560,7 @@ private:
     QByteArray m_buffer;
     bool m_busy = false;
     quint64 m_serial = 0; // counts the commands run, so a late timer knows its own
+    QJsonValue m_seq{QJsonValue::Undefined}; // the running command's "seq", if it gave one
     QTimer m_waitTimer;
     QDeadlineTimer m_deadline;
     QString m_waitName;

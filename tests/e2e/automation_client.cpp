@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <optional>
+
 bool AutomationClient::connectTo(const QString &socketPath, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -26,24 +28,34 @@ QJsonObject AutomationClient::call(const QJsonObject &request, int timeoutMs)
     };
     if (!isConnected())
         return failed(QStringLiteral("not connected"));
-    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    // Each request carries its own number: the late answer of one that ran out of time is passed
+    // over, never taken for the answer of the next.
+    const qint64 seq = ++m_lastSeq;
+    QJsonObject numbered = request;
+    numbered.insert(QStringLiteral("seq"), seq);
+    m_socket.write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     m_socket.flush();
-    qsizetype end = -1;
+    std::optional<QJsonObject> answer;
     (void)QTest::qWaitFor(
         [&] {
             m_buffer += m_socket.readAll();
-            end = m_buffer.indexOf('\n');
-            return end >= 0 || !isConnected();
+            for (qsizetype end = m_buffer.indexOf('\n'); end >= 0 && !answer; end = m_buffer.indexOf('\n')) {
+                const QByteArray line = m_buffer.left(end);
+                m_buffer.remove(0, end + 1);
+                const QJsonDocument document = QJsonDocument::fromJson(line);
+                if (!document.isObject())
+                    answer = failed(QStringLiteral("not JSON: ") + QString::fromUtf8(line));
+                else if (document.object().value(u"seq").toInteger(-1) == seq)
+                    answer = document.object();
+            }
+            return answer || !isConnected();
         },
         timeoutMs);
-    if (end < 0)
+    if (!answer)
         return failed(isConnected() ? QStringLiteral("no answer in time")
                                     : QStringLiteral("connection lost"));
-    const QByteArray line = m_buffer.left(end);
-    m_buffer.remove(0, end + 1);
-    const QJsonDocument answer = QJsonDocument::fromJson(line);
-    return answer.isObject() ? answer.object()
-                             : failed(QStringLiteral("not JSON: ") + QString::fromUtf8(line));
+    answer->remove(QStringLiteral("seq"));
+    return *answer;
 }
 
 namespace {

@@ -46,4 +46,5 @@ public:
 private:
     QLocalSocket m_socket;
     QByteArray m_buffer;
+    qint64 m_lastSeq = 0;
 };

@@ -55,6 +55,7 @@ private slots:
     void backRunsTheNavigatorsBackStep();
     void openRunsARegisteredScreen();
     void protocolAnswersEveryLineInOrder();
+    void lateAnswersAreNotTakenForTheNext();
 
 private:
     QTemporaryDir m_dir;
@@ -513,6 +514,28 @@ void TestAutomationHook::protocolAnswersEveryLineInOrder()
         QCOMPARE(answers[i].value("error").toString(), errors[i]);
     }
     QCOMPARE(answers[1].value("visible").toBool(), true);
+    delete late;
+}
+
+// A request's "seq" comes back with its answer; the client passes over the answer of a request it
+// stopped waiting for, which would otherwise answer every request after it.
+void TestAutomationHook::lateAnswersAreNotTakenForTheNext()
+{
+    QLocalSocket raw;
+    raw.connectToServer(m_socketPath);
+    QVERIFY(raw.waitForConnected(2000));
+    raw.write("{\"cmd\":\"list\",\"seq\":7}\n");
+    QVERIFY(QTest::qWaitFor([&] { return raw.canReadLine(); }, 5000));
+    QCOMPARE(QJsonDocument::fromJson(raw.readLine()).object().value("seq").toInt(), 7);
+
+    auto *late = named<QWidget>(&m_window, "lateThird");
+    late->hide();
+    const QJsonObject gaveUp = m_client.call({{"cmd", "wait"}, {"name", "lateThird"}, {"timeout", 300}}, 50);
+    QCOMPARE(gaveUp.value("error").toString(), "no answer in time");
+    const QJsonObject found = m_client.find("lateThird");
+    QVERIFY2(found.value("ok").toBool(), qPrintable(found.value("error").toString()));
+    QCOMPARE(found.value("visible").toBool(), false);
+    QVERIFY(!found.contains("seq"));
     delete late;
 }
 
