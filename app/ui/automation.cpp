@@ -1,5 +1,6 @@
 #include "ui/automation.h"
 #include "ui/automation_tree.h"
+#include "ui/navigator.h"
 
 #include "engine/app_api.h"
 #include "engine/services/web_view.h"
@@ -157,12 +158,14 @@ QJsonObject success(QJsonObject fields = {})
     return fields;
 }
 
-void sendKey(QWidget *target, int key, const QString &text = {})
+// True when something took the press.
+bool sendKey(QWidget *target, int key, const QString &text = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
+    const bool taken = QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &release);
+    return taken;
 }
 
 // One client connection. Commands run one at a time, in the order they arrived.
@@ -470,13 +473,27 @@ private:
             receiver = applicationWindow();
         if (!receiver)
             return finish(refusal(QStringLiteral("no window on screen")));
-        sendKey(receiver, Qt::Key_Escape);
-        // Who took the key, for a driver to tell when it went somewhere the user's would not.
+        const bool taken = sendKey(receiver, Qt::Key_Escape);
+        // Where the key went and what took it, for a driver to tell why a back step did nothing.
         const QString name = receiver->objectName();
-        finish(success({{QStringLiteral("receiver"),
-                         QString::fromLatin1(receiver->metaObject()->className()) +
-                             (name.isEmpty() ? QString() : u' ' + name) +
-                             (receiver->window() == applicationWindow() ? QString() : QStringLiteral(" (another window)"))}}));
+        QString where = QString::fromLatin1(receiver->metaObject()->className()) +
+                        (name.isEmpty() ? QString() : u' ' + name) +
+                        (receiver->window() == applicationWindow() ? QString() : QStringLiteral(" (another window)")) +
+                        (taken ? QStringLiteral(", taken") : QStringLiteral(", not taken"));
+        int windows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            windows += top->isVisible() && !isPopup(top);
+        if (windows != 1)
+            where += QStringLiteral(", %1 windows shown").arg(windows);
+        if (Navigator *navigator = Navigator::instance(); navigator && navigator->rootStack()) {
+            QWidget *top = navigator->rootStack()->top();
+            where += QStringLiteral(", the navigator's top %1 of %2%3%4")
+                         .arg(top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("none"))
+                         .arg(navigator->rootStack()->depth())
+                         .arg(navigator->isBusy() ? QStringLiteral(", busy") : QString())
+                         .arg(navigator->isDrawerOpen() ? QStringLiteral(", a drawer open") : QString());
+        }
+        finish(success({{QStringLiteral("receiver"), where}}));
     }
 
     void tree(const QJsonObject &)

@@ -26,10 +26,20 @@ constexpr int settleLimitMs = 6000;
 constexpr int cpuWindowMs = 2000;
 constexpr double cpuLimitPercent = 2.0;
 
+// Where what the run says is kept beside its pictures: CTest keeps a passing test's output nowhere.
+QString &sayingsFile()
+{
+    static QString path;
+    return path;
+}
+
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+    QFile kept(sayingsFile());
+    if (!sayingsFile().isEmpty() && kept.open(QIODevice::Append | QIODevice::Text))
+        kept.write(line.toUtf8() + '\n');
 }
 
 QSize sizeOf(const QString &text)
@@ -119,9 +129,12 @@ bool Atlas::start()
     m_velmora.setProcessEnvironment(env);
     m_velmora.setWorkingDirectory(m_home.path());
     m_velmora.setProcessChannelMode(QProcess::MergedChannels);
-    // Appended to: a program started again keeps what the first one wrote.
-    m_velmora.setStandardOutputFile(runDir() + u'/' + m_options.part + QStringLiteral("-velmora.log"),
-                                    QIODevice::Append);
+    // Begun afresh by each run and appended to: a program started again keeps what the first wrote.
+    const QString log = runDir() + u'/' + m_options.part + QStringLiteral("-velmora.log");
+    QFile::remove(log);
+    sayingsFile() = runDir() + u'/' + m_options.part + QStringLiteral("-atlas.log");
+    QFile::remove(sayingsFile());
+    m_velmora.setStandardOutputFile(log, QIODevice::Append);
     return startProgram();
 }
 
