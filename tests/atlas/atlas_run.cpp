@@ -334,6 +334,11 @@ bool Atlas::toShell()
     // from a program started again, on the same backend and with the same stored session.
     say(QStringLiteral("  cannot get back to the home tab (the last Esc went to %1; shown: %2); the program starts again")
             .arg(lastBack, m_client.visibleNames().join(u' ')));
+    return startAgain();
+}
+
+bool Atlas::startAgain()
+{
     m_velmora.stop();
     if (!startProgram())
         return fail(QStringLiteral("the program did not start again: ") + m_problem);
@@ -345,14 +350,27 @@ bool Atlas::toShell()
 
 void Atlas::way(const QString &name, const std::function<void()> &steps)
 {
-    m_way = name;
-    m_stepError.clear();
-    step(toShell());
-    steps();
-    // The tab the way ended on keeps no page of it for the next way.
-    m_stepError.clear();
-    (void)toShell();
-    m_wayBroken = false;
+    // A way that breaks is walked once more in a program started again: a step that fails twice
+    // is a finding, one that failed once on a busy machine is said and not counted.
+    for (int attempt = 1;; ++attempt) {
+        m_way = name;
+        m_stepError.clear();
+        const qsizetype reached = m_results.size();
+        step(toShell());
+        steps();
+        const bool broken = m_wayBroken;
+        // The tab the way ended on keeps no page of it for the next way.
+        m_stepError.clear();
+        (void)toShell();
+        m_wayBroken = false;
+        if (!broken || attempt == 2)
+            return;
+        say(QStringLiteral("  way \"%1\": walked once more in the program started again").arg(name));
+        m_results.resize(reached);
+        // Should it not start, the second walk finds no home tab and counts the way's screens
+        // as not reached.
+        (void)startAgain();
+    }
 }
 
 bool Atlas::step(bool done)

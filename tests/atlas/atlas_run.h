@@ -68,6 +68,8 @@ private:
     QString runDir() const;
     // Starts velmora in the run's environment and gives its window the run's size.
     bool startProgram();
+    // Stops velmora, starts it again and shows its home tab.
+    bool startAgain();
     void seedDownloads(const QString &dataHome);
 
     Options m_options;

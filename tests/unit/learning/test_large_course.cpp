@@ -10,6 +10,7 @@
 #include "features/catalogue/views/details_page.h"
 #include "ui/kit/custom_expansion_tile_card.h"
 #include "ui/kit/lazy_column.h"
+#include "support/thread_cpu_clock.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,7 +18,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +42,6 @@ struct Grown {
 };
 constexpr Grown large{largeId, 60, 25};
 constexpr Grown twice{twiceId, 120, 50};
-
-// The processor time this thread has spent, in milliseconds: unlike the wall clock, it does not
-// count the time other processes on a busy machine take the core away.
-qint64 threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 QByteArray get(const QString &url)
 {
@@ -212,11 +203,11 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
     serveGrownCourses();
     load(screen, id);
     for (int run = 0; run < runs; ++run) {
-        qint64 start = threadCpuMs();
+        qint64 start = support::threadCpuMs();
         QWidget *page = push(screen);
         // Drawn: laid out and painted as the window's next frame would be.
         m_fx.window().grab();
-        opens << threadCpuMs() - start;
+        opens << support::threadCpuMs() - start;
         if (run == 0)
             figures.widgets << widgetCount(page);
         qint64 switching = 0;
@@ -224,10 +215,10 @@ Figures TestLargeCourse::measure(const QString &screen, int id, int runs)
             QWidget *button = DetailsFixture::shown(page, tab);
             if (!button)
                 qFatal("no tab %s", qPrintable(tab));
-            start = threadCpuMs();
+            start = support::threadCpuMs();
             DetailsFixture::tap(button);
             m_fx.window().grab();
-            switching += threadCpuMs() - start;
+            switching += support::threadCpuMs() - start;
             if (run == 0)
                 figures.widgets << widgetCount(page);
         }

@@ -1,9 +1,9 @@
 // Texts written by other users can be megabytes long; showing them must not freeze the window.
 
+#include "support/thread_cpu_clock.h"
 #include "ui/kit/styled_label.h"
 #include "widget_test_env.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +42,8 @@ void TestLongTexts::boundedLayout()
         text += u"word "_s;
     text.truncate(size);
 
-    QElapsedTimer clock;
-    clock.start();
+    // Processor time: what laying the text out costs, whatever else the machine runs.
+    const qint64 start = support::threadCpuMs();
     StyledLabel label(QString(), [](const Theme &) { return TextStyle{QFont(), Qt::black}; });
     label.setMaxLines(maxLines);
     label.setText(text);
@@ -54,7 +54,8 @@ void TestLongTexts::boundedLayout()
         label.grab();
         QCoreApplication::processEvents();
     }
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 spent = support::threadCpuMs() - start;
+    QVERIFY2(spent < 3000, qPrintable(QString::number(spent)));
     // A prefix of the text, cut with an ellipsis.
     QVERIFY(label.text().size() < 100'000);
     QVERIFY(text.startsWith(label.text().chopped(1)));
