@@ -74,15 +74,11 @@ QString Atlas::runDir() const
 
 bool Atlas::start()
 {
-    const auto problem = [this](const QString &what) {
-        m_problem = what;
-        return false;
-    };
     if (!m_home.isValid() || !QDir().mkpath(runDir()))
-        return problem(QStringLiteral("cannot make the run's folders"));
+        return startFailed(QStringLiteral("cannot make the run's folders"));
     const QSize size = sizeOf(m_options.run.size);
     if (size.isEmpty())
-        return problem(QStringLiteral("no window size in \"%1\"").arg(m_options.run.size));
+        return startFailed(QStringLiteral("no window size in \"%1\"").arg(m_options.run.size));
 
     // The X server picks a free display itself, so parallel runs never share one.
     m_xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "2000x1200x24", "-dpi", "96",
@@ -90,7 +86,7 @@ bool Atlas::start()
     const QString display =
         m_xvfb.waitForOutput(QRegularExpression("^(\\d+)\\s*$", QRegularExpression::MultilineOption), 10000);
     if (display.isEmpty())
-        return problem(QStringLiteral("Xvfb did not start"));
+        return startFailed(QStringLiteral("Xvfb did not start"));
 
     const QString settings = m_home.filePath(QStringLiteral("settings.json"));
     QStringList backendArguments{"--port", "0", "--profile", "unfriendly", "--write-settings", settings};
@@ -99,7 +95,7 @@ bool Atlas::start()
     m_backend.start(m_options.binDir + "/fake-backend", backendArguments);
     m_rootUrl = m_backend.waitForOutput(QRegularExpression("fake-backend listening on (\\S+)"), 20000);
     if (m_rootUrl.isEmpty())
-        return problem(QStringLiteral("fake-backend did not start"));
+        return startFailed(QStringLiteral("fake-backend did not start"));
 
     // A home of its own: the stores, the caches and the downloads folder start as the run says.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,7 +112,7 @@ bool Atlas::start()
     // The dark look as a student who chose it finds it: stored, from the splash on.
     if (m_options.run.look == u"dark" &&
         !writeFile(appData + QStringLiteral("/default_store.json"), R"({"isDarkMode": true})"))
-        return problem(QStringLiteral("cannot store the dark theme"));
+        return startFailed(QStringLiteral("cannot store the dark theme"));
     // The learning part's files tab sees the same folder as the downloads part that fills it.
     if (m_options.part == u"learning" || m_options.part == u"downloads")
         seedDownloads(appData);
@@ -138,18 +134,20 @@ bool Atlas::start()
     return startProgram();
 }
 
+bool Atlas::startFailed(const QString &what)
+{
+    m_problem = what;
+    return false;
+}
+
 bool Atlas::startProgram()
 {
-    const auto problem = [this](const QString &what) {
-        m_problem = what;
-        return false;
-    };
     const QSize size = sizeOf(m_options.run.size);
     m_velmora.start(m_options.binDir + "/velmora", {});
     if (!m_velmora.waitForStarted())
-        return problem(m_velmora.errorString());
+        return startFailed(m_velmora.errorString());
     if (!m_client.connectTo(m_home.filePath(QStringLiteral("automation.sock")), 30000))
-        return problem(QStringLiteral("the program's automation socket never answered"));
+        return startFailed(QStringLiteral("the program's automation socket never answered"));
 
     // The window is shown with the first frame; it takes the run's size as soon as it is there.
     QJsonObject resized;
@@ -160,7 +158,7 @@ bool Atlas::startProgram()
         },
         20000);
     if (!resized.value(u"ok").toBool())
-        return problem(QStringLiteral("the window never took the size: ") + resized.value(u"error").toString());
+        return startFailed(QStringLiteral("the window never took the size: ") + resized.value(u"error").toString());
     return true;
 }
 

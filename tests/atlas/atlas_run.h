@@ -70,6 +70,8 @@ private:
     bool startProgram();
     // Stops velmora, starts it again and shows its home tab.
     bool startAgain();
+    // Keeps what did not start for problem(); false.
+    bool startFailed(const QString &what);
     void seedDownloads(const QString &dataHome);
 
     Options m_options;
